@@ -1,0 +1,35 @@
+// The run's one failure rule: any failure ends the run at once, with files closed as they stand.
+#include <cstdio>
+
+#include "run/run_sequence.h"
+#include "text/break_key.h"
+#include "text/failure.h"
+
+namespace run {
+
+int runProgram(text::Services& services, const std::string& commandTail) {
+  using text::Failure;
+  text::Console& console = services.console;
+  try {
+    runSequence(services, commandTail);
+    services.files.closeAll(true);
+    console.finish();
+    return 0;
+  } catch (const Failure& failure) {
+    services.files.closeAll(false);
+    if (failure.kind() == Failure::Kind::kBreak) {
+      text::discardPendingInput();
+      console.writeText("*Break*");
+      console.finish();
+      return 130;
+    }
+    if (console.screen().column != 1) console.lineEnd();
+    console.finish();
+    std::fprintf(stderr, "zelvorin: %s\n", failure.message().c_str());
+    if (failure.kind() == Failure::Kind::kUsage) std::fprintf(stderr, "usage: zelvorin CONFIG-FILE\n");
+    std::fflush(stderr);
+    return 1;
+  }
+}
+
+}  // namespace run

@@ -1,0 +1,22 @@
+// The configuration of a run: the four lines of the configuration file named on the command line.
+#pragma once
+
+#include <string>
+
+#include "text/services.h"
+
+namespace run {
+
+struct RunConfig {
+  std::string listingPath;       // line 1
+  std::string bulletinHeading;   // line 2
+  std::string ansiBulletinPath;  // line 3
+  std::string plainBulletinPath; // line 4
+};
+
+// Reads the first four lines of the configuration file `path` (the program's argument text),
+// each taken whole without its line end. No argument, a file that cannot be opened or fewer than
+// four lines is a Failure.
+RunConfig readRunConfig(text::Services& services, const std::string& path);
+
+}  // namespace run

@@ -1,0 +1,17 @@
+// The run from start to end: configuration, title, the analysis, the bulletins and the preview.
+#pragma once
+
+#include <string>
+
+#include "text/services.h"
+
+namespace run {
+
+// Runs every phase in its fixed order; any failure leaves as a text::Failure.
+void runSequence(text::Services& services, const std::string& commandTail);
+
+// Runs the sequence under the failure rule and gives the exit status: 0 at a normal end, 1 after
+// a failure (reported on standard error), 130 after the break key ("*Break*" on the screen).
+int runProgram(text::Services& services, const std::string& commandTail);
+
+}  // namespace run

@@ -1,0 +1,195 @@
+#include "text/record_line.h"
+
+#include "text/failure.h"
+#include "text/files.h"
+#include "text/number_form.h"
+#include "text/parse_number.h"
+
+namespace text {
+
+namespace {
+
+// ---- Writing
+
+void writeQuoted(WriteStream& out, std::string_view text) {
+  out.append('"');
+  for (;;) {
+    std::size_t quote = text.find('"');
+    if (quote == std::string_view::npos) break;
+    out.append(text.substr(0, quote + 1));
+    out.append('"');
+    text.remove_prefix(quote + 1);
+  }
+  out.append(text);
+  out.append('"');
+}
+
+// ---- Reading
+
+[[noreturn]] void failPastEnd(ReadStream& in) { fail("read past the end of " + quoted(in.name())); }
+
+void checkLength(ReadStream& in, const std::string& field) {
+  if (field.size() > static_cast<std::size_t>(kMaxTextLength)) {
+    fail("field longer than 32767 bytes in " + quoted(in.name()));
+  }
+}
+
+// Passes over blanks; gives the next byte, not consumed, or kEnd.
+int skipBlanks(ReadStream& in) {
+  for (;;) {
+    std::size_t size = in.available();
+    if (size == 0) return ReadStream::kEnd;
+    const char* data = in.data();
+    std::size_t i = 0;
+    while (i < size && data[i] == ' ') ++i;
+    in.advance(i);
+    if (i < size) return static_cast<unsigned char>(data[i]);
+  }
+}
+
+// Consumes a comma, or a CR together with an LF right after it; any other byte stays unread.
+void consumeSeparator(ReadStream& in) {
+  int c = in.peek();
+  if (c == ',') {
+    in.get();
+  } else if (c == '\r') {
+    in.get();
+    if (in.peek() == '\n') in.get();
+  }
+}
+
+// Reads the rest of a quoted field, after its opening quote, up to and with the closing quote.
+void readQuoted(ReadStream& in, std::string& field) {
+  for (;;) {
+    std::size_t size = in.available();
+    if (size == 0) return;
+    const char* data = in.data();
+    std::size_t i = 0;
+    while (i < size && data[i] != '"' && data[i] != '\0') ++i;
+    field.append(data, i);
+    checkLength(in, field);
+    if (i == size) {
+      in.advance(i);
+      continue;
+    }
+    char c = data[i];
+    in.advance(i + 1);
+    if (c == '\0') continue;
+    // Two quotes in a row stand for one quote of the text; a single one closes the field.
+    if (in.peek() != '"') return;
+    in.get();
+    field += '"';
+    checkLength(in, field);
+  }
+}
+
+// Reads an unquoted field up to a comma or CR (consumed) or the end of data.
+void readUnquoted(ReadStream& in, std::string& field) {
+  for (;;) {
+    std::size_t size = in.available();
+    if (size == 0) break;
+    const char* data = in.data();
+    std::size_t i = 0;
+    while (i < size && data[i] != ',' && data[i] != '\r' && data[i] != '\n' && data[i] != '\0') {
+      ++i;
+    }
+    field.append(data, i);
+    checkLength(in, field);
+    if (i == size) {
+      in.advance(i);
+      continue;
+    }
+    char c = data[i];
+    in.advance(i + 1);
+    if (c == '\0') continue;
+    if (c == '\n') {
+      // Dropped, and so is a CR right after it, which does not end the field.
+      if (in.peek() == '\r') in.get();
+      continue;
+    }
+    if (c == '\r' && in.peek() == '\n') in.get();
+    break;
+  }
+  std::size_t start = field.find_first_not_of(" \t\n");
+  if (start == std::string::npos) {
+    field.clear();
+    return;
+  }
+  field.erase(field.find_last_not_of(' ') + 1);
+  field.erase(0, start);
+}
+
+}  // namespace
+
+void writeRecord(WriteStream& out, std::initializer_list<RecordField> fields) {
+  bool first = true;
+  for (const RecordField& field : fields) {
+    if (!first) out.append(',');
+    first = false;
+    if (field.isNumber()) {
+      char buffer[kMaxNumberFormLength];
+      char* end = putRecordForm(buffer, field.number());
+      out.append(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    } else {
+      writeQuoted(out, field.text());
+    }
+  }
+  out.append("\r\n");
+}
+
+std::string readTextField(ReadStream& in) {
+  int first = skipBlanks(in);
+  if (first == ReadStream::kEnd) failPastEnd(in);
+  std::string field;
+  if (first == '"') {
+    in.get();
+    readQuoted(in, field);
+    skipBlanks(in);
+    consumeSeparator(in);
+  } else {
+    readUnquoted(in, field);
+  }
+  return field;
+}
+
+float readNumberField(ReadStream& in) {
+  if (skipBlanks(in) == ReadStream::kEnd) failPastEnd(in);
+  std::string field;
+  int end = ReadStream::kEnd;  // the byte that ended the field
+  while (end == ReadStream::kEnd) {
+    std::size_t size = in.available();
+    if (size == 0) break;
+    const char* data = in.data();
+    std::size_t i = 0;
+    while (i < size && data[i] != ' ' && data[i] != ',' && data[i] != '\r' && data[i] != '\n' &&
+           data[i] != '\0') {
+      ++i;
+    }
+    field.append(data, i);
+    checkLength(in, field);
+    if (i == size) {
+      in.advance(i);
+      continue;
+    }
+    char c = data[i];
+    in.advance(i + 1);
+    if (c == '\0') continue;
+    if (c == '\n') {
+      // Kept for the number rules, which pass over it; a CR right after it is dropped.
+      field += '\n';
+      checkLength(in, field);
+      if (in.peek() == '\r') in.get();
+      continue;
+    }
+    end = c;
+  }
+  if (end == ' ') {
+    skipBlanks(in);
+    consumeSeparator(in);
+  } else if (end == '\r') {
+    if (in.peek() == '\n') in.get();
+  }
+  return field.empty() ? 0.0f : parseSingle(field);
+}
+
+}  // namespace text

@@ -1,0 +1,55 @@
+// Record lines of the work files: fields separated by commas and ended by CR LF, text fields in
+// double quotes (an inner double quote doubled), numbers in recordForm; and reading them back one
+// field at a time.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "text/fixed_cell.h"
+#include "text/read_stream.h"
+#include "text/write_stream.h"
+
+namespace text {
+
+// One field of a record line: a text or a single-precision number. It refers to the text it was
+// made from, so it lives only as long as the call it is passed to.
+class RecordField {
+ public:
+  RecordField(std::string_view text) : text_(text) {}
+  RecordField(const std::string& text) : text_(text) {}
+  RecordField(const char* text) : text_(text) {}
+  template <std::size_t N>
+  RecordField(const FixedCell<N>& cell) : text_(cell.text()) {}
+  RecordField(float number) : isNumber_(true), number_(number) {}
+
+  bool isNumber() const { return isNumber_; }
+  std::string_view text() const { return text_; }
+  float number() const { return number_; }
+
+ private:
+  bool isNumber_ = false;
+  std::string_view text_;
+  float number_ = 0;
+};
+
+// Writes one record line: the fields in order, a comma between them, CR LF after the last.
+void writeRecord(WriteStream& out, std::initializer_list<RecordField> fields);
+
+// Reads the next field as a text. Reading at the end of data, and a field longer than 32,767
+// bytes, are Failures.
+std::string readTextField(ReadStream& in);
+
+// Reads the next field as a text and assigns it to `cell`.
+template <std::size_t N>
+void readField(ReadStream& in, FixedCell<N>& cell) {
+  cell.assign(readTextField(in));
+}
+
+// Reads the next field as a number, rounded to single precision; an empty field gives 0.
+// Reading at the end of data, and a value beyond the single-precision range, are Failures.
+float readNumberField(ReadStream& in);
+
+}  // namespace text

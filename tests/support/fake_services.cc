@@ -1,0 +1,34 @@
+#include "support/fake_services.h"
+
+namespace testing_support {
+
+FakeServices::FakeServices(std::size_t bufferSize)
+    : files(fileSystem, console, bufferSize),
+      interpreter(text::makeBuiltInInterpreter(files, console)) {
+  services_.emplace(text::Services{console, files, *interpreter});
+}
+
+std::string FakeServices::row(int row) const {
+  std::string text;
+  for (int column = 1; column <= text::kColumns; ++column) {
+    text += static_cast<char>(console.screen().at(row, column).character);
+  }
+  return text;
+}
+
+std::string FakeServices::trimmedRow(int r) const {
+  std::string text = row(r);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int FakeServices::foregroundAt(int row, int column) const {
+  return console.screen().at(row, column).attribute & 0x0F;
+}
+
+void FakeServices::setInterpreter(std::unique_ptr<text::CommandInterpreter> replacement) {
+  interpreter = std::move(replacement);
+  services_.emplace(text::Services{console, files, *interpreter});
+}
+
+}  // namespace testing_support

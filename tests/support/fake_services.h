@@ -1,0 +1,54 @@
+// The services of a run for in-process tests: a fresh temporary directory made current, a
+// console that writes into a string, files over a RecordingFileSystem and the built-in command
+// interpreter (or another one a test installs).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/recording_file_system.h"
+#include "support/temp_dir.h"
+#include "text/services.h"
+
+namespace testing_support {
+
+class StringSink : public text::TerminalSink {
+ public:
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+class FakeServices {
+ public:
+  explicit FakeServices(std::size_t bufferSize = 16);
+
+  // The text of screen row `row` (1 to 25), 80 bytes.
+  std::string row(int row) const;
+  // The text of screen row `row` without trailing blanks.
+  std::string trimmedRow(int row) const;
+  // The foreground colour of the cell at (row, column).
+  int foregroundAt(int row, int column) const;
+
+  // Uses `interpreter` for commands from now on.
+  void setInterpreter(std::unique_ptr<text::CommandInterpreter> interpreter);
+
+  std::string path(const std::string& name) const { return dir / name; }
+
+  TempDir dir;
+  ChangeDirectory cwd{dir.path()};
+  StringSink sink;
+  text::Console console{sink, false};
+  RecordingFileSystem fileSystem;
+  text::Files files;
+  std::unique_ptr<text::CommandInterpreter> interpreter;
+  text::Services& services() { return *services_; }
+
+ private:
+  std::optional<text::Services> services_;
+};
+
+}  // namespace testing_support

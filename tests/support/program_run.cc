@@ -1,0 +1,86 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace testing_support {
+
+std::string zelvorinBinary() { return ZELVORIN_BINARY; }
+
+std::string configText(const std::string& listing, const std::string& heading,
+                       const std::string& ansiPath, const std::string& plainPath) {
+  return listing + "\r\n" + heading + "\r\n" + ansiPath + "\r\n" + plainPath + "\r\n";
+}
+
+ProgramResult runZelvorin(const ProgramOptions& options) {
+  int out[2], err[2];
+  if (pipe(out) < 0 || pipe(err) < 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C"};
+  for (const auto& [key, value] : options.environment) env.push_back(key + "=" + value);
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    int devnull = open("/dev/null", O_RDONLY);
+    dup2(devnull, 0);
+    close(out[0]);
+    close(err[0]);
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit >= 0) {
+      struct rlimit limit {static_cast<rlim_t>(options.fileSizeLimit),
+                           static_cast<rlim_t>(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    signal(SIGINT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    std::vector<char*> argv;
+    std::string binary = zelvorinBinary();
+    argv.push_back(binary.data());
+    std::vector<std::string> args = options.arguments;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    execve(binary.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  ProgramResult result;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  char buffer[65536];
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        (i == 0 ? result.standardOutput : result.standardError).append(buffer, n);
+      }
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace testing_support

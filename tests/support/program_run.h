@@ -1,0 +1,34 @@
+// Runs the built zelvorin as a child process in a given directory, with a given environment,
+// and collects what it wrote and its exit status.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramResult {
+  int exitStatus = -1;  // -1 when it ended by a signal
+  int signal = 0;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+struct ProgramOptions {
+  std::string directory;                    // the current directory of the run
+  std::vector<std::string> arguments;       // after the program name
+  std::map<std::string, std::string> environment;  // added to PATH and LANG=C
+  long fileSizeLimit = -1;                  // RLIMIT_FSIZE in bytes when 0 or more
+};
+
+ProgramResult runZelvorin(const ProgramOptions& options);
+
+// The path of the built program.
+std::string zelvorinBinary();
+
+// A CR LF configuration file's bytes from its four lines.
+std::string configText(const std::string& listing, const std::string& heading,
+                       const std::string& ansiPath, const std::string& plainPath);
+
+}  // namespace testing_support

@@ -1,0 +1,110 @@
+#include "support/recording_file_system.h"
+
+namespace testing_support {
+
+const char* operationName(Operation operation) {
+  switch (operation) {
+    case Operation::kOpenRead:
+      return "open-read";
+    case Operation::kOpenWrite:
+      return "open-write";
+    case Operation::kRead:
+      return "read";
+    case Operation::kWrite:
+      return "write";
+    case Operation::kClose:
+      return "close";
+    case Operation::kRemove:
+      return "remove";
+    case Operation::kRename:
+      return "rename";
+    case Operation::kList:
+      return "list";
+  }
+  return "?";
+}
+
+void RecordingFileSystem::failAt(Operation operation, int n, int error) {
+  failures_[{operation, n}] = error;
+}
+
+void RecordingFileSystem::hookAt(Operation operation, int n, std::function<void()> hook) {
+  hooks_[{operation, n}] = std::move(hook);
+}
+
+int RecordingFileSystem::calls(Operation operation) const {
+  auto it = counts_.find(operation);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+int RecordingFileSystem::enter(Operation operation, const std::string& what) {
+  int n = ++counts_[operation];
+  log_.push_back(std::string(operationName(operation)) + " " + what);
+  if (auto hook = hooks_.find({operation, n}); hook != hooks_.end()) hook->second();
+  if (auto failure = failures_.find({operation, n}); failure != failures_.end()) {
+    return -failure->second;
+  }
+  return 0;
+}
+
+int RecordingFileSystem::open(const std::string& path, OpenMode mode, mode_t permissions) {
+  if (int e = enter(mode == OpenMode::kRead ? Operation::kOpenRead : Operation::kOpenWrite, path)) {
+    return e;
+  }
+  int fd = real_.open(path, mode, permissions);
+  if (fd >= 0) {
+    open_.insert(fd);
+    names_[fd] = path;
+  }
+  return fd;
+}
+
+ssize_t RecordingFileSystem::read(int fd, char* data, std::size_t size) {
+  if (int e = enter(Operation::kRead, names_[fd])) return e;
+  return real_.read(fd, data, size);
+}
+
+ssize_t RecordingFileSystem::write(int fd, const char* data, std::size_t size) {
+  if (int e = enter(Operation::kWrite, names_[fd])) return e;
+  return real_.write(fd, data, size);
+}
+
+int RecordingFileSystem::close(int fd) {
+  int e = enter(Operation::kClose, names_[fd]);
+  open_.erase(fd);
+  int result = real_.close(fd);  // the descriptor is released even when the close "fails"
+  return e ? e : result;
+}
+
+int RecordingFileSystem::remove(const std::string& path) {
+  if (int e = enter(Operation::kRemove, path)) return e;
+  return real_.remove(path);
+}
+
+int RecordingFileSystem::rename(const std::string& from, const std::string& to) {
+  if (int e = enter(Operation::kRename, from + " " + to)) return e;
+  return real_.rename(from, to);
+}
+
+int RecordingFileSystem::setPermissions(const std::string& path, mode_t mode) {
+  return real_.setPermissions(path, mode);
+}
+
+int RecordingFileSystem::checkWritable(const std::string& path) {
+  return real_.checkWritable(path);
+}
+
+int RecordingFileSystem::status(const std::string& path, text::FileStatus& result) {
+  return real_.status(path, result);
+}
+
+int RecordingFileSystem::realPath(const std::string& path, std::string& result) {
+  return real_.realPath(path, result);
+}
+
+int RecordingFileSystem::list(const std::string& path, std::vector<std::string>& names) {
+  if (int e = enter(Operation::kList, path)) return e;
+  return real_.list(path, names);
+}
+
+}  // namespace testing_support

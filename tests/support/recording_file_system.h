@@ -1,0 +1,59 @@
+// A FileSystem for tests: passes every call to the real one, records it, and can make the n-th
+// call of one operation fail with a chosen errno or run a hook first.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "text/file_system.h"
+
+namespace testing_support {
+
+enum class Operation { kOpenRead, kOpenWrite, kRead, kWrite, kClose, kRemove, kRename, kList };
+
+const char* operationName(Operation operation);
+
+class RecordingFileSystem : public text::FileSystem {
+ public:
+  RecordingFileSystem() : real_(text::hostFileSystem()) {}
+
+  // The `n`-th call (counted from 1) of `operation` fails with `error` (an errno value).
+  void failAt(Operation operation, int n, int error);
+  // Before the `n`-th call of `operation`, `hook` runs.
+  void hookAt(Operation operation, int n, std::function<void()> hook);
+
+  int calls(Operation operation) const;
+  // Descriptors opened and not yet closed.
+  const std::set<int>& openDescriptors() const { return open_; }
+  // One line per call, such as "open-write file1.dat".
+  const std::vector<std::string>& log() const { return log_; }
+
+  int open(const std::string& path, OpenMode mode, mode_t permissions) override;
+  ssize_t read(int fd, char* data, std::size_t size) override;
+  ssize_t write(int fd, const char* data, std::size_t size) override;
+  int close(int fd) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int setPermissions(const std::string& path, mode_t mode) override;
+  int checkWritable(const std::string& path) override;
+  int status(const std::string& path, text::FileStatus& result) override;
+  int realPath(const std::string& path, std::string& result) override;
+  int list(const std::string& path, std::vector<std::string>& names) override;
+
+ private:
+  // Counts the call; gives the injected errno (negative) or 0.
+  int enter(Operation operation, const std::string& what);
+
+  text::FileSystem& real_;
+  std::map<Operation, int> counts_;
+  std::map<std::pair<Operation, int>, int> failures_;
+  std::map<std::pair<Operation, int>, std::function<void()>> hooks_;
+  std::set<int> open_;
+  std::map<int, std::string> names_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace testing_support

@@ -1,6 +1,15 @@
 #include "run/run_sequence.h"
 
+#include <memory>
+
+#include "bulletin/ansi_bulletin.h"
 #include "bulletin/credit_text.h"
+#include "bulletin/plain_bulletin.h"
+#include "bulletin/preview.h"
+#include "rank/listing_scanner.h"
+#include "rank/ranking.h"
+#include "rank/thinning.h"
+#include "rank/work_files.h"
 #include "run/run_config.h"
 #include "run/screen_layout.h"
 
@@ -10,12 +19,23 @@ void runSequence(text::Services& services, const std::string& commandTail) {
   text::Console& console = services.console;
   console.clearScreen();
   float thinThreshold = 1;
-  (void)thinThreshold;
   RunConfig config = readRunConfig(services, commandTail);
 
   console.setColor(layout::kTitle.foreground, layout::kBackground);
   console.locate(layout::kTitle.row, 1);
   console.writeLine(bulletin::kCreditText);
+
+  rank::clearWorkFiles(services);
+  rank::scanListing(services, config.listingPath);
+  rank::thinRecords(services, thinThreshold);
+
+  auto table = std::make_unique<rank::RankTable>();
+  auto topList = std::make_unique<rank::TopList>();
+  rank::rankRecords(services, *table, *topList);
+
+  bulletin::writePlainBulletin(services, config.plainBulletinPath, config.bulletinHeading, *topList);
+  bulletin::writeAnsiBulletin(services, config.ansiBulletinPath, config.bulletinHeading, *topList);
+  bulletin::writePreviewCopy(services, config.bulletinHeading, *topList);
 }
 
 }  // namespace run

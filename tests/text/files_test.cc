@@ -45,16 +45,20 @@ TEST_F(FilesTest, ReadLineFollowsTheLineEndRules) {
   } cases[] = {
       {"", {}},
       {"abc\r\ndef\r\n", {"abc", "def"}},
-      {"abc\r\ndef", {"abc", "def"}},              // the last line needs no line end
-      {"abc\ndef\r\n", {"abc\ndef"}},              // an LF stays in the line
-      {"a\nb\nc\n", {"a\nb\nc\n"}},                // LF-only lines are one line
-      {"ab\n\rcd\r\n", {"ab\n\rcd"}},              // a CR right after an LF belongs to the line
-      {"ab\rcd\r", {"ab", "cd"}},                  // CR alone ends a line
-      {std::string("a\0b\0\r\n", 6), {"ab"}},     // zero bytes are dropped
-      {"ab\r\ncd\x1A" "ef\r\n", {"ab", "cd"}},     // Ctrl-Z ends the data
-      {"\x1A" "abc", {}},                          // at the end at once
-      {"\r\n\r\n", {"", ""}},                      // empty lines
-      {"one,\"two\"\r\n", {"one,\"two\""}},        // quotes and commas unchanged
+      {"abc\r\ndef", {"abc", "def"}},          // the last line needs no line end
+      {"abc\ndef\r\n", {"abc\ndef"}},          // an LF stays in the line
+      {"a\nb\nc\n", {"a\nb\nc\n"}},            // LF-only lines are one line
+      {"ab\n\rcd\r\n", {"ab\n\rcd"}},          // a CR right after an LF belongs to the line
+      {"ab\rcd\r", {"ab", "cd"}},              // CR alone ends a line
+      {std::string("a\0b\0\r\n", 6), {"ab"}},  // zero bytes are dropped
+      {"ab\r\ncd\x1A"
+       "ef\r\n",
+       {"ab", "cd"}},  // Ctrl-Z ends the data
+      {"\x1A"
+       "abc",
+       {}},                                  // at the end at once
+      {"\r\n\r\n", {"", ""}},                // empty lines
+      {"one,\"two\"\r\n", {"one,\"two\""}},  // quotes and commas unchanged
   };
   for (const Case& c : cases) {
     EXPECT_EQ(linesOf(c.bytes), c.lines) << "bytes: " << c.bytes;
@@ -115,7 +119,7 @@ TEST_F(FilesTest, FileNumbers) {
   EXPECT_EQ(failureOf([&] { files.readLine(2); }), "file \"b.txt\" is not open for reading");
   EXPECT_EQ(failureOf([&] { files.writeLine(1, "x"); }), "file \"a.txt\" is not open for writing");
   files.closeFile(1);
-  files.closeFile(1);  // no file open under 1: ignored
+  files.closeFile(1);                // no file open under 1: ignored
   files.openForReading(1, "a.txt");  // the number can be used again
   EXPECT_EQ(failureOf([&] { files.readLine(3); }), "read: no file is open under number 3");
 }
@@ -133,13 +137,12 @@ TEST_F(FilesTest, OpenFailuresNameTheFileAndTheReason) {
             "cannot open \"nodir/x.lst\": No such file or directory");
   EXPECT_EQ(failureOf([&] { files.openForWriting(1, "nodir/x.txt"); }),
             "cannot create \"nodir/x.txt\": No such file or directory");
-  EXPECT_EQ(failureOf([&] { files.openForReading(1, "."); }),
-            "cannot open \".\": Is a directory");
+  EXPECT_EQ(failureOf([&] { files.openForReading(1, "."); }), "cannot open \".\": Is a directory");
 }
 
 TEST_F(FilesTest, NameRules) {
-  for (std::string name : {"a+b.txt", "a,b", "a;b", "a<b", "a>b", "a=b", "a[b", "a]b", "a|b",
-                           "a\"b", "dir:x/a"}) {
+  for (std::string name :
+       {"a+b.txt", "a,b", "a;b", "a<b", "a>b", "a=b", "a[b", "a]b", "a|b", "a\"b", "dir:x/a"}) {
     EXPECT_NE(failureOf([&] { files.openForWriting(1, name); }).find("invalid file name"),
               std::string::npos)
         << name;
@@ -174,8 +177,9 @@ TEST_F(FilesTest, ReadOnlyFilesCannotBeWrittenOrDeletedEvenByRoot) {
   chmod(fx.path("ro.txt").c_str(), 0444);
   EXPECT_EQ(failureOf([&] { files.openForWriting(1, "ro.txt"); }),
             "cannot create \"ro.txt\": the file is read-only");
-  EXPECT_EQ(failureOf([&] { files.openForWriting(1, "ro.txt", text::Files::Writing::kReplaceWhole); }),
-            "cannot create \"ro.txt\": the file is read-only");
+  EXPECT_EQ(
+      failureOf([&] { files.openForWriting(1, "ro.txt", text::Files::Writing::kReplaceWhole); }),
+      "cannot create \"ro.txt\": the file is read-only");
   EXPECT_EQ(failureOf([&] { files.deleteFile("ro.txt"); }),
             "cannot delete \"ro.txt\": the file is read-only");
   EXPECT_EQ(readFile(fx.path("ro.txt")), "keep");

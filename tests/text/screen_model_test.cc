@@ -12,7 +12,8 @@ namespace {
 // The characters of `row` from `column` on, `length` of them.
 std::string rowText(const Screen& screen, int row, int column = 1, int length = kColumns) {
   std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(screen.at(row, c).character);
+  for (int c = column; c < column + length; ++c)
+    text += static_cast<char>(screen.at(row, c).character);
   return text;
 }
 
@@ -103,11 +104,11 @@ TEST(ScreenModelTest, ItemThatDoesNotFitStartsOnAFreshRow) {
     int startRow;  // where the item's first character lands
     int startColumn;
   } cases[] = {
-      {26, 55, 7, 26},   // exactly the 55 columns left: stays
-      {26, 56, 8, 1},    // one more: a line end first
-      {80, 1, 7, 80},    // one column left, one character
-      {80, 2, 8, 1},     //
-      {1, 100, 7, 1},    // from column 1 no line end, even when it is too long
+      {26, 55, 7, 26},  // exactly the 55 columns left: stays
+      {26, 56, 8, 1},   // one more: a line end first
+      {80, 1, 7, 80},   // one column left, one character
+      {80, 2, 8, 1},    //
+      {1, 100, 7, 1},   // from column 1 no line end, even when it is too long
   };
   for (const Case& c : cases) {
     Screen screen;

@@ -120,8 +120,8 @@ class TerminalParser {
     if (pendingWrap_) ADD_FAILURE() << "text past column 80 on row " << screen_.row;
     if (foreground_ < 0 || background_ < 0) ADD_FAILURE() << "text before its colours";
     int attribute = (blink_ ? 0x80 : 0) | background_ << 4 | foreground_;
-    screen_.at(screen_.row, screen_.column) = Cell{static_cast<std::uint8_t>(byte),
-                                                   static_cast<std::uint8_t>(attribute)};
+    screen_.at(screen_.row, screen_.column) =
+        Cell{static_cast<std::uint8_t>(byte), static_cast<std::uint8_t>(attribute)};
     if (screen_.column == kColumns) {
       pendingWrap_ = true;
     } else {

@@ -1,0 +1,21 @@
+// The colour bulletin: the plain bulletin's table with ECMA-48 sequences that clear the screen,
+// place each line at its row and colour frame, headings and entries; 20 CR LF lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rank/top_list.h"
+#include "text/services.h"
+
+namespace bulletin {
+
+// The 20 lines, without line ends.
+std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank::TopList& topList);
+
+// Writes the lines to `path`, replacing the old file only once the new one is complete.
+void writeAnsiBulletin(text::Services& services, const std::string& path, std::string_view heading,
+                       const rank::TopList& topList);
+
+}  // namespace bulletin

@@ -1,0 +1,40 @@
+#include "bulletin/plain_bulletin.h"
+
+#include "bulletin/credit_text.h"
+#include "bulletin/table_pieces.h"
+
+namespace bulletin {
+
+std::vector<std::string> plainBulletinLines(std::string_view heading,
+                                            const rank::TopList& topList) {
+  std::vector<std::string> lines;
+  lines.push_back("@MOREON@");
+  lines.push_back("  " + std::string(heading));
+  lines.push_back(" " + boxTop());
+  std::string headings = std::string(" ") + kBar;
+  for (int column = 0; column < 3; ++column) headings += std::string(kColumnHeading) + kBar;
+  lines.push_back(headings);
+  lines.push_back(" " + boxSeparator());
+  for (int row = 1; row <= 10; ++row) {
+    std::string line = std::string(" ") + kBar;
+    for (int place = row; place <= row + 20; place += 10) {
+      line += ' ' + tableCell(topList, place) + kBar;
+    }
+    lines.push_back(line);
+  }
+  lines.push_back(" " + boxBottom());
+  lines.push_back("  " + std::string(kCreditText));
+  lines.push_back("@MORE@");
+  lines.push_back("");
+  return lines;
+}
+
+void writePlainBulletin(text::Services& services, const std::string& path,
+                        std::string_view heading, const rank::TopList& topList) {
+  text::Files& files = services.files;
+  files.openForWriting(1, path, text::Files::Writing::kReplaceWhole, "plain bulletin");
+  for (const std::string& line : plainBulletinLines(heading, topList)) files.writeLine(1, line);
+  files.closeFile(1);
+}
+
+}  // namespace bulletin

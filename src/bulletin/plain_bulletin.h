@@ -1,0 +1,21 @@
+// The plain bulletin: the top 30 in a code-page-437 box table of 10 rows and 3 columns, between
+// "@MOREON@" and "@MORE@", 19 CR LF lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rank/top_list.h"
+#include "text/services.h"
+
+namespace bulletin {
+
+// The 19 lines, without line ends.
+std::vector<std::string> plainBulletinLines(std::string_view heading, const rank::TopList& topList);
+
+// Writes the lines to `path`, replacing the old file only once the new one is complete.
+void writePlainBulletin(text::Services& services, const std::string& path,
+                        std::string_view heading, const rank::TopList& topList);
+
+}  // namespace bulletin

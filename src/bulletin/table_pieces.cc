@@ -1,0 +1,27 @@
+#include "bulletin/table_pieces.h"
+
+namespace bulletin {
+namespace {
+
+constexpr char kHorizontal = '\xC4';
+
+std::string threeColumns(char left, char joint, char right) {
+  std::string run(24, kHorizontal);
+  return left + run + joint + run + joint + run + right;
+}
+
+}  // namespace
+
+std::string boxTop() { return threeColumns('\xDA', '\xC2', '\xBF'); }
+
+std::string boxSeparator() { return threeColumns('\xC3', '\xC5', '\xB4'); }
+
+std::string boxBottom() { return '\xC0' + std::string(74, kHorizontal) + '\xD9'; }
+
+std::string tableCell(const rank::TopList& topList, int place) {
+  std::string cell(topList[place].name.text());
+  cell += topList[place].count.text();
+  return cell;
+}
+
+}  // namespace bulletin

@@ -1,0 +1,27 @@
+// The pieces both bulletins draw their table with: the box lines in code-page-437 bytes, the
+// column heading and the cell of one place of the top list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rank/top_list.h"
+
+namespace bulletin {
+
+inline constexpr char kBar = '\xB3';  // the vertical bar of the frame
+
+// 0xDA, then three runs of 24 bars joined by 0xC2, then 0xBF: 76 bytes.
+std::string boxTop();
+// 0xC3, then three runs of 24 bars joined by 0xC5, then 0xB4: 76 bytes.
+std::string boxSeparator();
+// 0xC0, 74 bars, 0xD9: 76 bytes.
+std::string boxBottom();
+
+// "   FILENAME       # DL  ": 24 bytes.
+inline constexpr std::string_view kColumnHeading = "   FILENAME       # DL  ";
+
+// The 18-byte name cell and the 5-byte count cell of place `place`.
+std::string tableCell(const rank::TopList& topList, int place);
+
+}  // namespace bulletin

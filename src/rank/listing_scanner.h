@@ -1,0 +1,38 @@
+// The listing scan: one record in "file1.dat" for every download line of the board's listing,
+// named after the last file-entry line before it, with the live count of download lines on row 7.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/services.h"
+
+namespace rank {
+
+inline constexpr std::size_t kEntryLineThreshold = 50;
+inline constexpr std::size_t kNameWidth = 12;
+inline constexpr std::size_t kCountStart = 13;
+inline constexpr std::size_t kCountWidth = 5;
+inline constexpr std::string_view kDownloadMarker = "# Downloads:";
+
+// The state the scan keeps from line to line.
+struct ScannerState {
+  std::string currentName;
+  float downloadsFound = 0;
+};
+
+// What one line of the listing means to the scanner.
+struct LineMeaning {
+  bool entry = false;     // a file-entry line: `name` is the new currentName
+  bool download = false;  // a download line: `countText` holds its count
+  std::string_view name;
+  std::string_view countText;
+};
+
+// The entry and download tests on one line as read.
+LineMeaning examineLine(std::string_view line);
+
+// Scans the listing at `listingPath` into "file1.dat". Gives the number of download lines.
+float scanListing(text::Services& services, const std::string& listingPath);
+
+}  // namespace rank

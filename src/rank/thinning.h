@@ -1,0 +1,23 @@
+// Counting and thinning: while "file1.dat" holds more than 200 records, each pass raises the
+// threshold by one and keeps only the records whose count reaches it.
+#pragma once
+
+#include "text/services.h"
+
+namespace rank {
+
+inline constexpr float kThinLimit = 200;
+
+// The number of records in "file1.dat".
+float countRecords(text::Services& services);
+
+// One thinning pass: row 15's message, `thinThreshold` raised by 1, the records that reach it
+// written to "file2.dat", and "copy file2.dat file1.dat" run from row 20. Gives the number of
+// records kept. A threshold that adding 1 no longer changes is a Failure.
+float thinPass(text::Services& services, float& thinThreshold);
+
+// Counts, and thins while more than 200 records remain. A copy that leaves "file1.dat" without
+// the records the pass kept is a Failure, so the loop always ends.
+void thinRecords(text::Services& services, float& thinThreshold);
+
+}  // namespace rank

@@ -1,0 +1,20 @@
+// The work files through which the analysis hands its records on, all in the current directory,
+// and the clearing of those an earlier run left behind.
+#pragma once
+
+#include <string_view>
+
+#include "text/services.h"
+
+namespace rank {
+
+inline constexpr std::string_view kRecordFile = "file1.dat";  // the current record set
+inline constexpr std::string_view kKeptFile = "file2.dat";    // what a thinning pass kept
+inline constexpr std::string_view kSpareFile = "file3.dat";   // only created and removed
+inline constexpr std::string_view kTopFile = "file4.dat";     // the top list
+
+// Shows row 3's message, then creates "file1.dat" to "file3.dat" each with a date line, closes
+// and deletes it. "file4.dat" is not touched.
+void clearWorkFiles(text::Services& services);
+
+}  // namespace rank

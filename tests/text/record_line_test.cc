@@ -1,0 +1,269 @@
+#include "text/record_line.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/failure.h"
+#include "text/file_system.h"
+
+namespace text {
+namespace {
+
+using namespace std::string_literals;
+
+class RecordLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/record_line_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+
+  void TearDown() override {
+    readers_.clear();
+    for (int fd : fds_) hostFileSystem().close(fd);
+    std::filesystem::remove_all(directory_);
+  }
+
+  // A stream over `bytes` from a real file, with a small buffer so that fields span refills.
+  ReadStream& readerOf(const std::string& bytes) {
+    std::string path = nextPath();
+    std::ofstream(path, std::ios::binary) << bytes;
+    int fd = hostFileSystem().open(path, FileSystem::OpenMode::kRead);
+    EXPECT_GE(fd, 0);
+    fds_.push_back(fd);
+    readers_.push_back(std::make_unique<ReadStream>(hostFileSystem(), fd, "FILE1.DAT", 16));
+    return *readers_.back();
+  }
+
+  // The bytes that `write` puts into a real file.
+  std::string written(const std::function<void(WriteStream&)>& write) {
+    std::string path = nextPath();
+    int fd = hostFileSystem().open(path, FileSystem::OpenMode::kWrite);
+    EXPECT_GE(fd, 0);
+    {
+      WriteStream out(hostFileSystem(), fd, "FILE2.DAT", 16);
+      write(out);
+      out.flush();
+    }
+    hostFileSystem().close(fd);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static std::string rest(ReadStream& in) {
+    std::string bytes;
+    for (int c = in.get(); c != ReadStream::kEnd; c = in.get()) bytes += static_cast<char>(c);
+    return bytes;
+  }
+
+  static std::string failureOf(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const Failure& failure) {
+      return failure.message();
+    }
+    return "no failure";
+  }
+
+ private:
+  std::string nextPath() { return directory_ + "/file" + std::to_string(files_++); }
+
+  std::string directory_;
+  int files_ = 0;
+  std::vector<int> fds_;
+  std::vector<std::unique_ptr<ReadStream>> readers_;
+};
+
+TEST_F(RecordLineTest, WritesFieldsInQuotesAndRecordForm) {
+  EXPECT_EQ(written([](WriteStream& out) {
+              writeRecord(out, {"ROCKET.ZIP  ", 37.0f});
+            }),
+            "\"ROCKET.ZIP  \",37\r\n");
+  EXPECT_EQ(written([](WriteStream& out) { writeRecord(out, {"03-01-2001"}); }),
+            "\"03-01-2001\"\r\n");
+  EXPECT_EQ(written([](WriteStream& out) { writeRecord(out, {"", 5.0f}); }), "\"\",5\r\n");
+  EXPECT_EQ(written([](WriteStream& out) {
+              writeRecord(out, {FixedCell<12>(), 0.0f});
+            }),
+            "\""s + std::string(12, '\0') + "\",0\r\n");
+  EXPECT_EQ(written([](WriteStream& out) {
+              writeRecord(out, {-5.0f, 0.5f, 1e7f});
+            }),
+            "-5,.5,1E+07\r\n");
+  // An inner double quote is doubled.
+  EXPECT_EQ(written([](WriteStream& out) {
+              writeRecord(out, {"A\"B", "\""});
+            }),
+            "\"A\"\"B\",\"\"\"\"\r\n");
+  std::string name = "FILE.ZIP";
+  FixedCell<5> count("37");
+  EXPECT_EQ(written([&](WriteStream& out) {
+              writeRecord(out, {name, count});
+            }),
+            "\"FILE.ZIP\",\"37   \"\r\n");
+}
+
+TEST_F(RecordLineTest, ReadsTheRocketLine) {
+  ReadStream& in = readerOf("\"ROCKET.ZIP  \",37\r\n\"ROCKET.ZIP  \",37\r\n");
+  FixedCell<12> name;
+  readField(in, name);
+  EXPECT_EQ(name.text(), "ROCKET.ZIP  ");
+  EXPECT_EQ(readNumberField(in), 37.0f);
+  EXPECT_EQ(readTextField(in), "ROCKET.ZIP  ");
+  FixedCell<5> count;
+  readField(in, count);
+  EXPECT_EQ(count.text(), "37   ");
+  EXPECT_TRUE(in.atEnd());
+}
+
+TEST_F(RecordLineTest, NamesAndCountsRoundTrip) {
+  const std::vector<std::string> names = {
+      "ROCKET.ZIP  ", "",
+      "   ",          "A\"B",
+      "\"",           "\"\"",
+      "END\"",        "\"START",
+      "a,b\r\nc\n\r", std::string(300, 'x') + "\"" + std::string(300, 'y'),
+      "\xB3\xC4\xFF"};
+  const float counts[] = {0, 37, 99999, 9999999, 12345670, -5, 0.5f, 1e-8f, 1e20f};
+  std::string bytes = written([&](WriteStream& out) {
+    for (const std::string& name : names) {
+      for (float count : counts) writeRecord(out, {name, count});
+    }
+  });
+  ReadStream& in = readerOf(bytes);
+  for (const std::string& name : names) {
+    for (float count : counts) {
+      EXPECT_EQ(readTextField(in), name);
+      EXPECT_EQ(readNumberField(in), count) << name;
+    }
+  }
+  EXPECT_TRUE(in.atEnd());
+}
+
+TEST_F(RecordLineTest, ZeroBytesAndCountsFillCells) {
+  ReadStream& in = readerOf(written([](WriteStream& out) {
+    writeRecord(out, {FixedCell<12>(), 0.0f});
+    writeRecord(out, {"NEW.ZIP", 123456.0f});
+  }));
+  FixedCell<18> name;
+  FixedCell<5> count;
+  readField(in, name);
+  readField(in, count);
+  EXPECT_EQ(name.text(), std::string(18, ' '));
+  EXPECT_EQ(count.text(), "0    ");
+  readField(in, name);
+  readField(in, count);
+  EXPECT_EQ(name.text(), "NEW.ZIP           ");
+  EXPECT_EQ(count.text(), "12345");
+}
+
+TEST_F(RecordLineTest, ReadingPastTheEndFails) {
+  const std::string message = "read past the end of \"FILE1.DAT\"";
+  EXPECT_EQ(failureOf([&] { readTextField(readerOf("")); }), message);
+  EXPECT_EQ(failureOf([&] { readTextField(readerOf("    ")); }), message);
+  EXPECT_EQ(failureOf([&] { readNumberField(readerOf("   ")); }), message);
+  ReadStream& in = readerOf("\"A\",1\r\n\x1A\"B\",2\r\n");  // Ctrl-Z ends the data
+  readTextField(in);
+  readNumberField(in);
+  EXPECT_EQ(failureOf([&] { readTextField(in); }), message);
+}
+
+struct TextCase {
+  std::string bytes;
+  std::vector<std::string> fields;
+  std::string rest;
+};
+
+TEST_F(RecordLineTest, ReadsTextFields) {
+  const TextCase cases[] = {
+      // Quoted: commas, CR and LF are data, zero bytes dropped, doubled quotes are one quote.
+      {"\"a,b\r\nc\"", {"a,b\r\nc"}, ""},
+      {"\"a\0b\""s, {"ab"}, ""},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}, ""},
+      {"\"\"\"\",\"\"", {"\"", ""}, ""},
+      {"  \"ab\"  ,\"c\"", {"ab", "c"}, ""},
+      {"\"ab\"\r\n\"c\"\r\n", {"ab", "c"}, ""},
+      {"\"ab\"\r\"c\"\r\r\n", {"ab", "c"}, "\r\n"},
+      {"\"ab\"x,y", {"ab", "x"}, "y"},
+      {"\"a\"\n\"b\"", {"a", "\"b\""}, ""},
+      {"\"abc", {"abc"}, ""},
+      // Unquoted: up to a comma or CR; LF and a CR right after it dropped; trimmed.
+      {"abc,def\r\n", {"abc", "def"}, ""},
+      {" \tab c  ,x", {"ab c", "x"}, ""},
+      {"a\nb,c", {"ab"}, "c"},
+      {"a\n\rb,", {"ab"}, ""},
+      {"a\n\r\rb", {"a", "b"}, ""},
+      {"a\0b"s, {"ab"}, ""},
+      {"a\rb", {"a", "b"}, ""},
+      {"a\"b\",c", {"a\"b\"", "c"}, ""},
+      {",x", {"", "x"}, ""},
+      {"a\r\n\r\n", {"a"}, "\r\n"},
+      {"\n\r\t x\t ,", {"x\t"}, ""},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    ReadStream& in = readerOf(c.bytes);
+    for (const std::string& field : c.fields) EXPECT_EQ(readTextField(in), field);
+    EXPECT_EQ(rest(in), c.rest);
+  }
+}
+
+struct NumberCase {
+  std::string bytes;
+  std::vector<float> values;
+  std::string rest;
+};
+
+TEST_F(RecordLineTest, ReadsNumberFields) {
+  const NumberCase cases[] = {
+      {"37,5\r\n", {37, 5}, ""},
+      {"  37  ,5", {37, 5}, ""},
+      {"37 5", {37, 5}, ""},
+      {"37  \r\nX", {37}, "X"},
+      {"37 x", {37}, "x"},
+      {"37\rX", {37}, "X"},
+      {"12\n\r34,", {1234}, ""},
+      {"3\0"
+       "4 7"s,
+       {34, 7},
+       ""},
+      {",,7", {0, 0, 7}, ""},
+      {"\"37\",", {0}, ""},
+      {"-1.5E+07\r\n", {-15000000}, ""},
+      {"&HFF,", {255}, ""},
+      {"37\r\n\"X\"", {37}, "\"X\""},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    ReadStream& in = readerOf(c.bytes);
+    for (float value : c.values) EXPECT_EQ(readNumberField(in), value);
+    EXPECT_EQ(rest(in), c.rest);
+  }
+}
+
+TEST_F(RecordLineTest, NumberBeyondSinglePrecisionFails) {
+  EXPECT_EQ(failureOf([&] { readNumberField(readerOf("1E39,")); }), "number out of range: 1E39");
+  EXPECT_EQ(failureOf([&] { readNumberField(readerOf("1E999")); }), "number out of range: 1E999");
+}
+
+TEST_F(RecordLineTest, FieldsLongerThanTheTextLimitFail) {
+  const std::string limit(32767, 'a');
+  EXPECT_EQ(readTextField(readerOf(limit + ",")), limit);
+  EXPECT_EQ(readTextField(readerOf("\"" + limit + "\"")), limit);
+  const std::string message = "field longer than 32767 bytes in \"FILE1.DAT\"";
+  EXPECT_EQ(failureOf([&] { readTextField(readerOf(limit + "a,")); }), message);
+  EXPECT_EQ(failureOf([&] { readTextField(readerOf("\"" + limit + "\"\"\"")); }), message);
+  EXPECT_EQ(failureOf([&] { readNumberField(readerOf(std::string(32768, '1'))); }), message);
+}
+
+}  // namespace
+}  // namespace text

@@ -13,8 +13,10 @@ build:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The shipped example: the bulletins, the work files and the preview go to examples/demo/out.
 demo: build
-	cd examples/demo && ../../$(BUILD)/zelvorin demo.cfg
+	mkdir -p examples/demo/out
+	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin ../demo.cfg
 
 clean:
 	rm -rf $(BUILD)

@@ -12,8 +12,7 @@ std::string cursorToRow(int row) { return escape("[" + std::to_string(row) + "H"
 
 }  // namespace
 
-std::vector<std::string> ansiBulletinLines(std::string_view heading,
-                                           const rank::TopList& topList) {
+std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank::TopList& topList) {
   std::vector<std::string> lines;
   lines.push_back("@MOREON@");
   lines.push_back(escape("[40m") + escape("[2J"));

@@ -29,8 +29,8 @@ std::vector<std::string> plainBulletinLines(std::string_view heading,
   return lines;
 }
 
-void writePlainBulletin(text::Services& services, const std::string& path,
-                        std::string_view heading, const rank::TopList& topList) {
+void writePlainBulletin(text::Services& services, const std::string& path, std::string_view heading,
+                        const rank::TopList& topList) {
   text::Files& files = services.files;
   files.openForWriting(1, path, text::Files::Writing::kReplaceWhole, "plain bulletin");
   for (const std::string& line : plainBulletinLines(heading, topList)) files.writeLine(1, line);

@@ -15,7 +15,7 @@ namespace bulletin {
 std::vector<std::string> plainBulletinLines(std::string_view heading, const rank::TopList& topList);
 
 // Writes the lines to `path`, replacing the old file only once the new one is complete.
-void writePlainBulletin(text::Services& services, const std::string& path,
-                        std::string_view heading, const rank::TopList& topList);
+void writePlainBulletin(text::Services& services, const std::string& path, std::string_view heading,
+                        const rank::TopList& topList);
 
 }  // namespace bulletin

@@ -19,6 +19,7 @@ int runProgram(text::Services& services, const std::string& commandTail) {
     services.files.closeAll(false);
     if (failure.kind() == Failure::Kind::kBreak) {
       text::discardPendingInput();
+      text::clearBreak();
       console.writeText("*Break*");
       console.finish();
       return 130;
@@ -26,7 +27,8 @@ int runProgram(text::Services& services, const std::string& commandTail) {
     if (console.screen().column != 1) console.lineEnd();
     console.finish();
     std::fprintf(stderr, "zelvorin: %s\n", failure.message().c_str());
-    if (failure.kind() == Failure::Kind::kUsage) std::fprintf(stderr, "usage: zelvorin CONFIG-FILE\n");
+    if (failure.kind() == Failure::Kind::kUsage)
+      std::fprintf(stderr, "usage: zelvorin CONFIG-FILE\n");
     std::fflush(stderr);
     return 1;
   }

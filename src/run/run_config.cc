@@ -19,7 +19,8 @@ RunConfig readRunConfig(text::Services& services, const std::string& path) {
   bool lineFeeds = false;
   for (std::string* line : lines) {
     if (files.atEnd(1)) {
-      std::string message = "configuration file " + text::quoted(path) + " has fewer than four lines";
+      std::string message =
+          "configuration file " + text::quoted(path) + " has fewer than four lines";
       if (lineFeeds) message += "; its lines must end with CR LF";
       text::fail(message);
     }

@@ -8,10 +8,10 @@
 namespace run {
 
 struct RunConfig {
-  std::string listingPath;       // line 1
-  std::string bulletinHeading;   // line 2
-  std::string ansiBulletinPath;  // line 3
-  std::string plainBulletinPath; // line 4
+  std::string listingPath;        // line 1
+  std::string bulletinHeading;    // line 2
+  std::string ansiBulletinPath;   // line 3
+  std::string plainBulletinPath;  // line 4
 };
 
 // Reads the first four lines of the configuration file `path` (the program's argument text),

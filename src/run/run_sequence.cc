@@ -33,7 +33,8 @@ void runSequence(text::Services& services, const std::string& commandTail) {
   auto topList = std::make_unique<rank::TopList>();
   rank::rankRecords(services, *table, *topList);
 
-  bulletin::writePlainBulletin(services, config.plainBulletinPath, config.bulletinHeading, *topList);
+  bulletin::writePlainBulletin(services, config.plainBulletinPath, config.bulletinHeading,
+                               *topList);
   bulletin::writeAnsiBulletin(services, config.ansiBulletinPath, config.bulletinHeading, *topList);
   bulletin::writePreviewCopy(services, config.bulletinHeading, *topList);
 }

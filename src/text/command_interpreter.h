@@ -21,7 +21,8 @@ class CommandInterpreter {
   virtual bool builtIn() const = 0;
 };
 
-// Runs COMSPEC as a child process with "/C" and the command line, its output piped into the console.
+// Runs COMSPEC as a child process with "/C" and the command line, its output piped into the
+// console.
 std::unique_ptr<CommandInterpreter> makeExternalInterpreter(std::string comspec, Console& console);
 
 // Runs COPY and TYPE in-process, names found as the program's file names are.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "text/break_key.h"
 #include "text/screen_model.h"
 #include "text/terminal_renderer.h"
 
@@ -45,26 +46,31 @@ Console::Console(TerminalSink& sink, bool utf8, Clock clock)
 Console::~Console() = default;
 
 void Console::clearScreen() {
+  checkBreak();
   text::clearScreen(model_);
   changed();
 }
 
 void Console::setColor(int foreground, int background) {
+  checkBreak();
   text::setColor(model_, foreground, background);
   changed();
 }
 
 void Console::locate(int row, int column) {
+  checkBreak();
   text::locate(model_, row, column);
   changed();
 }
 
 void Console::writeText(std::string_view text) {
+  checkBreak();
   text::writeText(model_, text);
   changed();
 }
 
 void Console::writeLine(std::string_view text) {
+  checkBreak();
   text::writeLine(model_, text);
   changed();
 }

@@ -134,12 +134,14 @@ void appendPrintForm(std::string& out, float value) {
 
 std::string recordFormGeneral(float value) {
   char buffer[kMaxNumberFormLength];
-  char* end = buffer;
-  if (value < 0) *end++ = '-';
+  return std::string(buffer, putRecordFormGeneral(buffer, value));
+}
+
+char* putRecordFormGeneral(char* out, float value) {
+  if (value < 0) *out++ = '-';
   float magnitude = std::fabs(value);
-  end =
-      std::isfinite(magnitude) ? putMagnitudeGeneral(end, magnitude) : putNotFinite(end, magnitude);
-  return std::string(buffer, end);
+  return std::isfinite(magnitude) ? putMagnitudeGeneral(out, magnitude)
+                                  : putNotFinite(out, magnitude);
 }
 
 }  // namespace text

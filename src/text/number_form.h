@@ -25,5 +25,6 @@ void appendPrintForm(std::string& out, float value);
 
 // recordForm worked out the long way for every value, without the shortcut for whole numbers.
 std::string recordFormGeneral(float value);
+char* putRecordFormGeneral(char* out, float value);
 
 }  // namespace text

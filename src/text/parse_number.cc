@@ -13,7 +13,7 @@ namespace text {
 
 namespace {
 
-constexpr int kMaxSignificantDigits = 18;
+constexpr std::size_t kMaxSignificantDigits = 18;
 
 bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -87,7 +87,7 @@ double parseBased(std::string_view rest) {
 
 // The whole-number value of the significant digits followed by `zeros` zeros, when it has at most
 // ten digits; otherwise a value beyond every type range.
-std::int64_t wholeValue(const std::string& digits, long long zeros) {
+std::int64_t wholeValue(std::string_view digits, long long zeros) {
   if (static_cast<long long>(digits.size()) + zeros > 10) return INT64_MAX;
   std::int64_t value = 0;
   for (char c : digits) value = value * 10 + (c - '0');
@@ -108,7 +108,8 @@ double parseNumberGeneral(std::string_view text) {
   }
 
   // The value is digits × 10^scale.
-  std::string digits;
+  char digits[kMaxSignificantDigits];
+  std::size_t count = 0;
   long long scale = 0;
   bool sawDigit = false;
   bool sawPoint = false;
@@ -116,10 +117,10 @@ double parseNumberGeneral(std::string_view text) {
     char c = cursor.peek();
     if (isDigit(c)) {
       sawDigit = true;
-      if (digits.empty() && c == '0') {
+      if (count == 0 && c == '0') {
         if (sawPoint) --scale;
-      } else if (digits.size() < kMaxSignificantDigits) {
-        digits += c;
+      } else if (count < kMaxSignificantDigits) {
+        digits[count++] = c;
         if (sawPoint) --scale;
       } else if (!sawPoint) {
         ++scale;  // a digit beyond the significant ones counts only for the magnitude
@@ -151,7 +152,8 @@ double parseNumberGeneral(std::string_view text) {
 
   char type = cursor.peek();
   if (type == '%' || type == '&') {
-    std::int64_t whole = sawPoint || sawExponent ? INT64_MAX : wholeValue(digits, scale);
+    std::int64_t whole =
+        sawPoint || sawExponent ? INT64_MAX : wholeValue(std::string_view(digits, count), scale);
     if (negative) whole = -whole;
     bool fits = type == '%' ? whole >= INT16_MIN && whole <= INT16_MAX
                             : whole >= INT32_MIN && whole <= INT32_MAX;
@@ -162,11 +164,11 @@ double parseNumberGeneral(std::string_view text) {
     }
   }
 
-  if (digits.empty()) return 0;
+  if (count == 0) return 0;
   // The significant digits and the exponent, rounded correctly to double precision.
   char buffer[kMaxSignificantDigits + 32];
-  std::memcpy(buffer, digits.data(), digits.size());
-  char* end = buffer + digits.size();
+  std::memcpy(buffer, digits, count);
+  char* end = buffer + count;
   *end++ = 'e';
   end = std::to_chars(end, buffer + sizeof buffer - 1, scale).ptr;
   *end = '\0';

@@ -18,6 +18,7 @@ namespace text {
 // made from, so it lives only as long as the call it is passed to.
 class RecordField {
  public:
+  // Implicit, so that a call reads writeRecord(out, {name, count}).
   RecordField(std::string_view text) : text_(text) {}
   RecordField(const std::string& text) : text_(text) {}
   RecordField(const char* text) : text_(text) {}

@@ -20,8 +20,8 @@ struct Cell {
 
 struct Screen {
   std::array<Cell, kRows * kColumns> cells{};
-  int row = 1;     // 1 to 25
-  int column = 1;  // 1 to 81; 81 means "after the last column", not shown
+  int row = 1;         // 1 to 25
+  int column = 1;      // 1 to 81; 81 means "after the last column", not shown
   int foreground = 7;  // 0 to 31; 16 to 31 are 0 to 15 blinking
   int background = 0;  // 0 to 15; only the low three bits show
 

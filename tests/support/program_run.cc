@@ -35,8 +35,9 @@ ProgramResult runZelvorin(const ProgramOptions& options) {
     close(err[0]);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     if (options.fileSizeLimit >= 0) {
-      struct rlimit limit {static_cast<rlim_t>(options.fileSizeLimit),
-                           static_cast<rlim_t>(options.fileSizeLimit)};
+      struct rlimit limit {
+        static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)
+      };
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     signal(SIGINT, SIG_DFL);

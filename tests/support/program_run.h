@@ -16,10 +16,10 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-  std::string directory;                    // the current directory of the run
-  std::vector<std::string> arguments;       // after the program name
+  std::string directory;                           // the current directory of the run
+  std::vector<std::string> arguments;              // after the program name
   std::map<std::string, std::string> environment;  // added to PATH and LANG=C
-  long fileSizeLimit = -1;                  // RLIMIT_FSIZE in bytes when 0 or more
+  long fileSizeLimit = -1;                         // RLIMIT_FSIZE in bytes when 0 or more
 };
 
 ProgramResult runZelvorin(const ProgramOptions& options);

@@ -46,8 +46,8 @@ TmuxPane::TmuxPane(const std::string& workDir, const std::string& directory,
   std::string script = "cd " + shellQuote(directory) + " && " + command + "; echo $? > " +
                        shellQuote(workDir_ + "/exit-status");
   writeFile(workDir_ + "/pane.sh", script + "\n");
-  tmux("-f " + shellQuote(workDir_ + "/tmux.conf") +
-       " new-session -d -x 80 -y 25 " + shellQuote("sh " + shellQuote(workDir_ + "/pane.sh")));
+  tmux("-f " + shellQuote(workDir_ + "/tmux.conf") + " new-session -d -x 80 -y 25 " +
+       shellQuote("sh " + shellQuote(workDir_ + "/pane.sh")));
 }
 
 TmuxPane::~TmuxPane() { tmux("kill-server"); }

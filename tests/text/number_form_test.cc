@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include "text/parse_number.h"
 
@@ -66,16 +67,20 @@ TEST(NumberFormTest, GivesBothForms) {
 }
 
 TEST(NumberFormTest, WholeNumbersMatchTheGeneralForm) {
-  for (std::uint32_t n = 0; n <= 10'000'000; ++n) {
-    auto value = static_cast<float>(n);
-    if (recordForm(value) != recordFormGeneral(value)) {
-      FAIL() << n << ": " << recordForm(value) << " vs " << recordFormGeneral(value);
-    }
-  }
-  for (std::uint32_t n = 1; n <= 10'000'000; n += 997) {
-    auto value = -static_cast<float>(n);
-    ASSERT_EQ(recordForm(value), recordFormGeneral(value)) << n;
-  }
+  char shortcut[kMaxNumberFormLength];
+  char general[kMaxNumberFormLength];
+  auto same = [&](float value) {
+    std::string_view a(shortcut,
+                       static_cast<std::size_t>(putRecordForm(shortcut, value) - shortcut));
+    std::string_view b(general,
+                       static_cast<std::size_t>(putRecordFormGeneral(general, value) - general));
+    return a == b;
+  };
+  auto check = [&](float value) {
+    if (!same(value)) ADD_FAILURE() << recordForm(value) << " vs " << recordFormGeneral(value);
+  };
+  for (std::uint32_t n = 0; n <= 10'000'000; ++n) check(static_cast<float>(n));
+  for (std::uint32_t n = 1; n <= 10'000'000; n += 997) check(-static_cast<float>(n));
 }
 
 TEST(NumberFormTest, DoesNotCrashOnValuesThatNeverOccur) {

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "run/run_sequence.h"
+#include "support/fake_services.h"
+#include "text/break_key.h"
+
+namespace {
+
+using testing_support::Operation;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+class ErrorPolicyTest : public ::testing::Test {
+ protected:
+  testing_support::FakeServices fx;
+
+  void SetUp() override {
+    text::installBreakHandler();
+    std::string listing;
+    for (int i = 0; i < 40; ++i) {
+      listing += "FILE" + std::to_string(i) +
+                 ".ZIP      12345  09-14-92  a file to rank here, with words\r\n";
+      listing += "                               # Downloads: " + std::to_string(i) + "\r\n";
+    }
+    writeFile(fx.path("files.lst"), listing);
+    writeFile(fx.path("cfg.txt"), "files.lst\r\nHeading\r\nansi.bbs\r\nplain.bbs\r\n");
+  }
+  void TearDown() override { text::clearBreak(); }
+};
+
+TEST_F(ErrorPolicyTest, ABreakWhileAServiceRunsEndsWithBreakAtTheCursorAndClosedFiles) {
+  // The break key is pressed while the scanner reads the listing.
+  fx.fileSystem.hookAt(Operation::kRead, 10, [] { raise(SIGINT); });
+  int status = run::runProgram(fx.services(), "CFG.TXT");
+  EXPECT_EQ(status, 130);
+  EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
+  // The scan had begun: row 5's message, the cursor below it, "*Break*" there.
+  EXPECT_EQ(fx.trimmedRow(5), "Analyzing file listing.....");
+  int row = fx.console.screen().row;
+  EXPECT_EQ(fx.row(row).substr(0, 7), "*Break*");
+  EXPECT_FALSE(testing_support::fileExists(fx.path("plain.bbs")));
+}
+
+TEST_F(ErrorPolicyTest, AFailureEndsTheRunWithFilesClosedAndWhatWasWrittenKept) {
+  writeFile(fx.path("plain.bbs"), "old bulletin");
+  fx.fileSystem.failAt(Operation::kWrite, 8, ENOSPC);  // a write while the bulletins go out
+  testing::internal::CaptureStderr();
+  int status = run::runProgram(fx.services(), "CFG.TXT");
+  std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(message.rfind("zelvorin: cannot write \"", 0), 0u) << message;
+  EXPECT_EQ(message.find('\n'), message.size() - 1);  // one line
+  EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
+  EXPECT_EQ(readFile(fx.path("plain.bbs")), "old bulletin");
+}
+
+TEST_F(ErrorPolicyTest, ANormalEndIsSilentWithStatusZero) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run::runProgram(fx.services(), "CFG.TXT"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(testing_support::fileExists(fx.path("plain.bbs")));
+}
+
+}  // namespace

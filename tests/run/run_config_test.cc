@@ -1,0 +1,72 @@
+#include "run/run_config.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_services.h"
+#include "text/failure.h"
+
+namespace {
+
+using testing_support::writeFile;
+using text::Failure;
+
+class RunConfigTest : public ::testing::Test {
+ protected:
+  testing_support::FakeServices fx;
+
+  Failure failureFor(const std::string& tail) {
+    try {
+      run::readRunConfig(fx.services(), tail);
+    } catch (const Failure& failure) {
+      fx.files.closeAll(false);  // as the end of the run would
+      return failure;
+    }
+    return Failure("(no failure)");
+  }
+};
+
+TEST_F(RunConfigTest, ReadsFourLinesWholeAndIgnoresTheRest) {
+  writeFile(fx.path("cfg.txt"),
+            "C:\\BBS\\FILES.LST\r\n  Top 30 downloads  \r\nansi.bbs\r\nplain.bbs\r\nextra\r\nmore");
+  run::RunConfig config = run::readRunConfig(fx.services(), "CFG.TXT");
+  EXPECT_EQ(config.listingPath, "C:\\BBS\\FILES.LST");
+  EXPECT_EQ(config.bulletinHeading, "  Top 30 downloads  ");
+  EXPECT_EQ(config.ansiBulletinPath, "ansi.bbs");
+  EXPECT_EQ(config.plainBulletinPath, "plain.bbs");
+  EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());  // closed again
+}
+
+TEST_F(RunConfigTest, AFourthLineWithoutLineEndIsReadWhole) {
+  writeFile(fx.path("cfg.txt"), "a\r\n\r\nc\r\nlast line");
+  run::RunConfig config = run::readRunConfig(fx.services(), "CFG.TXT");
+  EXPECT_EQ(config.bulletinHeading, "");  // an empty line is an empty value
+  EXPECT_EQ(config.plainBulletinPath, "last line");
+}
+
+TEST_F(RunConfigTest, FailuresSayWhatIsWrong) {
+  writeFile(fx.path("three.txt"), "a\r\nb\r\nc\r\n");
+  writeFile(fx.path("unix.txt"), "a\nb\nc\nd\n");
+  struct Case {
+    std::string tail;
+    std::string message;
+    Failure::Kind kind;
+  } cases[] = {
+      {"", "no configuration file given", Failure::Kind::kUsage},
+      {"MISSING.CFG", "cannot open configuration file \"MISSING.CFG\": No such file or directory",
+       Failure::Kind::kUsage},
+      {"--HELP", "cannot open configuration file \"--HELP\": No such file or directory",
+       Failure::Kind::kUsage},
+      {"THREE.TXT", "configuration file \"THREE.TXT\" has fewer than four lines",
+       Failure::Kind::kFailure},
+      {"UNIX.TXT",
+       "configuration file \"UNIX.TXT\" has fewer than four lines; its lines must end with CR LF",
+       Failure::Kind::kFailure},
+  };
+  for (const Case& c : cases) {
+    Failure failure = failureFor(c.tail);
+    EXPECT_EQ(failure.message(), c.message);
+    EXPECT_EQ(failure.kind(), c.kind) << c.tail;
+  }
+}
+
+}  // namespace

@@ -145,7 +145,8 @@ std::string renderScreen(const Screen& shown, const Screen& model, bool full, bo
     out += "\x1b[H\x1b[0m\x1b[2J";
     painter.assumeCursor(1, 1);
   } else {
-    painter.assumeCursor(shown.row, std::min(shown.column, kColumns));
+    // The terminal's cursor may have moved since: a command's own output or the echo of a key.
+    painter.assumeCursor(0, 0);
   }
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {

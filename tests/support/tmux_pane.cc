@@ -41,10 +41,11 @@ std::string shellQuote(const std::string& word) {
 TmuxPane::TmuxPane(const std::string& workDir, const std::string& directory,
                    const std::string& command)
     : workDir_(workDir), socket_(workDir + "/tmux.sock") {
-  writeFile(workDir_ + "/tmux.conf",
-            "set -g remain-on-exit on\nset -g status off\nset -g history-limit 0\n");
-  std::string script = "cd " + shellQuote(directory) + " && " + command + "; echo $? > " +
-                       shellQuote(workDir_ + "/exit-status");
+  writeFile(workDir_ + "/tmux.conf", "set -g status off\nset -g history-limit 0\n");
+  // The shell ignores the break key so that it outlives the program and can record its status,
+  // and then stays, since a pane that ends would print its own line at the bottom.
+  std::string script = "trap '' INT\ncd " + shellQuote(directory) + " && " + command +
+                       "; echo $? > " + shellQuote(workDir_ + "/exit-status") + "\nexec sleep 3600";
   writeFile(workDir_ + "/pane.sh", script + "\n");
   tmux("-f " + shellQuote(workDir_ + "/tmux.conf") + " new-session -d -x 80 -y 25 " +
        shellQuote("sh " + shellQuote(workDir_ + "/pane.sh")));
@@ -53,8 +54,8 @@ TmuxPane::TmuxPane(const std::string& workDir, const std::string& directory,
 TmuxPane::~TmuxPane() { tmux("kill-server"); }
 
 std::string TmuxPane::tmux(const std::string& arguments) {
-  return capture("env -u TMUX TERM=xterm tmux -S " + shellQuote(socket_) + " " + arguments +
-                 " 2>/dev/null");
+  return capture("env -u TMUX TERM=xterm LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -S " +
+                 shellQuote(socket_) + " " + arguments + " 2>/dev/null");
 }
 
 int TmuxPane::waitForExit(double seconds) {

@@ -75,7 +75,8 @@ TEST(TerminalRendererTest, SendsOnlyWhatChanged) {
   Screen shown;
   shown.row = 7;
   shown.column = 27;
-  EXPECT_EQ(renderScreen(shown, shown, false, true), "");
+  // Only the cursor is placed: a command or a key's echo may have moved the terminal's.
+  EXPECT_EQ(renderScreen(shown, shown, false, true), "\x1b[7;27H");
 
   Screen model = shown;
   model.at(7, 26) = Cell{'5', 0x0E};
@@ -131,7 +132,7 @@ TEST(TerminalRendererTest, ControlBytesAreSentAsBlanks) {
   model.at(1, 3).character = 0x1B;
   model.at(1, 4).character = 0xDA;
   std::string bytes = renderScreen(Screen{}, model, false, false);
-  EXPECT_EQ(bytes, "\x1b[0;37;40m   \xDA\x1b[1;1H");  // the cursor starts at row 1, column 1
+  EXPECT_EQ(bytes, "\x1b[1;1H\x1b[0;37;40m   \xDA\x1b[1;1H");
 }
 
 }  // namespace

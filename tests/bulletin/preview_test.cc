@@ -1,0 +1,119 @@
+#include "bulletin/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "bulletin/ansi_bulletin.h"
+#include "bulletin/expected_bulletin.h"
+#include "bulletin/plain_bulletin.h"
+#include "support/fake_services.h"
+
+namespace {
+
+using expected_bulletin::crlfJoined;
+using expected_bulletin::crlfLines;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+std::set<std::string> namesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename());
+  }
+  return names;
+}
+
+TEST(PreviewTest, WritesTheColourBulletinWithoutItsFirstAndLastLine) {
+  for (const expected_bulletin::Sample& sample : expected_bulletin::samples()) {
+    testing_support::FakeServices fx;
+    writeFile(fx.path("zelvorin.dat"), std::string(5000, 'x'));  // left by an earlier run
+    bulletin::writePreviewCopy(fx.services(), sample.heading,
+                               expected_bulletin::topListOf(sample.places));
+    std::string bytes = readFile(fx.path("zelvorin.dat"));
+    EXPECT_EQ(bytes, crlfJoined(expected_bulletin::previewLines(sample.heading, sample.places)))
+        << sample.what;
+    std::vector<std::string> lines = crlfLines(bytes);
+    ASSERT_EQ(lines.size(), 19u) << sample.what;
+    EXPECT_EQ(bytes.front(), '\x1b');
+    EXPECT_EQ(lines.back(), "\x1b[0m");
+  }
+}
+
+TEST(PreviewTest, TypeShowsTheTableInItsColours) {
+  const std::string heading = "Top downloads";
+  expected_bulletin::Places places = expected_bulletin::fullPlaces();
+  std::vector<std::string> plain = expected_bulletin::plainLines(heading, places);
+  testing_support::FakeServices fx;
+  bulletin::writePreviewCopy(fx.services(), heading, expected_bulletin::topListOf(places));
+
+  // The table stands in the columns of the plain bulletin: its lines 2 to 16 on screen rows 2 to
+  // 16 (row 3 starts with the column skipped by the cursor move), the credit line on row 18.
+  for (int row = 2; row <= 16; ++row) {
+    EXPECT_EQ(fx.row(row).substr(0, plain[row - 1].size()), plain[row - 1]) << "row " << row;
+  }
+  EXPECT_EQ(fx.row(3).substr(1, 76), expected_bulletin::kBoxTop);
+  EXPECT_EQ(fx.trimmedRow(17), "");
+  EXPECT_EQ(fx.trimmedRow(18), "  " + expected_bulletin::kCredit);
+  for (int row : {1, 19, 20}) EXPECT_EQ(fx.trimmedRow(row), "") << "row " << row;
+
+  // Attribute bytes (background * 16 + foreground) of runs of columns.
+  struct Span {
+    int row, from, to, attribute;
+  };
+  std::vector<Span> spans = {
+      {2, 1, 15, 0x0F},  // the heading: bold white on black
+      {3, 2, 77, 0x09},  // boxTop: bold blue
+      {4, 1, 2, 0x09},
+      {5, 1, 77, 0x09},
+      {16, 1, 77, 0x09},
+      {18, 3, 2 + static_cast<int>(expected_bulletin::kCredit.size()), 0x07},  // normal
+  };
+  for (int shift : {0, 25, 50}) {  // the three columns of the table
+    // Column headings: three blanks on red, the heading bold white on red, the bar bold blue.
+    spans.push_back({4, 3 + shift, 5 + shift, 0x49});
+    spans.push_back({4, 6 + shift, 26 + shift, 0x4F});
+    spans.push_back({4, 27 + shift, 27 + shift, 0x09});
+    // Entries bold yellow, the bar and the blank after it bold blue.
+    for (int row = 6; row <= 15; ++row) {
+      if (shift == 0) spans.push_back({row, 1, 3, 0x09});  // blank, bar, blank
+      spans.push_back({row, 4 + shift, 26 + shift, 0x0E});
+      spans.push_back({row, 27 + shift, std::min(28 + shift, 77), 0x09});
+    }
+  }
+  for (const Span& span : spans) {
+    for (int column = span.from; column <= span.to; ++column) {
+      EXPECT_EQ(fx.console.screen().at(span.row, column).attribute, span.attribute)
+          << "row " << span.row << ", column " << column;
+    }
+  }
+}
+
+TEST(PreviewTest, ReplacesABulletinNamedZelvorinDat) {
+  struct Case {
+    std::string ansiPath, plainPath;
+  } cases[] = {{"zelvorin.dat", "top.bbs"}, {"top.ans", "ZELVORIN.DAT"}};
+  expected_bulletin::Sample sample = expected_bulletin::samples()[0];
+  rank::TopList list = expected_bulletin::topListOf(sample.places);
+  std::string preview = crlfJoined(expected_bulletin::previewLines(sample.heading, sample.places));
+  for (const Case& c : cases) {
+    testing_support::FakeServices fx;
+    bulletin::writePlainBulletin(fx.services(), c.plainPath, sample.heading, list);
+    bulletin::writeAnsiBulletin(fx.services(), c.ansiPath, sample.heading, list);
+    bulletin::writePreviewCopy(fx.services(), sample.heading, list);
+    bool plainIsPreview = c.plainPath == "ZELVORIN.DAT";
+    std::string other = plainIsPreview ? c.ansiPath : c.plainPath;
+    std::string previewName = plainIsPreview ? c.plainPath : c.ansiPath;
+    EXPECT_EQ(namesIn(fx.dir.path()), (std::set<std::string>{other, previewName}));
+    EXPECT_EQ(readFile(fx.path(previewName)), preview) << previewName;
+    EXPECT_EQ(
+        readFile(fx.path(other)),
+        crlfJoined(plainIsPreview ? expected_bulletin::ansiLines(sample.heading, sample.places)
+                                  : expected_bulletin::plainLines(sample.heading, sample.places)))
+        << other;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "rank/ranking.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/fake_services.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::writeFile;
+
+using Records = std::vector<std::pair<std::string, std::string>>;  // name, count text
+
+const std::string kUnusedLine = "\"" + std::string(12, '\0') + "\",0\r\n";
+const std::string kBlankName(18, ' ');
+
+std::string padded(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+class RankingTest : public ::testing::Test {
+ protected:
+  testing_support::FakeServices fx;
+  std::unique_ptr<rank::RankTable> table = std::make_unique<rank::RankTable>();
+  rank::TopList topList;
+
+  void rankRecords(const Records& records) {
+    std::string lines;
+    for (const auto& [name, count] : records) lines += "\"" + name + "\"," + count + "\r\n";
+    writeFile(fx.path("file1.dat"), lines);
+    fx.console.setColor(14, 0);
+    rank::rankRecords(fx.services(), *table, topList);
+  }
+};
+
+TEST_F(RankingTest, EqualCountsEndInTheOrderTheExchangesLeave) {
+  struct Case {
+    Records records;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {{{"A", "5"}, {"B", "3"}, {"C", "5"}, {"D", "3"}}, {"A", "C", "B", "D"}},
+      {{{"E", "1"}, {"F", "1"}, {"G", "2"}}, {"G", "F", "E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order.front());
+    table = std::make_unique<rank::RankTable>();
+    rankRecords(c.records);
+    for (std::size_t k = 0; k < c.order.size(); ++k) {
+      EXPECT_EQ(topList[k + 1].name.text(), padded(c.order[k], 18)) << k + 1;
+    }
+  }
+}
+
+TEST_F(RankingTest, NothingToRankGivesThirtyEmptyPlaces) {
+  rankRecords({});
+  EXPECT_EQ(table->rankedCount, 0);
+  EXPECT_EQ(fx.trimmedRow(9), "");
+  EXPECT_EQ(fx.trimmedRow(10), "");
+  std::string expected;
+  for (int k = 1; k <= 30; ++k) expected += kUnusedLine;
+  EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
+  for (int k = 1; k <= 30; ++k) {
+    EXPECT_EQ(topList[k].name.text(), kBlankName) << k;
+    EXPECT_EQ(topList[k].count.text(), "0    ") << k;
+  }
+  EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
+}
+
+TEST_F(RankingTest, FiveRecordsFillTheFirstFivePlaces) {
+  writeFile(fx.path("file4.dat"), std::string(5000, 'x') + "\r\n");  // left by an earlier run
+  rankRecords({{"ROCKET.ZIP  ", "37"},
+               {"GAME.ARJ    ", "5"},
+               {"BIG.ZIP", "123456"},
+               {"HALF.ZIP", "2.5"},
+               {"", "1"}});
+  std::string expected =
+      "\"BIG.ZIP     \",123456\r\n"
+      "\"ROCKET.ZIP  \",37\r\n"
+      "\"GAME.ARJ    \",5\r\n"
+      "\"HALF.ZIP    \",2.5\r\n"
+      "\"            \",1\r\n";
+  for (int k = 6; k <= 30; ++k) expected += kUnusedLine;
+  EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
+
+  const std::vector<std::pair<std::string, std::string>> places = {
+      {"BIG.ZIP" + std::string(11, ' '), "12345"},
+      {"ROCKET.ZIP" + std::string(8, ' '), "37   "},
+      {"GAME.ARJ" + std::string(10, ' '), "5    "},
+      {"HALF.ZIP" + std::string(10, ' '), "2.5  "},
+      {kBlankName, "1    "},
+  };
+  for (int k = 1; k <= 30; ++k) {
+    auto [name, count] = k <= 5 ? places[k - 1] : std::make_pair(kBlankName, std::string("0    "));
+    EXPECT_EQ(topList[k].name.text(), name) << k;
+    EXPECT_EQ(topList[k].count.text(), count) << k;
+  }
+}
+
+TEST_F(RankingTest, TwoHundredRecordsAreSortedAndTheFirstThirtyCut) {
+  Records records;
+  for (int count = 1; count <= 200; ++count) records.push_back({"F", std::to_string(count)});
+  rankRecords(records);
+  for (int k = 1; k <= 30; ++k) {
+    EXPECT_EQ(topList[k].count.text(), padded(std::to_string(201 - k), 5)) << k;
+  }
+  for (int k = 1; k <= 200; ++k) EXPECT_EQ(table->count[k], 201 - k) << k;
+  EXPECT_EQ(fx.row(9).substr(0, 15), "Working .....  ");
+  EXPECT_EQ(fx.trimmedRow(9), "Working .....");
+  EXPECT_EQ(fx.row(10).substr(0, 29), "Percent Complete .....  100  ");
+  EXPECT_EQ(fx.trimmedRow(10), "Percent Complete .....  100");
+  for (int row : {9, 10}) {
+    EXPECT_EQ(fx.foregroundAt(row, 1), 9) << row;
+    EXPECT_EQ(fx.foregroundAt(row, 14), 9) << row;
+  }
+  EXPECT_EQ(fx.foregroundAt(10, 25), 9);
+  EXPECT_EQ(fx.console.screen().row, 11);
+  EXPECT_EQ(fx.console.screen().column, 1);
+}
+
+TEST(PercentComplete, IsTheWholePartOfTheShareExceptFourStepsOneLower) {
+  const std::set<std::pair<int, int>> oneLower = {{53, 100}, {59, 100}, {106, 200}, {118, 200}};
+  for (int n : {1, 3, 7, 100, 200}) {
+    for (int i = 1; i <= n; ++i) {
+      int expected = 100 * i / n - (oneLower.count({i, n}) ? 1 : 0);
+      EXPECT_EQ(rank::percentComplete(static_cast<float>(i), static_cast<float>(n)), expected)
+          << i << " of " << n;
+    }
+  }
+  std::vector<float> seven;
+  for (int i = 1; i <= 7; ++i) seven.push_back(rank::percentComplete(static_cast<float>(i), 7));
+  EXPECT_EQ(seven, (std::vector<float>{14, 28, 42, 57, 71, 85, 100}));
+}
+
+}  // namespace

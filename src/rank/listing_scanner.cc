@@ -1,7 +1,12 @@
 #include "rank/listing_scanner.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "rank/work_files.h"
 #include "run/screen_layout.h"
+#include "text/break_key.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 #include "text/record_line.h"
@@ -14,16 +19,57 @@ std::string_view withoutLeadingBlanks(std::string_view line) {
   return start == std::string_view::npos ? std::string_view() : line.substr(start);
 }
 
-}  // namespace
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
-LineMeaning examineLine(std::string_view line) {
+std::uint64_t load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Index of the first flagged byte of a word whose high bits mark bytes; little-endian order.
+std::size_t firstFlagged(std::uint64_t flags) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
+  }
+}
+
+std::size_t leadingBlanks(std::string_view line) {
+  std::size_t blanks = 0;
+  while (blanks + 8 <= line.size() && load(line.data() + blanks) == ' ' * kOnes) blanks += 8;
+  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+  return blanks;
+}
+
+// The first byte below 0x0E (CR, LF, zero bytes and a few other controls) in [from, end), or
+// `end`, eight bytes at a time.
+const char* findControl(const char* from, const char* end) {
+  const char* p = from;
+  for (; p + 8 <= end; p += 8) {
+    std::uint64_t word = load(p);
+    // Exact for the first byte below 0x0E; later flags may be borrows, which is why only the
+    // first one counts.
+    std::uint64_t flags = (word - 0x0E * kOnes) & ~word & kHighBits;
+    if (flags != 0) return p + firstFlagged(flags);
+  }
+  for (; p < end; ++p) {
+    if (static_cast<unsigned char>(*p) < 0x0E) return p;
+  }
+  return end;
+}
+
+// The entry and download tests, told whether the line holds a "#" at all.
+LineMeaning examine(std::string_view line, bool hasHash) {
   LineMeaning meaning;
-  std::string_view trimmed = withoutLeadingBlanks(line);
+  std::string_view trimmed = line.substr(leadingBlanks(line));
   if (trimmed.size() > kEntryLineThreshold && line.find('-') != std::string_view::npos) {
     meaning.entry = true;
     meaning.name = withoutLeadingBlanks(line.substr(0, kNameWidth));
   }
-  if (line.find(kDownloadMarker) != std::string_view::npos) {
+  if (hasHash && line.find(kDownloadMarker) != std::string_view::npos) {
     meaning.download = true;
     if (trimmed.size() >= kCountStart) {
       meaning.countText = trimmed.substr(kCountStart - 1, kCountWidth);
@@ -32,7 +78,41 @@ LineMeaning examineLine(std::string_view line) {
   return meaning;
 }
 
-float scanListing(text::Services& services, const std::string& listingPath) {
+const char* find(const char* from, const char* end, char byte) {
+  const void* at = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+  return at == nullptr ? end : static_cast<const char*>(at);
+}
+
+// Takes the lines of the stream's buffer that lie whole in it and hold neither LF nor zero
+// bytes straight from the buffer, handing each to `take(line, hasHash)`. Stops at the first line
+// that needs readLine's rules (or crosses the buffer's end), leaving it unread.
+template <typename Take>
+void takePlainLines(text::ReadStream& in, Take&& take) {
+  const char* begin = in.data();
+  const char* end = begin + in.available();
+  const char* p = begin;
+  const char* hash = find(p, end, '#');
+  for (;;) {
+    // The line ends at the first CR; an LF or zero byte before it needs readLine's rules.
+    const char* cr = findControl(p, end);
+    while (cr < end && *cr != '\r' && *cr != '\n' && *cr != '\0') cr = findControl(cr + 1, end);
+    if (cr + 1 >= end || *cr != '\r' || cr - p > text::kMaxTextLength) break;
+    take(std::string_view(p, static_cast<std::size_t>(cr - p)), hash < cr);
+    p = cr[1] == '\n' ? cr + 2 : cr + 1;
+    if (hash < p) hash = find(p, end, '#');
+    text::checkBreak();
+  }
+  in.advance(static_cast<std::size_t>(p - begin));
+}
+
+}  // namespace
+
+LineMeaning examineLine(std::string_view line) {
+  return examine(line, line.find('#') != std::string_view::npos);
+}
+
+float scanListing(text::Services& services, const std::string& listingPath,
+                  ThinningForecast* forecast) {
   namespace layout = run::layout;
   text::Console& console = services.console;
   text::Files& files = services.files;
@@ -41,13 +121,14 @@ float scanListing(text::Services& services, const std::string& listingPath) {
 
   files.openForReading(1, listingPath, "listing");
   files.openForWriting(2, kRecordFile);
+  text::ReadStream& in = files.reader(1);
+  text::WriteStream& out = files.writer(2);
   ScannerState state;
   std::string counter;
-  while (!files.atEnd(1)) {
-    std::string line = files.readLine(1);
-    LineMeaning meaning = examineLine(line);
+  auto take = [&](std::string_view line, bool hasHash) {
+    LineMeaning meaning = examine(line, hasHash);
     if (meaning.entry) state.currentName.assign(meaning.name);
-    if (!meaning.download) continue;
+    if (!meaning.download) return;
     state.downloadsFound += 1;
     console.setColor(layout::kDownloadsFound.foreground, layout::kBackground);
     console.locate(layout::kDownloadsFound.row, 1);
@@ -56,7 +137,17 @@ float scanListing(text::Services& services, const std::string& listingPath) {
     text::appendPrintForm(counter, state.downloadsFound);
     console.writeLine(counter);
     float count = text::parseSingle(meaning.countText);
-    text::writeRecord(files.writer(2), {state.currentName, count});
+    text::writeRecord(out, {state.currentName, count});
+    if (forecast != nullptr) forecast->add(state.currentName, count);
+  };
+  for (;;) {
+    text::checkBreak();
+    if (in.atEnd()) break;
+    takePlainLines(in, take);
+    if (in.atEnd()) break;
+    // The line the fast path left, read by the full line rules.
+    std::string line = text::readLine(in);
+    take(line, line.find('#') != std::string::npos);
   }
   files.closeFile(1);
   files.closeFile(2);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "rank/thinning_forecast.h"
 #include "text/services.h"
 
 namespace rank {
@@ -32,7 +33,9 @@ struct LineMeaning {
 // The entry and download tests on one line as read.
 LineMeaning examineLine(std::string_view line);
 
-// Scans the listing at `listingPath` into "file1.dat". Gives the number of download lines.
-float scanListing(text::Services& services, const std::string& listingPath);
+// Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record.
+// Gives the number of download lines.
+float scanListing(text::Services& services, const std::string& listingPath,
+                  ThinningForecast* forecast = nullptr);
 
 }  // namespace rank

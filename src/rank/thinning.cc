@@ -6,6 +6,36 @@
 #include "text/record_line.h"
 
 namespace rank {
+namespace {
+
+void showThinning(text::Console& console) {
+  namespace layout = run::layout;
+  console.setColor(layout::kThinning.foreground, layout::kBackground);
+  console.locate(layout::kThinning.row, 1);
+  console.writeLine(layout::kThinning.text);
+}
+
+[[noreturn]] void failSaturated() {
+  text::fail("more than 200 files have more than 16777215 downloads");
+}
+
+void raiseThreshold(float& thinThreshold) {
+  float raised = thinThreshold + 1;
+  if (raised == thinThreshold) failSaturated();
+  thinThreshold = raised;
+}
+
+// Both work files are closed: the interpreter copies what the pass kept over the record set.
+void copyKeptRecords(text::Services& services) {
+  services.console.locate(run::layout::kCopyRow, 1);
+  text::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
+}
+
+void checkCopy(float recordCount, float kept) {
+  if (recordCount != kept) text::fail("copying file2.dat over file1.dat had no effect");
+}
+
+}  // namespace
 
 float countRecords(text::Services& services) {
   text::Files& files = services.files;
@@ -22,18 +52,9 @@ float countRecords(text::Services& services) {
 }
 
 float thinPass(text::Services& services, float& thinThreshold) {
-  namespace layout = run::layout;
-  text::Console& console = services.console;
   text::Files& files = services.files;
-  console.setColor(layout::kThinning.foreground, layout::kBackground);
-  console.locate(layout::kThinning.row, 1);
-  console.writeLine(layout::kThinning.text);
-
-  float raised = thinThreshold + 1;
-  if (raised == thinThreshold) {
-    text::fail("more than 200 files have more than 16777215 downloads");
-  }
-  thinThreshold = raised;
+  showThinning(services.console);
+  raiseThreshold(thinThreshold);
 
   files.openForReading(1, kRecordFile);
   files.openForWriting(2, kKeptFile);
@@ -50,18 +71,34 @@ float thinPass(text::Services& services, float& thinThreshold) {
   }
   files.closeFile(1);
   files.closeFile(2);
-
-  console.locate(layout::kCopyRow, 1);
-  text::runCommand(services.interpreter, console, "copy file2.dat file1.dat");
+  copyKeptRecords(services);
   return kept;
 }
 
-void thinRecords(text::Services& services, float& thinThreshold) {
+void thinRecords(text::Services& services, float& thinThreshold, const ThinningForecast* forecast) {
+  if (forecast != nullptr && services.interpreter.builtIn()) {
+    if (forecast->recordCount() <= kThinLimit) return;
+    // The last pass, with the threshold every earlier pass would have led to.
+    showThinning(services.console);
+    if (forecast->saturates()) failSaturated();
+    thinThreshold = forecast->finalThreshold();
+    text::Files& files = services.files;
+    files.openForWriting(2, kKeptFile);
+    std::vector<ThinningForecast::Record> kept = forecast->kept();
+    for (const ThinningForecast::Record& record : kept) {
+      text::writeRecord(files.writer(2), {record.name, record.count});
+    }
+    files.closeFile(2);
+    copyKeptRecords(services);
+    float recordCount = countRecords(services);
+    checkCopy(recordCount, static_cast<float>(kept.size()));
+    if (recordCount <= kThinLimit) return;
+  }
   float recordCount = countRecords(services);
   while (recordCount > kThinLimit) {
     float kept = thinPass(services, thinThreshold);
     recordCount = countRecords(services);
-    if (recordCount != kept) text::fail("copying file2.dat over file1.dat had no effect");
+    checkCopy(recordCount, kept);
   }
 }
 

@@ -2,6 +2,7 @@
 // threshold by one and keeps only the records whose count reaches it.
 #pragma once
 
+#include "rank/thinning_forecast.h"
 #include "text/services.h"
 
 namespace rank {
@@ -18,6 +19,11 @@ float thinPass(text::Services& services, float& thinThreshold);
 
 // Counts, and thins while more than 200 records remain. A copy that leaves "file1.dat" without
 // the records the pass kept is a Failure, so the loop always ends.
-void thinRecords(text::Services& services, float& thinThreshold);
+//
+// With the built-in interpreter and the `forecast` the scan made, the loop goes straight to its
+// last pass: the files and the screen end as after every pass, without the passes before it.
+// An external interpreter sees every pass.
+void thinRecords(text::Services& services, float& thinThreshold,
+                 const ThinningForecast* forecast = nullptr);
 
 }  // namespace rank

@@ -26,8 +26,9 @@ void runSequence(text::Services& services, const std::string& commandTail) {
   console.writeLine(bulletin::kCreditText);
 
   rank::clearWorkFiles(services);
-  rank::scanListing(services, config.listingPath);
-  rank::thinRecords(services, thinThreshold);
+  rank::ThinningForecast forecast;
+  rank::scanListing(services, config.listingPath, &forecast);
+  rank::thinRecords(services, thinThreshold, &forecast);
 
   auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();

@@ -59,6 +59,16 @@ void writeText(Screen& screen, std::string_view text) {
   if (screen.column != 1 && text.size() > static_cast<std::size_t>(kColumns + 1 - screen.column)) {
     lineEnd(screen);
   }
+  if (text.empty()) return;
+  std::size_t room = static_cast<std::size_t>(kColumns + 1 - screen.column);
+  if (text.size() <= room) {
+    // The common case: the item fits on the row, so no byte moves the cursor to another row.
+    Cell* cell = &screen.at(screen.row, screen.column);
+    std::uint8_t attribute = screen.attribute();
+    for (unsigned char c : text) *cell++ = Cell{c, attribute};
+    screen.column += static_cast<int>(text.size());
+    return;
+  }
   for (unsigned char c : text) putCharacter(screen, c);
 }
 

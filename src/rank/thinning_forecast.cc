@@ -1,0 +1,57 @@
+#include "rank/thinning_forecast.h"
+
+#include <cmath>
+
+#include "text/number_form.h"
+#include "text/parse_number.h"
+
+namespace rank {
+
+void ThinningForecast::addSlow(std::string_view name, float count) {
+  // The loop reads counts back from their record form; seven digits may not give the same value.
+  char form[text::kMaxNumberFormLength];
+  char* end = text::putRecordForm(form, count);
+  float stored = text::parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
+
+  if (heap_.size() < kHeld) {
+    heap_.push(stored);
+  } else if (stored > heap_.top()) {
+    heap_.pop();
+    heap_.push(stored);
+  } else {
+    return;
+  }
+  if (heap_.size() == kHeld) {
+    float least = heap_.top();
+    prefilter_ = least - std::fabs(least) * 1e-6f;
+  }
+  candidates_.push_back(Record{std::string(name), stored});
+  if (candidates_.size() >= 4 * kHeld) prune();
+}
+
+void ThinningForecast::prune() {
+  if (heap_.size() < kHeld) return;
+  float least = heap_.top();
+  std::erase_if(candidates_, [least](const Record& r) { return !(r.count > least); });
+}
+
+bool ThinningForecast::saturates() const {
+  return heap_.size() == kHeld && heap_.top() >= 16777216.0f;
+}
+
+float ThinningForecast::finalThreshold() const {
+  float least = heap_.size() == kHeld ? heap_.top() : 0;
+  float threshold = std::floor(least) + 1;
+  return threshold < 2 ? 2 : threshold;
+}
+
+std::vector<ThinningForecast::Record> ThinningForecast::kept() const {
+  float threshold = finalThreshold();
+  std::vector<Record> result;
+  for (const Record& r : candidates_) {
+    if (r.count >= threshold) result.push_back(r);
+  }
+  return result;
+}
+
+}  // namespace rank

@@ -1,0 +1,50 @@
+// Foresees, while the scan writes its records, where the thinning loop will stop: the 201st
+// largest count, and the records that can still be kept (those with a larger count), in listing
+// order. With it the loop's end state is reached in one pass instead of one pass per threshold.
+#pragma once
+
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rank {
+
+class ThinningForecast {
+ public:
+  struct Record {
+    std::string name;
+    float count;
+  };
+
+  // One more record, as the scan writes it to "file1.dat".
+  void add(std::string_view name, float count) {
+    ++records_;
+    if (heap_.size() == kHeld && count < prefilter_) return;  // cannot reach the largest 201
+    addSlow(name, count);
+  }
+
+  float recordCount() const { return static_cast<float>(records_); }
+
+  // True when more than 200 records have a count that adding 1 to the threshold cannot pass.
+  bool saturates() const;
+
+  // The threshold at which no more than 200 records remain: the smallest whole number of 2 or
+  // more above the 201st largest count. Only meaningful with more than 200 records.
+  float finalThreshold() const;
+
+  // The records whose count reaches finalThreshold(), in the order they were added.
+  std::vector<Record> kept() const;
+
+ private:
+  static constexpr std::size_t kHeld = 201;
+  void addSlow(std::string_view name, float count);
+  void prune();
+
+  std::size_t records_ = 0;
+  std::priority_queue<float, std::vector<float>, std::greater<float>> heap_;  // the largest 201
+  float prefilter_ = 0;  // just below the 201st largest count, allowing for the record form
+  std::vector<Record> candidates_;
+};
+
+}  // namespace rank

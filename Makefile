@@ -1,8 +1,8 @@
-# Thin front end over CMake: `make demo`, `make test`.
+# Thin front end over CMake: `make demo`, `make test`, `make bench`, `make micro-bench`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test demo clean
+.PHONY: all build test demo clean bench micro-bench
 
 all: build
 
@@ -10,13 +10,66 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The tests, then the same tests once more built with the address and undefined-behaviour
+# sanitizers (the end-to-end tests then run the sanitized program).
+ASAN_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELVORIN_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The shipped example: the bulletins, the work files and the preview go to examples/demo/out.
 demo: build
 	mkdir -p examples/demo/out
 	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin ../demo.cfg
+
+# The program timed against cat, grep and awk on generated listings (see bench/README.md);
+# BENCH_SIZES="100000" make bench for a quick run.
+bench: build
+	BUILD=$(BUILD) bench/run_bench.sh
+
+# Google Benchmark of the inner loops.
+micro-bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target micro_bench
+	$(BUILD)/bench/micro_bench
+
+# libFuzzer targets (fuzz/), built with clang, address and undefined-behaviour sanitizers in
+# $(FUZZ_BUILD); each runs FUZZ_SECONDS on a working copy of its seed corpus in
+# $(FUZZ_BUILD)/corpus-work (make -j5 fuzz runs them side by side). Inputs that fail land in
+# $(FUZZ_BUILD)/findings.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = read_line read_field parse_number listing_scanner ecma48
+FUZZ_DIR = $(abspath $(FUZZ_BUILD))
+.PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
+
+fuzz: $(FUZZ_TARGETS:%=fuzz-%)
+
+fuzz-build:
+	@command -v clang++ >/dev/null 2>&1 || \
+	  { echo "make fuzz needs clang++: apt-get install clang" >&2; exit 1; }
+	@mkdir -p $(FUZZ_BUILD)
+	@printf 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }\n' \
+	  > $(FUZZ_BUILD)/probe.cc
+	@clang++ -fsanitize=fuzzer,address,undefined $(FUZZ_BUILD)/probe.cc -o $(FUZZ_BUILD)/probe \
+	  >/dev/null 2>&1 || { echo "clang++ cannot link libFuzzer: apt-get install libclang-rt-$$(clang++ \
+	  -dumpversion | cut -d. -f1)-dev" >&2; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZELVORIN_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
+
+$(FUZZ_TARGETS:%=fuzz-%): fuzz-%: fuzz-build
+	@mkdir -p $(FUZZ_DIR)/corpus-work/$* $(FUZZ_DIR)/findings
+	@cp fuzz/corpus/$*/* $(FUZZ_DIR)/corpus-work/$*/
+	@echo "fuzzing $* for $(FUZZ_SECONDS) s"
+	@$(FUZZ_DIR)/fuzz/$*_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_DIR)/findings/$*- $(FUZZ_DIR)/corpus-work/$* \
+	  >$(FUZZ_DIR)/$*.log 2>&1 || { tail -n 30 $(FUZZ_DIR)/$*.log; \
+	  echo "fuzz target $* failed; see $(FUZZ_DIR)/$*.log and $(FUZZ_DIR)/findings" >&2; exit 1; }
+	@grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_DIR)/$*.log | sed 's/^/$*: /'
 
 clean:
 	rm -rf $(BUILD)

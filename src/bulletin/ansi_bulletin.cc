@@ -6,9 +6,13 @@
 namespace bulletin {
 namespace {
 
-std::string escape(std::string_view sequence) { return "\x1b" + std::string(sequence); }
+std::string escape(std::string_view sequence) {
+  std::string bytes = "\x1b";
+  bytes += sequence;
+  return bytes;
+}
 
-std::string cursorToRow(int row) { return escape("[" + std::to_string(row) + "H"); }
+std::string cursorToRow(int row) { return escape(std::string("[") + std::to_string(row) + "H"); }
 
 }  // namespace
 

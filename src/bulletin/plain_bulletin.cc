@@ -10,11 +10,11 @@ std::vector<std::string> plainBulletinLines(std::string_view heading,
   std::vector<std::string> lines;
   lines.push_back("@MOREON@");
   lines.push_back("  " + std::string(heading));
-  lines.push_back(" " + boxTop());
+  lines.push_back(std::string(" ") + boxTop());
   std::string headings = std::string(" ") + kBar;
   for (int column = 0; column < 3; ++column) headings += std::string(kColumnHeading) + kBar;
   lines.push_back(headings);
-  lines.push_back(" " + boxSeparator());
+  lines.push_back(std::string(" ") + boxSeparator());
   for (int row = 1; row <= 10; ++row) {
     std::string line = std::string(" ") + kBar;
     for (int place = row; place <= row + 20; place += 10) {
@@ -22,7 +22,7 @@ std::vector<std::string> plainBulletinLines(std::string_view heading,
     }
     lines.push_back(line);
   }
-  lines.push_back(" " + boxBottom());
+  lines.push_back(std::string(" ") + boxBottom());
   lines.push_back("  " + std::string(kCreditText));
   lines.push_back("@MORE@");
   lines.push_back("");

@@ -9,9 +9,10 @@
 #include "text/failure.h"
 
 namespace text {
-namespace {
 
-volatile sig_atomic_t breakFlag = 0;
+volatile std::sig_atomic_t breakFlag = 0;
+
+namespace {
 
 void onBreak(int) { breakFlag = 1; }
 
@@ -31,9 +32,7 @@ void noteBreak() { breakFlag = 1; }
 
 void clearBreak() { breakFlag = 0; }
 
-void checkBreak() {
-  if (breakFlag) throw Failure("break", Failure::Kind::kBreak);
-}
+void throwBreak() { throw Failure("break", Failure::Kind::kBreak); }
 
 void discardPendingInput() {
   if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);

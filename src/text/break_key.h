@@ -2,7 +2,15 @@
 // program notices it between steps through checkBreak().
 #pragma once
 
+#include <csignal>
+
 namespace text {
+
+// Set by the SIGINT handler.
+extern volatile std::sig_atomic_t breakFlag;
+
+// Throws the break Failure; out of line so that checkBreak stays small.
+[[noreturn]] void throwBreak();
 
 // Installs the SIGINT handler. Safe to call more than once.
 void installBreakHandler();
@@ -17,7 +25,9 @@ void noteBreak();
 void clearBreak();
 
 // Throws Failure of kind kBreak when the break key has been pressed.
-void checkBreak();
+inline void checkBreak() {
+  if (breakFlag) throwBreak();
+}
 
 // Discards keystrokes waiting on standard input when it is a terminal.
 void discardPendingInput();

@@ -101,11 +101,7 @@ void Console::finish() {
   sink_.write("\x1b[0m");
 }
 
-void Console::changed() {
-  // The first change after a flush always looks at the clock; later ones only every so often.
-  bool firstChange = !dirty_;
-  dirty_ = true;
-  if (!firstChange && ++changesSinceClock_ < changesPerClock_) return;
+void Console::lookAtClock() {
   changesSinceClock_ = 0;
   auto now = clock_();
   if (now - lastClock_ < kFastChanges) {

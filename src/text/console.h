@@ -66,7 +66,13 @@ class Console {
   Screen& screen() { return model_; }
 
  private:
-  void changed();
+  void changed() {
+    // The first change after a flush always looks at the clock; later ones only every so often.
+    if (dirty_ && ++changesSinceClock_ < changesPerClock_) return;
+    dirty_ = true;
+    lookAtClock();
+  }
+  void lookAtClock();
 
   TerminalSink& sink_;
   bool utf8_;

@@ -62,8 +62,7 @@ std::string joinParts(bool absolute, const std::vector<std::string>& parts, std:
     if (i > 0) path += '/';
     path += parts[i];
   }
-  if (path.empty()) path = ".";
-  return path;
+  return path.empty() ? std::string(".") : path;
 }
 
 std::string findPart(FileSystem& fileSystem, const std::string& directory,

@@ -1,6 +1,7 @@
 #include "text/screen_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "text/failure.h"
@@ -65,7 +66,10 @@ void writeText(Screen& screen, std::string_view text) {
     // The common case: the item fits on the row, so no byte moves the cursor to another row.
     Cell* cell = &screen.at(screen.row, screen.column);
     std::uint8_t attribute = screen.attribute();
-    for (unsigned char c : text) *cell++ = Cell{c, attribute};
+    // From a copy of the bytes, which the cells cannot alias, so the loop stays simple.
+    unsigned char bytes[kColumns];
+    std::memcpy(bytes, text.data(), text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) cell[i] = Cell{bytes[i], attribute};
     screen.column += static_cast<int>(text.size());
     return;
   }

@@ -114,7 +114,7 @@ inline std::vector<std::string> previewLines(const std::string& heading, const P
 inline Places fullPlaces() {
   Places places;
   for (int p = 1; p <= rank::kTopCount; ++p) {
-    std::string number = (p < 10 ? "0" : "") + std::to_string(p);
+    std::string number = std::string(p < 10 ? "0" : "") + std::to_string(p);
     places.name[p] = "FILE" + number + ".ZIP" + std::string(2 + 6, ' ');
     std::string count = std::to_string(9000 - 97 * p);
     places.count[p] = count + std::string(5 - count.size(), ' ');

@@ -51,7 +51,9 @@ class TerminalRunTest : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> files;
     for (int i = 0; i < 350; ++i) {
       std::string count = i % 35 < 18 ? std::to_string(2 + i % 97) : "1";
-      files.push_back({"F" + std::to_string(i) + ".ZIP", count});
+      std::string name = "F";
+      name += std::to_string(i);
+      files.push_back({name + ".ZIP", count});
     }
     return listingOf(files);
   }

@@ -53,7 +53,9 @@ TEST(WorkFilesClearing, ClearsTheFirstThreeWhetherOrNotTheyExistedAndLeavesFile4
     if (present) {
       EXPECT_EQ(readFile(run.path("file4.dat")), "old file4.dat\r\n");
     }
-    EXPECT_EQ(dateLine, "\"" + today() + "\"\r\n");
+    std::string expected = "\"";
+    expected += today();
+    EXPECT_EQ(dateLine, expected + "\"\r\n");
     EXPECT_EQ(run.trimmedRow(3), "Killing old data files.....");
     EXPECT_EQ(run.foregroundAt(3, 1), 12);
     EXPECT_EQ(run.console.screen().row, 4);

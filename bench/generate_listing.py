@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Writes a board file listing for the benchmark, and the configuration file that runs it.
+
+The listing looks like a real board's: a title, area headings with underlines, blank lines, one
+file-entry line per file (12-column name, size, date MM-DD-YY and a description, about 70 to 77 bytes),
+zero to three indented description continuation lines, and after each entry a download line, 31
+blanks and "# Downloads:". Every line ends with CR LF. A count of five digits follows the colon
+directly, as boards print it when the column is full, so that the five characters after the colon
+read the whole number; shorter counts follow one blank.
+
+Count distributions:
+  longtail  Pareto-like (alpha 1.1): about half the files at 0, a few at up to 99,999
+  uniform   every count from 0 to 99,999 equally likely
+  near5000  every count from 4,900 to 5,100 equally likely
+
+The output is fixed by the distribution, the number of files and the seed, so the same arguments
+give the same bytes on every machine. The files go to OUT-DIR as DIST-FILES.lst and DIST-FILES.cfg;
+the configuration names the listing as "..\\DIST-FILES.lst", so the program is run from a
+directory one level below OUT-DIR (the bench does so), unless --config-listing says otherwise.
+"""
+
+import argparse
+import os
+import random
+import sys
+
+DISTRIBUTIONS = ("longtail", "uniform", "near5000")
+MIN_FILES = 1
+MAX_FILES = 10_000_000
+MAX_COUNT = 99_999
+
+STEMS = (
+    "ARJ", "BAS", "BBS", "CHES", "CHK", "DIR", "DSK", "DUKE", "FDM", "GAME", "LHA", "MAIL",
+    "MOD", "PCX", "PKZ", "POV", "QB", "QED", "ROCK", "SND", "SRC", "TETR", "TILE", "TLX", "UTL",
+    "VGA", "WOLF", "XCP", "ZMD", "FONT", "ANSI", "DOOR", "TERM", "PAK", "ICON", "FAX",
+)
+EXTENSIONS = (".ZIP", ".ARJ", ".LZH", ".EXE", ".ARC", ".PAK", ".TXT", ".GIF")
+WORDS = (
+    "new", "utility", "full", "with", "dos", "vga", "bugs", "best", "editor", "tool", "the",
+    "free", "support", "archive", "shareware", "menu", "color", "source", "upgrade", "player",
+    "viewer", "fixes", "small", "fast", "version", "registered", "update", "for", "game", "door",
+    "terminal", "sound", "driver", "files", "disk", "cache", "mouse", "modem", "printer", "ansi",
+    "graphics", "chess", "adventure", "manager", "compiler", "library", "and", "of", "a", "v2.1",
+)
+AREAS = (
+    "Utilities", "Games", "Communications", "Programming", "Graphics", "Sound and Music",
+    "Text Files", "BBS Doors", "Windows", "Archivers", "Business", "Education",
+)
+TITLE = "The Benchmark BBS - File Listing"
+
+POOL = 1 << 12  # sizes of the precomputed pools of names, sizes, dates and descriptions
+NAMES = 1 << 16
+
+
+def words_to_length(rng, low, high):
+    """Random words joined by blanks, cut to a length between low and high."""
+    length = rng.randint(low, high)
+    text = ""
+    while len(text) < length:
+        text += (" " if text else "") + rng.choice(WORDS)
+    return text[:length].rstrip() or "file"
+
+
+def make_pools(rng):
+    names = []
+    for _ in range(NAMES):
+        stem = rng.choice(STEMS)
+        digits = 8 - len(stem)
+        number = str(rng.randrange(10 ** rng.randint(1, digits)))
+        names.append((stem + number + rng.choice(EXTENSIONS)).ljust(12).encode("ascii"))
+    # Sizes spread evenly on a log scale from 1 KB to 4 MB, right-aligned in 9 columns.
+    sizes = [str(int(1024 * 4096 ** rng.random())).rjust(9).encode("ascii") for _ in range(POOL)]
+    tails = []
+    for _ in range(POOL):
+        date = "%02d-%02d-%02d" % (rng.randint(1, 12), rng.randint(1, 28), rng.randint(88, 99))
+        tails.append(("  " + date + "  " + words_to_length(rng, 36, 44) + "\r\n").encode("ascii"))
+    indent = " " * 31
+    continuations = [
+        (indent + "| " + words_to_length(rng, 30, 42) + "\r\n").encode("ascii") for _ in range(POOL)
+    ]
+    # A continued description that begins with a hyphen and is long enough to count as an entry
+    # line: the download line after it belongs to a file with an empty name.
+    hyphenated = [
+        (" " * 24 + "- " + words_to_length(rng, 53, 60) + "\r\n").encode("ascii") for _ in range(64)
+    ]
+    downloads = []
+    for count in range(MAX_COUNT + 1):
+        gap = "" if count >= 10_000 else " "
+        downloads.append((indent + "# Downloads:" + gap + str(count) + "\r\n").encode("ascii"))
+    return names, sizes, tails, continuations, hyphenated, downloads
+
+
+def count_drawer(distribution, rng):
+    random_ = rng.random
+    if distribution == "longtail":
+        # P(count >= k) = (k + 1) ** -1.1
+        exponent = -1 / 1.1
+
+        def draw():
+            return min(MAX_COUNT, int((1.0 - random_()) ** exponent) - 1)
+
+    elif distribution == "uniform":
+
+        def draw():
+            return int(random_() * (MAX_COUNT + 1))
+
+    else:
+
+        def draw():
+            return 4900 + int(random_() * 201)
+
+    return draw
+
+
+def area_heading(number, rng):
+    text = "  Area %d - %s" % (number, rng.choice(AREAS))
+    return ("\r\n" + text + "\r\n  " + "=" * (len(text) - 2) + "\r\n\r\n").encode("ascii")
+
+
+def write_listing(path, distribution, files, seed):
+    rng = random.Random(seed * 10 + DISTRIBUTIONS.index(distribution))
+    names, sizes, tails, continuations, hyphenated, downloads = make_pools(rng)
+    draw = count_drawer(distribution, rng)
+    bits = rng.getrandbits
+    title = " " * 17 + TITLE
+    chunk = [("\r\n" + title + "\r\n" + " " * 17 + "=" * len(TITLE) + "\r\n\r\n").encode("ascii")]
+    area = 0
+    until_area = 0
+    with open(path, "wb") as out:
+        for i in range(files):
+            if until_area == 0:
+                area += 1
+                until_area = rng.randint(100, 3000)
+                chunk.append(area_heading(area, rng))
+            until_area -= 1
+            r = bits(64)
+            chunk.append(names[r & 0xFFFF] + sizes[(r >> 16) & 0xFFF] + tails[(r >> 28) & 0xFFF])
+            # Continuation lines: none 30 %, one 40 %, two 20 %, three 10 % of the entries.
+            extra = (r >> 40) & 0x3FF
+            lines = 0 if extra < 307 else 1 if extra < 717 else 2 if extra < 922 else 3
+            if lines:
+                chunk.append(continuations[(r >> 50) & 0xFFF])
+                for _ in range(lines - 1):
+                    chunk.append(continuations[bits(12)])
+            if (r >> 62) == 0 and bits(9) == 0:  # about one entry in 2,048
+                chunk.append(hyphenated[bits(6)])
+            chunk.append(downloads[draw()])
+            if len(chunk) >= 65536:
+                out.write(b"".join(chunk))
+                chunk.clear()
+        out.write(b"".join(chunk))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("distribution", choices=DISTRIBUTIONS)
+    parser.add_argument("files", type=int, help="number of files (download lines), 1 to 10,000,000")
+    parser.add_argument("--out-dir", default=".", help="directory for the two files")
+    parser.add_argument("--seed", type=int, default=1994)
+    parser.add_argument("--config-listing", help="listing path written into the configuration")
+    args = parser.parse_args()
+    if not MIN_FILES <= args.files <= MAX_FILES:
+        parser.error("files must lie between %d and %d" % (MIN_FILES, MAX_FILES))
+
+    os.makedirs(args.out_dir, exist_ok=True)
+    base = "%s-%d" % (args.distribution, args.files)
+    listing = os.path.join(args.out_dir, base + ".lst")
+    config = os.path.join(args.out_dir, base + ".cfg")
+    # Written under temporary names and renamed at the end, so that an interrupted run never
+    # leaves a listing that looks complete.
+    write_listing(listing + ".part", args.distribution, args.files, args.seed)
+    listing_in_config = args.config_listing or "..\\" + base + ".lst"
+    with open(config + ".part", "wb") as out:
+        lines = [listing_in_config, "Top 30 downloads - %s, %d files" % (args.distribution,
+                                                                          args.files),
+                 "topdl.ans", "topdl.asc"]
+        out.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+    os.replace(config + ".part", config)
+    os.replace(listing + ".part", listing)
+    print(listing)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

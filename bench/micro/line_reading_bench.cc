@@ -1,0 +1,77 @@
+// The listing scan's inner work: lines cut out of the read buffer, the entry and download tests,
+// and both together with the count parsed, as the scanner does them for every line.
+#include <benchmark/benchmark.h>
+
+#include "memory_file_system.h"
+#include "rank/listing_scanner.h"
+#include "sample_data.h"
+#include "text/files.h"
+#include "text/parse_number.h"
+
+namespace {
+
+constexpr std::size_t kFiles = 20000;  // about 4 MB of listing
+
+const std::vector<std::string>& lines() {
+  static const std::vector<std::string> kLines = bench::listingLines(kFiles);
+  return kLines;
+}
+
+const std::string& listing() {
+  static const std::string kListing = bench::withLineEnds(lines());
+  return kListing;
+}
+
+// readLine over the whole listing, with the read buffer size as the argument.
+void BM_ReadLine(benchmark::State& state) {
+  bench::MemoryFileSystem fileSystem(listing());
+  std::size_t count = 0;
+  for (auto _ : state) {
+    text::ReadStream stream(fileSystem, fileSystem.rewind(), "listing",
+                            static_cast<std::size_t>(state.range(0)));
+    while (!stream.atEnd()) {
+      std::string line = text::readLine(stream);
+      benchmark::DoNotOptimize(line.data());
+      ++count;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing().size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_ReadLine)->Arg(1 << 16)->Arg(1 << 20);
+
+void BM_ExamineLine(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (const std::string& line : lines()) bytes += line.size() + 2;
+  for (auto _ : state) {
+    for (const std::string& line : lines()) {
+      rank::LineMeaning meaning = rank::examineLine(line);
+      benchmark::DoNotOptimize(meaning);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines().size()));
+}
+BENCHMARK(BM_ExamineLine);
+
+// What the scanner does per line short of the screen and the record file.
+void BM_ReadExamineParse(benchmark::State& state) {
+  bench::MemoryFileSystem fileSystem(listing());
+  for (auto _ : state) {
+    text::ReadStream stream(fileSystem, fileSystem.rewind(), "listing", 1 << 16);
+    std::string currentName;
+    float total = 0;
+    while (!stream.atEnd()) {
+      std::string line = text::readLine(stream);
+      rank::LineMeaning meaning = rank::examineLine(line);
+      if (meaning.entry) currentName.assign(meaning.name);
+      if (meaning.download) total += text::parseSingle(meaning.countText);
+    }
+    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(currentName.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing().size()));
+}
+BENCHMARK(BM_ReadExamineParse);
+
+}  // namespace

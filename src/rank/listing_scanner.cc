@@ -64,12 +64,16 @@ const char* findControl(const char* from, const char* end) {
 // The entry and download tests, told whether the line holds a "#" at all.
 LineMeaning examine(std::string_view line, bool hasHash) {
   LineMeaning meaning;
+  // The cheap tests first: most lines are neither kind.
+  bool mayBeEntry = line.size() > kEntryLineThreshold && line.find('-') != std::string_view::npos;
+  bool download = hasHash && line.find(kDownloadMarker) != std::string_view::npos;
+  if (!mayBeEntry && !download) return meaning;
   std::string_view trimmed = line.substr(leadingBlanks(line));
-  if (trimmed.size() > kEntryLineThreshold && line.find('-') != std::string_view::npos) {
+  if (mayBeEntry && trimmed.size() > kEntryLineThreshold) {
     meaning.entry = true;
     meaning.name = withoutLeadingBlanks(line.substr(0, kNameWidth));
   }
-  if (hasHash && line.find(kDownloadMarker) != std::string_view::npos) {
+  if (download) {
     meaning.download = true;
     if (trimmed.size() >= kCountStart) {
       meaning.countText = trimmed.substr(kCountStart - 1, kCountWidth);

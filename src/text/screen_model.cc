@@ -1,6 +1,8 @@
 #include "text/screen_model.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -66,10 +68,17 @@ void writeText(Screen& screen, std::string_view text) {
     // The common case: the item fits on the row, so no byte moves the cursor to another row.
     Cell* cell = &screen.at(screen.row, screen.column);
     std::uint8_t attribute = screen.attribute();
-    // From a copy of the bytes, which the cells cannot alias, so the loop stays simple.
-    unsigned char bytes[kColumns];
-    std::memcpy(bytes, text.data(), text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) cell[i] = Cell{bytes[i], attribute};
+    if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+      // Built in a local buffer, which nothing aliases, then copied: a loop the compiler can
+      // widen. A cell is its byte followed by its attribute.
+      std::uint16_t built[kColumns];
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        built[i] = static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) | attribute << 8);
+      }
+      std::memcpy(static_cast<void*>(cell), built, text.size() * sizeof(Cell));
+    } else {
+      for (unsigned char c : text) *cell++ = Cell{c, attribute};
+    }
     screen.column += static_cast<int>(text.size());
     return;
   }

@@ -1,5 +1,6 @@
 #include "bulletin/ansi_bulletin.h"
 
+#include "bulletin/bulletin_file.h"
 #include "bulletin/credit_text.h"
 #include "bulletin/table_pieces.h"
 
@@ -46,10 +47,7 @@ std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank:
 
 void writeAnsiBulletin(text::Services& services, const std::string& path, std::string_view heading,
                        const rank::TopList& topList) {
-  text::Files& files = services.files;
-  files.openForWriting(1, path, text::Files::Writing::kReplaceWhole, "colour bulletin");
-  for (const std::string& line : ansiBulletinLines(heading, topList)) files.writeLine(1, line);
-  files.closeFile(1);
+  writeWholeFile(services, path, "colour bulletin", ansiBulletinLines(heading, topList));
 }
 
 }  // namespace bulletin

@@ -1,5 +1,6 @@
 #include "bulletin/plain_bulletin.h"
 
+#include "bulletin/bulletin_file.h"
 #include "bulletin/credit_text.h"
 #include "bulletin/table_pieces.h"
 
@@ -31,10 +32,7 @@ std::vector<std::string> plainBulletinLines(std::string_view heading,
 
 void writePlainBulletin(text::Services& services, const std::string& path, std::string_view heading,
                         const rank::TopList& topList) {
-  text::Files& files = services.files;
-  files.openForWriting(1, path, text::Files::Writing::kReplaceWhole, "plain bulletin");
-  for (const std::string& line : plainBulletinLines(heading, topList)) files.writeLine(1, line);
-  files.closeFile(1);
+  writeWholeFile(services, path, "plain bulletin", plainBulletinLines(heading, topList));
 }
 
 }  // namespace bulletin

@@ -1,6 +1,7 @@
 #include "bulletin/preview.h"
 
 #include "bulletin/ansi_bulletin.h"
+#include "bulletin/bulletin_file.h"
 
 namespace bulletin {
 
@@ -13,10 +14,7 @@ std::vector<std::string> previewLines(std::string_view heading, const rank::TopL
 
 void writePreviewCopy(text::Services& services, std::string_view heading,
                       const rank::TopList& topList) {
-  text::Files& files = services.files;
-  files.openForWriting(1, kPreviewFile, text::Files::Writing::kReplaceWhole, "preview copy");
-  for (const std::string& line : previewLines(heading, topList)) files.writeLine(1, line);
-  files.closeFile(1);
+  writeWholeFile(services, kPreviewFile, "preview copy", previewLines(heading, topList));
   text::runCommand(services.interpreter, services.console, "type zelvorin.dat");
 }
 

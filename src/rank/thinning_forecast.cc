@@ -8,10 +8,14 @@
 namespace rank {
 
 void ThinningForecast::addSlow(std::string_view name, float count) {
-  // The loop reads counts back from their record form; seven digits may not give the same value.
-  char form[text::kMaxNumberFormLength];
-  char* end = text::putRecordForm(form, count);
-  float stored = text::parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
+  // The loop reads counts back from their record form. Whole numbers below 10,000,000 come back
+  // as they are; other values may not keep every bit in seven digits.
+  float stored = count;
+  if (!(std::fabs(count) < 1e7f && std::trunc(count) == count)) {
+    char form[text::kMaxNumberFormLength];
+    char* end = text::putRecordForm(form, count);
+    stored = text::parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
+  }
 
   if (heap_.size() < kHeld) {
     heap_.push(stored);

@@ -30,7 +30,8 @@ class FileSystem {
 
   // Opens `path`; gives a descriptor.
   virtual int open(const std::string& path, OpenMode mode, mode_t permissions = 0666) = 0;
-  // Reads up to `size` bytes; gives the number read, 0 at the end of the file.
+  // Reads up to `size` bytes; gives the number read, 0 at the end of the file. A read that a
+  // signal interrupts gives -EINTR.
   virtual ssize_t read(int fd, char* data, std::size_t size) = 0;
   // Writes all `size` bytes or fails.
   virtual ssize_t write(int fd, const char* data, std::size_t size) = 0;

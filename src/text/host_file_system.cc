@@ -36,11 +36,8 @@ class HostFileSystem : public FileSystem {
   }
 
   ssize_t read(int fd, char* data, std::size_t size) override {
-    for (;;) {
-      ssize_t n = ::read(fd, data, size);
-      if (n >= 0) return n;
-      if (errno != EINTR) return -errno;
-    }
+    ssize_t n = ::read(fd, data, size);
+    return n < 0 ? -errno : n;
   }
 
   ssize_t write(int fd, const char* data, std::size_t size) override {

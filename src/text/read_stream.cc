@@ -1,7 +1,9 @@
 #include "text/read_stream.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "text/break_key.h"
 #include "text/failure.h"
 #include "text/file_system.h"
 
@@ -15,7 +17,9 @@ ReadStream::ReadStream(FileSystem& fileSystem, int fd, std::string name, std::si
 bool ReadStream::refill() {
   position_ = limit_ = buffer_.data();
   if (finished_) return false;
-  ssize_t n = fileSystem_.read(fd_, buffer_.data(), buffer_.size());
+  ssize_t n;
+  // A read from a pipe or a terminal may wait; the break key ends the wait.
+  while ((n = fileSystem_.read(fd_, buffer_.data(), buffer_.size())) == -EINTR) checkBreak();
   if (n < 0) fail("cannot read " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
   if (n == 0) {
     finished_ = true;

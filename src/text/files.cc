@@ -192,7 +192,7 @@ void Files::closeFile(int number) {
   checkBreak();
   if (number < 1 || number > 2 || !open_[number]) return;
   OpenFile& file = *open_[number];
-  std::string what = "cannot write " + quoted(file.name) + ": ";
+  std::string what = (file.writer ? "cannot write " : "cannot close ") + quoted(file.name) + ": ";
   try {
     if (file.writer) file.writer->flush();
   } catch (...) {
@@ -207,9 +207,10 @@ void Files::closeFile(int number) {
   }
   if (file.writer && file.writing == Writing::kReplaceWhole) {
     std::string temporary = file.hostPath;
-    if (file.targetExisted && sameContent(fileSystem_, temporary, file.targetPath)) {
-      fileSystem_.remove(temporary);
-    } else {
+    bool same = file.targetExisted && sameContent(fileSystem_, temporary, file.targetPath);
+    // Same bytes leave the old file untouched; a temporary file that cannot be removed replaces
+    // it instead (with the same bytes), so that none is left behind.
+    if (!same || fileSystem_.remove(temporary) < 0) {
       if (file.targetExisted) fileSystem_.setPermissions(temporary, file.targetMode);
       if (int e = fileSystem_.rename(temporary, file.targetPath); e < 0) {
         fileSystem_.remove(temporary);

@@ -71,14 +71,6 @@ std::string smallListing() {
 }
 
 // 350 download lines, 180 of them with a count of 2 or more: one thinning pass keeps the 180.
-std::string thinningListing() {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (int i = 0; i < 350; ++i) {
-    std::string count = i % 35 < 18 ? std::to_string(2 + i % 97) : "1";
-    files.push_back({"F" + std::to_string(i) + ".ZIP", count});
-  }
-  return listingOf(files);
-}
 
 // Runs the program on "cfg.txt" in `directory` with its standard output on `standardOutput`
 // (-1 for /dev/null), standard error collected, standard input /dev/null; `unprivileged` runs
@@ -326,7 +318,7 @@ TEST_F(RealFaultsTest, ACommandInterpreterThatCannotStartEndsTheRunAtItsCommand)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comspec + (c.thinning ? " copy" : " type"));
     writeOldOutput();
-    writeFile(run / "files.lst", c.thinning ? thinningListing() : smallListing());
+    writeFile(run / "files.lst", c.thinning ? typicalListing() : smallListing());
     writeConfig("files.lst", "ansi.bbs", "plain.bbs");
     ProgramResult result = runProgram({{"COMSPEC", c.comspec}});
     EXPECT_EQ(result.exitStatus, 1);
@@ -347,7 +339,7 @@ TEST_F(RealFaultsTest, ACommandInterpreterThatCannotStartEndsTheRunAtItsCommand)
 TEST_F(RealFaultsTest, ACopyThatDoesNothingEndsTheThinning) {
   std::string comspec = writeScript("comspec.sh", "exit 0\n", 0755);
   writeOldOutput();
-  writeFile(run / "files.lst", thinningListing());
+  writeFile(run / "files.lst", typicalListing());
   writeConfig("files.lst", "ansi.bbs", "plain.bbs");
   ProgramResult result = runProgram({{"COMSPEC", comspec}});
   EXPECT_EQ(result.exitStatus, 1);
@@ -446,7 +438,7 @@ TEST_F(BreakTest, CtrlCWhileACommandRunsEndsWithBreakWhenTheCommandReturns) {
     TempDir terminal;
     std::remove((run / "started").c_str());
     writeOldOutput();
-    writeFile(run / "files.lst", thinningListing());
+    writeFile(run / "files.lst", typicalListing());
     writeConfig("files.lst", "ansi.bbs", "plain.bbs");
     // An interpreter that copies and types, and stalls on one of the two.
     std::string comspec =
@@ -477,7 +469,7 @@ TEST_F(BreakTest, CtrlCWhileACommandRunsEndsWithBreakWhenTheCommandReturns) {
 TEST_F(RealFaultsTest, StandardOutputThatGoesAwayNeitherStopsTheRunNorLosesAFile) {
   // What a run with a working terminal writes.
   TempDir reference;
-  writeFile(reference / "files.lst", thinningListing());
+  writeFile(reference / "files.lst", typicalListing());
   writeFile(reference / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
   ASSERT_EQ(runZelvorin({reference.path(), {"cfg.txt"}, {}, -1}).exitStatus, 0);
 
@@ -495,7 +487,7 @@ TEST_F(RealFaultsTest, StandardOutputThatGoesAwayNeitherStopsTheRunNorLosesAFile
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + c.plain);
     TempDir dir;
-    writeFile(dir / "files.lst", thinningListing());
+    writeFile(dir / "files.lst", typicalListing());
     writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", c.plain));
     int out;
     if (std::string(c.what) == "closed pipe") {

@@ -46,18 +46,6 @@ class TerminalRunTest : public ::testing::Test {
   }
   std::string standardError() { return readFile(work / "stderr"); }
 
-  // 350 download lines, 180 of them with a count of 2 or more.
-  std::string typicalListing() {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int i = 0; i < 350; ++i) {
-      std::string count = i % 35 < 18 ? std::to_string(2 + i % 97) : "1";
-      std::string name = "F";
-      name += std::to_string(i);
-      files.push_back({name + ".ZIP", count});
-    }
-    return listingOf(files);
-  }
-
   static int lines(const std::string& bytes) {
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
   }

@@ -14,6 +14,17 @@ std::string downloadLine(const std::string& count) {
   return std::string(31, ' ') + "# Downloads: " + count;
 }
 
+std::string typicalListing() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 350; ++i) {
+    std::string count = i % 35 < 18 ? std::to_string(2 + i % 97) : "1";
+    std::string name = "F";
+    name += std::to_string(i);
+    files.push_back({name + ".ZIP", count});
+  }
+  return listingOf(files);
+}
+
 std::string listingOf(const std::vector<std::pair<std::string, std::string>>& files) {
   std::string listing;
   for (const auto& [name, count] : files) {

@@ -1,0 +1,20 @@
+#include "support/failing_interpreter.h"
+
+#include <cstring>
+
+#include "text/failure.h"
+
+namespace testing_support {
+
+void FailingInterpreter::run(std::string_view commandLine) {
+  commands_.emplace_back(commandLine);
+  if (observer_) observer_(commandLine, false);
+  if (static_cast<int>(commands_.size()) == failAt_) {
+    text::fail("cannot start command interpreter " + text::quoted(name_) + ": " +
+               std::strerror(error_));
+  }
+  inner_->run(commandLine);
+  if (observer_) observer_(commandLine, true);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,196 @@
+// Fuzzes the listing scanner on any bytes. Each line (as the reference reader splits the listing)
+// must get the meaning the entry and download tests give it; then scanListing runs over the
+// bytes as a listing file in a temporary directory, and when it succeeds "file1.dat" must hold
+// exactly one record per download line, with the name and count the scan saw.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "rank/listing_scanner.h"
+#include "rank/work_files.h"
+#include "reference_reader.h"
+#include "text/command_interpreter.h"
+#include "text/console.h"
+#include "text/failure.h"
+#include "text/file_system.h"
+#include "text/files.h"
+#include "text/parse_number.h"
+#include "text/read_stream.h"
+#include "text/record_line.h"
+#include "text/services.h"
+
+namespace {
+
+constexpr const char* kListing = "LISTING.TXT";
+constexpr std::size_t kBufferSize = 61;  // small and odd, so that lines cross refills
+
+class NullSink : public text::TerminalSink {
+ public:
+  void write(std::string_view) override {}
+};
+
+// A fresh directory, made current only while the program's files are in use (libFuzzer's own
+// paths may be relative to the directory it was started in), removed at the end of the run.
+class InScratchDirectory {
+ public:
+  InScratchDirectory() {
+    static const std::string directory = makeDirectory();
+    previous_ = ::open(".", O_RDONLY | O_DIRECTORY);
+    fuzz::check(previous_ >= 0 && ::chdir(directory.c_str()) == 0, "enter scratch directory");
+  }
+  ~InScratchDirectory() {
+    fuzz::check(::fchdir(previous_) == 0, "leave scratch directory");
+    ::close(previous_);
+  }
+  InScratchDirectory(const InScratchDirectory&) = delete;
+  InScratchDirectory& operator=(const InScratchDirectory&) = delete;
+
+ private:
+  static std::string makeDirectory() {
+    std::string base = "/dev/shm";
+    if (::access(base.c_str(), W_OK) != 0) {
+      const char* tmp = std::getenv("TMPDIR");
+      base = tmp && *tmp ? tmp : "/tmp";
+    }
+    std::string pattern = base + "/zelvorin-fuzz.XXXXXX";
+    fuzz::check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+    static std::string made = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
+    return pattern;
+  }
+
+  int previous_;
+};
+
+void writeListing(const std::uint8_t* data, std::size_t size) {
+  int fd = ::open(kListing, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  fuzz::check(fd >= 0, "open listing");
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    fuzz::check(n > 0, "write listing");
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+std::string_view withoutLeadingBlanks(std::string_view line) {
+  std::size_t start = line.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view() : line.substr(start);
+}
+
+struct Record {
+  std::string name;
+  std::optional<float> count;  // none when the count is beyond range
+};
+
+// What scanListing did with the listing: its result, or that it failed, and the records that
+// "file1.dat" holds afterwards, read back one name and one count at a time.
+struct ScanResult {
+  bool failed = false;
+  bool unreadable = false;  // reading "file1.dat" back failed
+  float found = 0;
+  std::vector<Record> records;
+};
+
+ScanResult scan(const std::uint8_t* data, std::size_t size) {
+  InScratchDirectory inScratch;
+  writeListing(data, size);
+  NullSink sink;
+  auto clock = [] { return std::chrono::steady_clock::time_point{}; };
+  text::Console console(sink, false, clock);
+  text::Files files(text::hostFileSystem(), console, kBufferSize);
+  std::unique_ptr<text::CommandInterpreter> interpreter =
+      text::makeBuiltInInterpreter(files, console);
+  text::Services services{console, files, *interpreter};
+  ScanResult result;
+  try {
+    result.found = rank::scanListing(services, kListing);
+  } catch (const text::Failure&) {
+    result.failed = true;
+    return result;
+  }
+  try {
+    files.openForReading(1, rank::kRecordFile);
+    while (!files.atEnd(1)) {
+      Record record;
+      record.name = text::readTextField(files.reader(1));
+      record.count = text::readNumberField(files.reader(1));
+      result.records.push_back(record);
+    }
+    files.closeFile(1);
+  } catch (const text::Failure&) {
+    result.unreadable = true;
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  // Every line's meaning, and the records the scan must write.
+  fuzz::ReferenceReader lines(bytes);
+  std::vector<Record> expected;
+  std::string currentName;
+  bool lineTooLong = false;
+  while (!lines.atEnd()) {
+    std::optional<std::string> line = lines.readLine();
+    if (!line) {
+      lineTooLong = true;
+      break;
+    }
+    std::string_view trimmed = withoutLeadingBlanks(*line);
+    bool entry = trimmed.size() > 50 && line->find('-') != std::string::npos;
+    bool download = line->find("# Downloads:") != std::string::npos;
+    std::string name(withoutLeadingBlanks(std::string_view(*line).substr(0, 12)));
+    std::string_view countText = trimmed.size() >= 13 ? trimmed.substr(12, 5) : std::string_view();
+
+    rank::LineMeaning meaning = rank::examineLine(*line);
+    fuzz::check(meaning.entry == entry, "entry test");
+    fuzz::check(meaning.download == download, "download test");
+    if (entry) fuzz::check(meaning.name == name, "entry name");
+    if (download) fuzz::check(meaning.countText == countText, "count text");
+
+    if (entry) currentName = name;
+    if (!download) continue;
+    Record record{currentName, std::nullopt};
+    try {
+      record.count = text::parseSingle(countText);
+    } catch (const text::Failure&) {
+    }
+    expected.push_back(record);
+  }
+
+  ScanResult result = scan(data, size);
+  if (result.failed) {
+    bool countBeyondRange = false;
+    for (const Record& record : expected) countBeyondRange |= !record.count.has_value();
+    fuzz::check(lineTooLong || countBeyondRange, "scanListing failed on a readable listing");
+    return 0;
+  }
+  fuzz::check(!lineTooLong, "scanListing read a line that is too long");
+  fuzz::check(!result.unreadable, "file1.dat does not read back");
+  fuzz::check(result.found == static_cast<float>(expected.size()), "download lines counted");
+  fuzz::check(result.records.size() == expected.size(), "records in file1.dat");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    fuzz::check(expected[i].count.has_value(), "scanListing took a count beyond range");
+    fuzz::check(result.records[i].name == expected[i].name, "record name");
+    fuzz::check(result.records[i].count == expected[i].count, "record count");
+  }
+  return 0;
+}

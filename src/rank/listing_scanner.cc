@@ -61,15 +61,21 @@ const char* findControl(const char* from, const char* end) {
   return end;
 }
 
-// The entry and download tests, told whether the line holds a "#" at all.
-LineMeaning examine(std::string_view line, bool hasHash) {
+// The entry and download tests, told where the line's first "#" stands (npos: nowhere).
+LineMeaning examine(std::string_view line, std::size_t hash) {
   LineMeaning meaning;
+  bool download = false;
+  for (; hash != std::string_view::npos && hash + kDownloadMarker.size() <= line.size();
+       hash = line.find('#', hash + 1)) {
+    if (line.compare(hash, kDownloadMarker.size(), kDownloadMarker) == 0) {
+      download = true;
+      break;
+    }
+  }
   // The cheap tests first: most lines are neither kind.
-  bool mayBeEntry = line.size() > kEntryLineThreshold && line.find('-') != std::string_view::npos;
-  bool download = hasHash && line.find(kDownloadMarker) != std::string_view::npos;
-  if (!mayBeEntry && !download) return meaning;
+  if (!download && line.size() <= kEntryLineThreshold) return meaning;
   std::string_view trimmed = line.substr(leadingBlanks(line));
-  if (mayBeEntry && trimmed.size() > kEntryLineThreshold) {
+  if (trimmed.size() > kEntryLineThreshold && line.find('-') != std::string_view::npos) {
     meaning.entry = true;
     meaning.name = withoutLeadingBlanks(line.substr(0, kNameWidth));
   }
@@ -88,8 +94,8 @@ const char* find(const char* from, const char* end, char byte) {
 }
 
 // Takes the lines of the stream's buffer that lie whole in it and hold neither LF nor zero
-// bytes straight from the buffer, handing each to `take(line, hasHash)`. Stops at the first line
-// that needs readLine's rules (or crosses the buffer's end), leaving it unread.
+// bytes straight from the buffer, handing each to `take(line, position of its first "#")`. Stops at
+// the first line that needs readLine's rules (or crosses the buffer's end), leaving it unread.
 template <typename Take>
 void takePlainLines(text::ReadStream& in, Take&& take) {
   const char* begin = in.data();
@@ -101,7 +107,8 @@ void takePlainLines(text::ReadStream& in, Take&& take) {
     const char* cr = findControl(p, end);
     while (cr < end && *cr != '\r' && *cr != '\n' && *cr != '\0') cr = findControl(cr + 1, end);
     if (cr + 1 >= end || *cr != '\r' || cr - p > text::kMaxTextLength) break;
-    take(std::string_view(p, static_cast<std::size_t>(cr - p)), hash < cr);
+    take(std::string_view(p, static_cast<std::size_t>(cr - p)),
+         hash < cr ? static_cast<std::size_t>(hash - p) : std::string_view::npos);
     p = cr[1] == '\n' ? cr + 2 : cr + 1;
     if (hash < p) hash = find(p, end, '#');
     text::checkBreak();
@@ -111,9 +118,7 @@ void takePlainLines(text::ReadStream& in, Take&& take) {
 
 }  // namespace
 
-LineMeaning examineLine(std::string_view line) {
-  return examine(line, line.find('#') != std::string_view::npos);
-}
+LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
 float scanListing(text::Services& services, const std::string& listingPath,
                   ThinningForecast* forecast) {
@@ -129,14 +134,23 @@ float scanListing(text::Services& services, const std::string& listingPath,
   text::WriteStream& out = files.writer(2);
   ScannerState state;
   std::string counter;
-  auto take = [&](std::string_view line, bool hasHash) {
-    LineMeaning meaning = examine(line, hasHash);
+  bool counterShown = false;
+  auto take = [&](std::string_view line, std::size_t hash) {
+    LineMeaning meaning = examine(line, hash);
     if (meaning.entry) state.currentName.assign(meaning.name);
     if (!meaning.download) return;
     state.downloadsFound += 1;
-    console.setColor(layout::kDownloadsFound.foreground, layout::kBackground);
-    console.locate(layout::kDownloadsFound.row, 1);
-    console.writeText(layout::kDownloadsFound.text);
+    if (!counterShown) {
+      console.setColor(layout::kDownloadsFound.foreground, layout::kBackground);
+      console.locate(layout::kDownloadsFound.row, 1);
+      console.writeText(layout::kDownloadsFound.text);
+      counterShown = true;
+    } else {
+      // Nothing else writes to the console during the scan, so the colour and the label are
+      // still in place from the last download line: writing them again would change nothing.
+      console.locate(layout::kDownloadsFound.row,
+                     1 + static_cast<int>(layout::kDownloadsFound.text.size()));
+    }
     counter.clear();
     text::appendPrintForm(counter, state.downloadsFound);
     console.writeLine(counter);
@@ -151,7 +165,7 @@ float scanListing(text::Services& services, const std::string& listingPath,
     if (in.atEnd()) break;
     // The line the fast path left, read by the full line rules.
     std::string line = text::readLine(in);
-    take(line, line.find('#') != std::string::npos);
+    take(line, line.find('#'));
   }
   files.closeFile(1);
   files.closeFile(2);

@@ -33,7 +33,10 @@ std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank:
   for (int row = 1; row <= 10; ++row) {
     std::string line = cursorToRow(row + 5) + " " + kBar + " ";
     for (int place = row; place <= row + 20; place += 10) {
-      line += escape("[33m") + tableCell(topList, place) + escape("[34m") + kBar;
+      line += escape("[33m");
+      line += tableCell(topList, place);
+      line += escape("[34m");
+      line += kBar;
       if (place < row + 20) line += ' ';
     }
     lines.push_back(line);

@@ -19,7 +19,9 @@ std::vector<std::string> plainBulletinLines(std::string_view heading,
   for (int row = 1; row <= 10; ++row) {
     std::string line = std::string(" ") + kBar;
     for (int place = row; place <= row + 20; place += 10) {
-      line += ' ' + tableCell(topList, place) + kBar;
+      line += ' ';
+      line += tableCell(topList, place);
+      line += kBar;
     }
     lines.push_back(line);
   }

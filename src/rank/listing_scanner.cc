@@ -137,7 +137,7 @@ float scanListing(text::Services& services, const std::string& listingPath,
   bool counterShown = false;
   auto take = [&](std::string_view line, std::size_t hash) {
     LineMeaning meaning = examine(line, hash);
-    if (meaning.entry) state.currentName.assign(meaning.name);
+    if (meaning.entry) state.setCurrentName(meaning.name);
     if (!meaning.download) return;
     state.downloadsFound += 1;
     if (!counterShown) {
@@ -155,8 +155,8 @@ float scanListing(text::Services& services, const std::string& listingPath,
     text::appendPrintForm(counter, state.downloadsFound);
     console.writeLine(counter);
     float count = text::parseSingle(meaning.countText);
-    text::writeRecord(out, {state.currentName, count});
-    if (forecast != nullptr) forecast->add(state.currentName, count);
+    text::writeRecord(out, {state.name(), count});
+    if (forecast != nullptr) forecast->add(state.name(), count);
   };
   for (;;) {
     text::checkBreak();

@@ -18,8 +18,16 @@ inline constexpr std::string_view kDownloadMarker = "# Downloads:";
 
 // The state the scan keeps from line to line.
 struct ScannerState {
-  std::string currentName;
+  // The name from the last file-entry line: at most 12 bytes, kept without a heap string.
+  char currentName[kNameWidth] = {};
+  std::size_t currentNameLength = 0;
   float downloadsFound = 0;
+
+  void setCurrentName(std::string_view name) {
+    currentNameLength = name.size() < kNameWidth ? name.size() : kNameWidth;
+    for (std::size_t i = 0; i < currentNameLength; ++i) currentName[i] = name[i];
+  }
+  std::string_view name() const { return std::string_view(currentName, currentNameLength); }
 };
 
 // What one line of the listing means to the scanner.

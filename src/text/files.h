@@ -29,7 +29,7 @@ class Files {
                     // the old file stays when the new bytes are the same or the run fails
   };
 
-  Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize = 1 << 16);
+  Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize = 1 << 18);
   ~Files();
 
   // `role` names the file in messages, as in "cannot open listing ...".

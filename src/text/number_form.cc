@@ -9,16 +9,7 @@ namespace text {
 namespace {
 
 // Writes the decimal digits of `n` at `out`; gives the end.
-char* putWhole(char* out, std::uint32_t n) {
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
+char* putWhole(char* out, std::uint32_t n) { return std::to_chars(out, out + 10, n).ptr; }
 
 // The text of a non-negative finite magnitude, worked out from its digit string.
 char* putMagnitudeGeneral(char* out, float magnitude) {

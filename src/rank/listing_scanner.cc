@@ -116,6 +116,23 @@ void takePlainLines(text::ReadStream& in, Take&& take) {
   in.advance(static_cast<std::size_t>(p - begin));
 }
 
+// Brings `form`, the print form of `count - 1`, to that of `count`. Below 10,000,000 the count is
+// its plain digits between two blanks and grows by one each time, so a digit or two change.
+void showCount(std::string& form, float count) {
+  if (count >= 1e7f || form.size() < 3 || count == 1) {
+    form.clear();
+    text::appendPrintForm(form, count);
+    return;
+  }
+  std::size_t i = form.size() - 2;
+  while (i >= 1 && form[i] == '9') form[i--] = '0';
+  if (i >= 1) {
+    ++form[i];
+  } else {
+    form.insert(1, 1, '1');
+  }
+}
+
 }  // namespace
 
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
@@ -151,8 +168,7 @@ float scanListing(text::Services& services, const std::string& listingPath,
       console.locate(layout::kDownloadsFound.row,
                      1 + static_cast<int>(layout::kDownloadsFound.text.size()));
     }
-    counter.clear();
-    text::appendPrintForm(counter, state.downloadsFound);
+    showCount(counter, state.downloadsFound);
     console.writeLine(counter);
     float count = text::parseSingle(meaning.countText);
     text::writeRecord(out, {state.name(), count});

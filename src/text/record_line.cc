@@ -122,6 +122,35 @@ void readUnquoted(ReadStream& in, std::string& field) {
 }  // namespace
 
 void writeRecord(WriteStream& out, std::initializer_list<RecordField> fields) {
+  // A short line, as every work-file record is, is built here and handed on in one piece.
+  constexpr std::size_t kShortLine = 128;
+  std::size_t longest = 2;
+  for (const RecordField& field : fields) {
+    longest += 1 + (field.isNumber() ? kMaxNumberFormLength : 2 * field.text().size() + 2);
+  }
+  if (longest <= kShortLine) {
+    char line[kShortLine];
+    char* end = line;
+    bool first = true;
+    for (const RecordField& field : fields) {
+      if (!first) *end++ = ',';
+      first = false;
+      if (field.isNumber()) {
+        end = putRecordForm(end, field.number());
+      } else {
+        *end++ = '"';
+        for (char c : field.text()) {
+          *end++ = c;
+          if (c == '"') *end++ = '"';
+        }
+        *end++ = '"';
+      }
+    }
+    *end++ = '\r';
+    *end++ = '\n';
+    out.append(std::string_view(line, static_cast<std::size_t>(end - line)));
+    return;
+  }
   bool first = true;
   for (const RecordField& field : fields) {
     if (!first) out.append(',');

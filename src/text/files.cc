@@ -193,18 +193,11 @@ void Files::closeFile(int number) {
   if (number < 1 || number > 2 || !open_[number]) return;
   OpenFile& file = *open_[number];
   std::string what = (file.writer ? "cannot write " : "cannot close ") + quoted(file.name) + ": ";
-  try {
-    if (file.writer) file.writer->flush();
-  } catch (...) {
-    closeAll(false);
-    throw;
-  }
+  // On a failure the file stays in the table, for the end of the run to close or abandon.
+  if (file.writer) file.writer->flush();
   int error = file.ownsFd && file.fd >= 0 ? fileSystem_.close(file.fd) : 0;
   file.fd = -1;
-  if (error < 0) {
-    closeAll(false);
-    fail(what + reason(error));
-  }
+  if (error < 0) fail(what + reason(error));
   if (file.writer && file.writing == Writing::kReplaceWhole) {
     std::string temporary = file.hostPath;
     bool same = file.targetExisted && sameContent(fileSystem_, temporary, file.targetPath);
@@ -215,7 +208,6 @@ void Files::closeFile(int number) {
       if (int e = fileSystem_.rename(temporary, file.targetPath); e < 0) {
         fileSystem_.remove(temporary);
         open_[number].reset();
-        closeAll(false);
         fail(what + reason(e));
       }
     }

@@ -14,11 +14,6 @@
 namespace rank {
 namespace {
 
-std::string_view withoutLeadingBlanks(std::string_view line) {
-  std::size_t start = line.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view() : line.substr(start);
-}
-
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
@@ -26,15 +21,6 @@ std::uint64_t load(const char* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
-}
-
-// Index of the first flagged byte of a word whose high bits mark bytes; little-endian order.
-std::size_t firstFlagged(std::uint64_t flags) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
-  }
 }
 
 std::size_t leadingBlanks(std::string_view line) {
@@ -45,15 +31,17 @@ std::size_t leadingBlanks(std::string_view line) {
 }
 
 // The first byte below 0x0E (CR, LF, zero bytes and a few other controls) in [from, end), or
-// `end`, eight bytes at a time.
+// `end`, eight bytes at a time where words are little-endian.
 const char* findControl(const char* from, const char* end) {
   const char* p = from;
-  for (; p + 8 <= end; p += 8) {
-    std::uint64_t word = load(p);
-    // Exact for the first byte below 0x0E; later flags may be borrows, which is why only the
-    // first one counts.
-    std::uint64_t flags = (word - 0x0E * kOnes) & ~word & kHighBits;
-    if (flags != 0) return p + firstFlagged(flags);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; p + 8 <= end; p += 8) {
+      std::uint64_t word = load(p);
+      // Exact for the lowest byte below 0x0E, the first in memory; the flags above it may be
+      // borrows, which is why only that one counts.
+      std::uint64_t flags = (word - 0x0E * kOnes) & ~word & kHighBits;
+      if (flags != 0) return p + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    }
   }
   for (; p < end; ++p) {
     if (static_cast<unsigned char>(*p) < 0x0E) return p;
@@ -77,7 +65,8 @@ LineMeaning examine(std::string_view line, std::size_t hash) {
   std::string_view trimmed = line.substr(leadingBlanks(line));
   if (trimmed.size() > kEntryLineThreshold && line.find('-') != std::string_view::npos) {
     meaning.entry = true;
-    meaning.name = withoutLeadingBlanks(line.substr(0, kNameWidth));
+    std::string_view columns = line.substr(0, kNameWidth);
+    meaning.name = columns.substr(leadingBlanks(columns));
   }
   if (download) {
     meaning.download = true;
@@ -119,7 +108,7 @@ void takePlainLines(text::ReadStream& in, Take&& take) {
 // Brings `form`, the print form of `count - 1`, to that of `count`. Below 10,000,000 the count is
 // its plain digits between two blanks and grows by one each time, so a digit or two change.
 void showCount(std::string& form, float count) {
-  if (count >= 1e7f || form.size() < 3 || count == 1) {
+  if (form.empty() || count >= 1e7f) {
     form.clear();
     text::appendPrintForm(form, count);
     return;

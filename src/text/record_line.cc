@@ -11,17 +11,36 @@ namespace {
 
 // ---- Writing
 
-void writeQuoted(WriteStream& out, std::string_view text) {
-  out.append('"');
-  for (;;) {
-    std::size_t quote = text.find('"');
-    if (quote == std::string_view::npos) break;
-    out.append(text.substr(0, quote + 1));
-    out.append('"');
-    text.remove_prefix(quote + 1);
+// Puts the record line of `fields` at `out`, which has room for recordLength(fields) bytes; gives
+// the end.
+char* putRecord(char* out, std::initializer_list<RecordField> fields) {
+  bool first = true;
+  for (const RecordField& field : fields) {
+    if (!first) *out++ = ',';
+    first = false;
+    if (field.isNumber()) {
+      out = putRecordForm(out, field.number());
+    } else {
+      *out++ = '"';
+      for (char c : field.text()) {
+        *out++ = c;
+        if (c == '"') *out++ = '"';
+      }
+      *out++ = '"';
+    }
   }
-  out.append(text);
-  out.append('"');
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+// The most bytes the record line of `fields` can take.
+std::size_t recordLength(std::initializer_list<RecordField> fields) {
+  std::size_t longest = 2;
+  for (const RecordField& field : fields) {
+    longest += 1 + (field.isNumber() ? kMaxNumberFormLength : 2 * field.text().size() + 2);
+  }
+  return longest;
 }
 
 // ---- Reading
@@ -122,48 +141,17 @@ void readUnquoted(ReadStream& in, std::string& field) {
 }  // namespace
 
 void writeRecord(WriteStream& out, std::initializer_list<RecordField> fields) {
-  // A short line, as every work-file record is, is built here and handed on in one piece.
+  // The line is built whole and handed on in one piece; work-file records fit on the stack.
   constexpr std::size_t kShortLine = 128;
-  std::size_t longest = 2;
-  for (const RecordField& field : fields) {
-    longest += 1 + (field.isNumber() ? kMaxNumberFormLength : 2 * field.text().size() + 2);
-  }
+  std::size_t longest = recordLength(fields);
   if (longest <= kShortLine) {
     char line[kShortLine];
-    char* end = line;
-    bool first = true;
-    for (const RecordField& field : fields) {
-      if (!first) *end++ = ',';
-      first = false;
-      if (field.isNumber()) {
-        end = putRecordForm(end, field.number());
-      } else {
-        *end++ = '"';
-        for (char c : field.text()) {
-          *end++ = c;
-          if (c == '"') *end++ = '"';
-        }
-        *end++ = '"';
-      }
-    }
-    *end++ = '\r';
-    *end++ = '\n';
-    out.append(std::string_view(line, static_cast<std::size_t>(end - line)));
-    return;
+    out.append(std::string_view(line, static_cast<std::size_t>(putRecord(line, fields) - line)));
+  } else {
+    std::string line(longest, '\0');
+    line.resize(static_cast<std::size_t>(putRecord(line.data(), fields) - line.data()));
+    out.append(line);
   }
-  bool first = true;
-  for (const RecordField& field : fields) {
-    if (!first) out.append(',');
-    first = false;
-    if (field.isNumber()) {
-      char buffer[kMaxNumberFormLength];
-      char* end = putRecordForm(buffer, field.number());
-      out.append(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
-    } else {
-      writeQuoted(out, field.text());
-    }
-  }
-  out.append("\r\n");
 }
 
 std::string readTextField(ReadStream& in) {

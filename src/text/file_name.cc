@@ -65,10 +65,17 @@ std::string joinParts(bool absolute, const std::vector<std::string>& parts, std:
   return path.empty() ? std::string(".") : path;
 }
 
+std::string childPath(const std::string& directory, std::string_view name) {
+  if (directory == ".") return std::string(name);
+  std::string path = directory == "/" ? "/" : directory + "/";
+  path += name;
+  return path;
+}
+
 std::string findPart(FileSystem& fileSystem, const std::string& directory,
                      const std::string& part) {
   if (part == "." || part == "..") return part;
-  std::string exact = directory == "." ? part : (directory == "/" ? "/" : directory + "/") + part;
+  std::string exact = childPath(directory, part);
   FileStatus status;
   if (fileSystem.status(exact, status) == 0 && status.exists) return part;
   std::vector<std::string> names;

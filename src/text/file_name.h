@@ -22,6 +22,9 @@ NameParts splitName(std::string_view name);
 // The host path of the directory holding the last part, and that last part as spelled.
 std::string joinParts(bool absolute, const std::vector<std::string>& parts, std::size_t count);
 
+// The path of `name` inside `directory` ("." for the current one, "/" for the root).
+std::string childPath(const std::string& directory, std::string_view name);
+
 // Finds `part` in directory `directory`: an exact match wins, else the byte-wise first name that
 // differs only in the case of ASCII letters, else `part` as spelled.
 std::string findPart(FileSystem& fileSystem, const std::string& directory, const std::string& part);

@@ -171,9 +171,9 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
     static unsigned serial = 0;
     int fd = -EEXIST;
     for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
-      file->hostPath = (directory == "/" ? "" : directory) + "/.zelvorin-" +
-                       std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
-      if (directory == ".") file->hostPath = file->hostPath.substr(2);
+      std::string name = ".zelvorin-" + std::to_string(getpid());
+      name += "-" + std::to_string(++serial) + ".tmp";
+      file->hostPath = childPath(directory, name);
       fd = fileSystem_.open(file->hostPath, FileSystem::OpenMode::kCreateNew,
                             file->targetExisted ? (file->targetMode & 0777) | 0200 : 0666);
     }
@@ -289,7 +289,7 @@ void Files::deleteFile(std::string_view pattern) {
   int deleted = 0;
   for (const std::string& name : names) {
     if (!matchesWildcard(last, name)) continue;
-    std::string path = directory == "." ? name : (directory == "/" ? "/" : directory + "/") + name;
+    std::string path = childPath(directory, name);
     FileStatus status;
     if (fileSystem_.status(path, status) < 0 || !status.exists || !status.regular) continue;
     for (const auto& file : open_) {

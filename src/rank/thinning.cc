@@ -75,24 +75,31 @@ float thinPass(text::Services& services, float& thinThreshold) {
   return kept;
 }
 
+namespace {
+
+// The loop's last pass alone, with the threshold every earlier pass would have led to; what it
+// keeps (at most 200 records) is known from the forecast.
+void lastPass(text::Services& services, float& thinThreshold, const ThinningForecast& forecast) {
+  showThinning(services.console);
+  if (forecast.saturates()) failSaturated();
+  thinThreshold = forecast.finalThreshold();
+  text::Files& files = services.files;
+  files.openForWriting(2, kKeptFile);
+  std::vector<ThinningForecast::Record> kept = forecast.kept();
+  for (const ThinningForecast::Record& record : kept) {
+    text::writeRecord(files.writer(2), {record.name, record.count});
+  }
+  files.closeFile(2);
+  copyKeptRecords(services);
+  checkCopy(countRecords(services), static_cast<float>(kept.size()));
+}
+
+}  // namespace
+
 void thinRecords(text::Services& services, float& thinThreshold, const ThinningForecast* forecast) {
   if (forecast != nullptr && services.interpreter.builtIn()) {
-    if (forecast->recordCount() <= kThinLimit) return;
-    // The last pass, with the threshold every earlier pass would have led to.
-    showThinning(services.console);
-    if (forecast->saturates()) failSaturated();
-    thinThreshold = forecast->finalThreshold();
-    text::Files& files = services.files;
-    files.openForWriting(2, kKeptFile);
-    std::vector<ThinningForecast::Record> kept = forecast->kept();
-    for (const ThinningForecast::Record& record : kept) {
-      text::writeRecord(files.writer(2), {record.name, record.count});
-    }
-    files.closeFile(2);
-    copyKeptRecords(services);
-    float recordCount = countRecords(services);
-    checkCopy(recordCount, static_cast<float>(kept.size()));
-    if (recordCount <= kThinLimit) return;
+    if (forecast->recordCount() > kThinLimit) lastPass(services, thinThreshold, *forecast);
+    return;
   }
   float recordCount = countRecords(services);
   while (recordCount > kThinLimit) {

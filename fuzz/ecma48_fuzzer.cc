@@ -10,23 +10,23 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "text/console.h"
-#include "text/ecma48_interpreter.h"
-#include "text/screen.h"
+#include "system/console.h"
+#include "system/ecma48_interpreter.h"
+#include "system/screen.h"
 
 namespace {
 
 constexpr std::size_t kHeader = 5;
 
-class NullSink : public text::TerminalSink {
+class NullSink : public sys::TerminalSink {
  public:
   void write(std::string_view bytes) override { written += bytes.size(); }
   std::size_t written = 0;
 };
 
-void checkInRange(const text::Screen& screen) {
-  fuzz::check(screen.row >= 1 && screen.row <= text::kRows, "cursor row out of range");
-  fuzz::check(screen.column >= 1 && screen.column <= text::kColumns + 1,
+void checkInRange(const sys::Screen& screen) {
+  fuzz::check(screen.row >= 1 && screen.row <= sys::kRows, "cursor row out of range");
+  fuzz::check(screen.column >= 1 && screen.column <= sys::kColumns + 1,
               "cursor column out of range");
   fuzz::check(screen.foreground >= 0 && screen.foreground <= 31, "foreground out of range");
   fuzz::check(screen.background >= 0 && screen.background <= 15, "background out of range");
@@ -49,9 +49,9 @@ class Pieces {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
-  text::Screen start;
-  start.row = 1 + data[0] % text::kRows;
-  start.column = 1 + data[1] % (text::kColumns + 1);
+  sys::Screen start;
+  start.row = 1 + data[0] % sys::kRows;
+  start.column = 1 + data[1] % (sys::kColumns + 1);
   start.foreground = data[2] % 32;
   start.background = data[3] % 16;
   for (std::size_t i = 0; i < start.cells.size(); ++i) {
@@ -60,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool utf8 = data[4] & 1;
   std::string_view output(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
 
-  text::Screen whole = start;
-  text::Ecma48Interpreter interpreter;
+  sys::Screen whole = start;
+  sys::Ecma48Interpreter interpreter;
   interpreter.begin(whole);
   interpreter.feed(whole, output);
   checkInRange(whole);
 
-  text::Screen pieces = start;
-  text::Ecma48Interpreter pieceInterpreter;
+  sys::Screen pieces = start;
+  sys::Ecma48Interpreter pieceInterpreter;
   pieceInterpreter.begin(pieces);
   Pieces lengths(data[4]);
   for (std::string_view rest = output; !rest.empty();) {
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Through the console, whose clock moves 20 ms per look so that it renders now and then.
   NullSink sink;
   auto now = std::chrono::steady_clock::time_point{};
-  text::Console console(sink, utf8, [&now] { return now += std::chrono::milliseconds(20); });
+  sys::Console console(sink, utf8, [&now] { return now += std::chrono::milliseconds(20); });
   console.screen() = start;
   console.flush();
   console.beginCommand();

@@ -19,22 +19,22 @@
 #include "rank/listing_scanner.h"
 #include "rank/work_files.h"
 #include "reference_reader.h"
-#include "text/command_interpreter.h"
-#include "text/console.h"
-#include "text/failure.h"
-#include "text/file_system.h"
-#include "text/files.h"
+#include "system/command_interpreter.h"
+#include "system/console.h"
+#include "system/failure.h"
+#include "system/file_system.h"
+#include "system/files.h"
+#include "system/read_stream.h"
+#include "system/services.h"
 #include "text/parse_number.h"
-#include "text/read_stream.h"
 #include "text/record_line.h"
-#include "text/services.h"
 
 namespace {
 
 constexpr const char* kListing = "LISTING.TXT";
 constexpr std::size_t kBufferSize = 61;  // small and odd, so that lines cross refills
 
-class NullSink : public text::TerminalSink {
+class NullSink : public sys::TerminalSink {
  public:
   void write(std::string_view) override {}
 };
@@ -111,15 +111,15 @@ ScanResult scan(const std::uint8_t* data, std::size_t size) {
   writeListing(data, size);
   NullSink sink;
   auto clock = [] { return std::chrono::steady_clock::time_point{}; };
-  text::Console console(sink, false, clock);
-  text::Files files(text::hostFileSystem(), console, kBufferSize);
-  std::unique_ptr<text::CommandInterpreter> interpreter =
-      text::makeBuiltInInterpreter(files, console);
-  text::Services services{console, files, *interpreter};
+  sys::Console console(sink, false, clock);
+  sys::Files files(sys::hostFileSystem(), console, kBufferSize);
+  std::unique_ptr<sys::CommandInterpreter> interpreter =
+      sys::makeBuiltInInterpreter(files, console);
+  sys::Services services{console, files, *interpreter};
   ScanResult result;
   try {
     result.found = rank::scanListing(services, kListing);
-  } catch (const text::Failure&) {
+  } catch (const sys::Failure&) {
     result.failed = true;
     return result;
   }
@@ -132,7 +132,7 @@ ScanResult scan(const std::uint8_t* data, std::size_t size) {
       result.records.push_back(record);
     }
     files.closeFile(1);
-  } catch (const text::Failure&) {
+  } catch (const sys::Failure&) {
     result.unreadable = true;
   }
   return result;
@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Record record{currentName, std::nullopt};
     try {
       record.count = text::parseSingle(countText);
-    } catch (const text::Failure&) {
+    } catch (const sys::Failure&) {
     }
     expected.push_back(record);
   }

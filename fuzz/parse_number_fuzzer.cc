@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "text/failure.h"
+#include "system/failure.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 
@@ -27,7 +27,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::optional<double> valueOf(double (*parse)(std::string_view), std::string_view text) {
   try {
     return parse(text);
-  } catch (const text::Failure&) {
+  } catch (const sys::Failure&) {
     return std::nullopt;
   }
 }
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<float> single;
   try {
     single = text::parseSingle(text);
-  } catch (const text::Failure&) {
+  } catch (const sys::Failure&) {
   }
   if (!quick) {
     fuzz::check(!single.has_value(), "parseSingle succeeds where parseNumber fails");

@@ -14,11 +14,11 @@
 #include "fuzz_check.h"
 #include "memory_file.h"
 #include "reference_reader.h"
-#include "text/failure.h"
-#include "text/file_system.h"
+#include "system/failure.h"
+#include "system/file_system.h"
+#include "system/read_stream.h"
 #include "text/fixed_cell.h"
 #include "text/parse_number.h"
-#include "text/read_stream.h"
 #include "text/record_line.h"
 
 namespace {
@@ -52,7 +52,7 @@ std::optional<std::string> expectedField(fuzz::ReferenceReader& reference, Targe
     if (!collected->empty()) {
       try {
         value = text::parseSingle(*collected);
-      } catch (const text::Failure&) {
+      } catch (const sys::Failure&) {
         return std::nullopt;
       }
     }
@@ -73,14 +73,14 @@ std::optional<std::string> expectedField(fuzz::ReferenceReader& reference, Targe
 }
 
 template <std::size_t N>
-std::string cellField(text::ReadStream& stream) {
+std::string cellField(sys::ReadStream& stream) {
   text::FixedCell<N> cell;
   text::readField(stream, cell);
   return std::string(cell.text());
 }
 
 // The real reader's next field, in the same form as expectedField.
-std::string actualField(text::ReadStream& stream, Target target) {
+std::string actualField(sys::ReadStream& stream, Target target) {
   switch (target) {
     case Target::kText: {
       std::string field = text::readTextField(stream);
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
   file.hold(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 
-  text::ReadStream stream(text::hostFileSystem(), file.fd(), "FILE1.DAT", bufferSize);
+  sys::ReadStream stream(sys::hostFileSystem(), file.fd(), "FILE1.DAT", bufferSize);
   fuzz::ReferenceReader reference(bytes);
   for (std::size_t index = 0;; ++index) {
     fuzz::check(stream.atEnd() == reference.atEnd(), "atEnd differs from the reference");
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string field = actualField(stream, target);
       fuzz::check(expected.has_value(), "readField gave a field where it should fail");
       fuzz::check(field == *expected, "readField gave another field than the reference");
-    } catch (const text::Failure&) {
+    } catch (const sys::Failure&) {
       fuzz::check(!expected.has_value(), "readField failed where the reference reads a field");
       return 0;
     }

@@ -10,10 +10,10 @@
 #include "fuzz_check.h"
 #include "memory_file.h"
 #include "reference_reader.h"
-#include "text/failure.h"
-#include "text/file_system.h"
-#include "text/files.h"
-#include "text/read_stream.h"
+#include "system/failure.h"
+#include "system/file_system.h"
+#include "system/files.h"
+#include "system/read_stream.h"
 
 namespace {
 
@@ -31,18 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
   file.hold(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 
-  text::ReadStream stream(text::hostFileSystem(), file.fd(), "FUZZ.TXT",
-                          fuzz::bufferSizeOf(longRun ? selector | 6 : selector));
+  sys::ReadStream stream(sys::hostFileSystem(), file.fd(), "FUZZ.TXT",
+                         fuzz::bufferSizeOf(longRun ? selector | 6 : selector));
   fuzz::ReferenceReader reference(bytes);
   for (;;) {
     fuzz::check(stream.atEnd() == reference.atEnd(), "atEnd differs from the reference");
     bool wasAtEnd = reference.atEnd();
     std::optional<std::string> expected = reference.readLine();
     try {
-      std::string line = text::readLine(stream);
+      std::string line = sys::readLine(stream);
       fuzz::check(expected.has_value(), "readLine gave a line where it should fail");
       fuzz::check(line == *expected, "readLine gave another line than the reference");
-    } catch (const text::Failure&) {
+    } catch (const sys::Failure&) {
       fuzz::check(!expected.has_value(), "readLine failed where the reference reads a line");
       return 0;
     }

@@ -6,20 +6,20 @@
 #include <cstdlib>
 
 #include "run/run_sequence.h"
-#include "text/break_key.h"
-#include "text/command_tail.h"
-#include "text/services.h"
+#include "system/break_key.h"
+#include "system/command_tail.h"
+#include "system/services.h"
 
 int main(int argc, char** argv) {
   // A terminal that goes away or a file-size limit must end in a reported failure, not a signal.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  text::installBreakHandler();
+  sys::installBreakHandler();
 
-  text::FdSink sink(STDOUT_FILENO);
-  text::Console console(sink, text::localeIsUtf8());
-  text::Files files(text::hostFileSystem(), console);
-  auto interpreter = text::makeInterpreter(std::getenv("COMSPEC"), files, console);
-  text::Services services{console, files, *interpreter};
-  return run::runProgram(services, text::commandTail(argc, argv));
+  sys::FdSink sink(STDOUT_FILENO);
+  sys::Console console(sink, sys::localeIsUtf8());
+  sys::Files files(sys::hostFileSystem(), console);
+  auto interpreter = sys::makeInterpreter(std::getenv("COMSPEC"), files, console);
+  sys::Services services{console, files, *interpreter};
+  return run::runProgram(services, sys::commandTail(argc, argv));
 }

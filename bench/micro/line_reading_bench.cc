@@ -5,7 +5,7 @@
 #include "memory_file_system.h"
 #include "rank/listing_scanner.h"
 #include "sample_data.h"
-#include "text/files.h"
+#include "system/files.h"
 #include "text/parse_number.h"
 
 namespace {
@@ -27,10 +27,10 @@ void BM_ReadLine(benchmark::State& state) {
   bench::MemoryFileSystem fileSystem(listing());
   std::size_t count = 0;
   for (auto _ : state) {
-    text::ReadStream stream(fileSystem, fileSystem.rewind(), "listing",
-                            static_cast<std::size_t>(state.range(0)));
+    sys::ReadStream stream(fileSystem, fileSystem.rewind(), "listing",
+                           static_cast<std::size_t>(state.range(0)));
     while (!stream.atEnd()) {
-      std::string line = text::readLine(stream);
+      std::string line = sys::readLine(stream);
       benchmark::DoNotOptimize(line.data());
       ++count;
     }
@@ -58,11 +58,11 @@ BENCHMARK(BM_ExamineLine);
 void BM_ReadExamineParse(benchmark::State& state) {
   bench::MemoryFileSystem fileSystem(listing());
   for (auto _ : state) {
-    text::ReadStream stream(fileSystem, fileSystem.rewind(), "listing", 1 << 16);
+    sys::ReadStream stream(fileSystem, fileSystem.rewind(), "listing", 1 << 16);
     std::string currentName;
     float total = 0;
     while (!stream.atEnd()) {
-      std::string line = text::readLine(stream);
+      std::string line = sys::readLine(stream);
       rank::LineMeaning meaning = rank::examineLine(line);
       if (meaning.entry) currentName.assign(meaning.name);
       if (meaning.download) total += text::parseSingle(meaning.countText);

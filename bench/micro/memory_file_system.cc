@@ -25,8 +25,8 @@ int MemoryFileSystem::rename(const std::string&, const std::string&) { return -E
 int MemoryFileSystem::setPermissions(const std::string&, mode_t) { return -EROFS; }
 int MemoryFileSystem::checkWritable(const std::string&) { return -EROFS; }
 
-int MemoryFileSystem::status(const std::string&, text::FileStatus& result) {
-  result = text::FileStatus{.exists = true, .regular = true, .directory = false, .mode = 0444};
+int MemoryFileSystem::status(const std::string&, sys::FileStatus& result) {
+  result = sys::FileStatus{.exists = true, .regular = true, .directory = false, .mode = 0444};
   return 0;
 }
 

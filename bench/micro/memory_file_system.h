@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "text/file_system.h"
+#include "system/file_system.h"
 
 namespace bench {
 
-class MemoryFileSystem : public text::FileSystem {
+class MemoryFileSystem : public sys::FileSystem {
  public:
   explicit MemoryFileSystem(std::string_view contents) : contents_(contents) {}
 
@@ -28,7 +28,7 @@ class MemoryFileSystem : public text::FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int setPermissions(const std::string& path, mode_t mode) override;
   int checkWritable(const std::string& path) override;
-  int status(const std::string& path, text::FileStatus& result) override;
+  int status(const std::string& path, sys::FileStatus& result) override;
   int realPath(const std::string& path, std::string& result) override;
   int list(const std::string& path, std::vector<std::string>& names) override;
 

@@ -4,7 +4,7 @@
 
 #include "memory_file_system.h"
 #include "sample_data.h"
-#include "text/read_stream.h"
+#include "system/read_stream.h"
 #include "text/record_line.h"
 
 namespace {
@@ -15,7 +15,7 @@ void BM_ReadRecordFields(benchmark::State& state) {
   static const std::string kRecordText = bench::recordLines(kRecords);
   bench::MemoryFileSystem fileSystem(kRecordText);
   for (auto _ : state) {
-    text::ReadStream stream(fileSystem, fileSystem.rewind(), "file1.dat", 1 << 16);
+    sys::ReadStream stream(fileSystem, fileSystem.rewind(), "file1.dat", 1 << 16);
     float total = 0;
     while (!stream.atEnd()) {
       std::string name = text::readTextField(stream);

@@ -48,7 +48,7 @@ std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank:
   return lines;
 }
 
-void writeAnsiBulletin(text::Services& services, const std::string& path, std::string_view heading,
+void writeAnsiBulletin(sys::Services& services, const std::string& path, std::string_view heading,
                        const rank::TopList& topList) {
   writeWholeFile(services, path, "colour bulletin", ansiBulletinLines(heading, topList));
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rank/top_list.h"
-#include "text/services.h"
+#include "system/services.h"
 
 namespace bulletin {
 
@@ -15,7 +15,7 @@ namespace bulletin {
 std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank::TopList& topList);
 
 // Writes the lines to `path`, replacing the old file only once the new one is complete.
-void writeAnsiBulletin(text::Services& services, const std::string& path, std::string_view heading,
+void writeAnsiBulletin(sys::Services& services, const std::string& path, std::string_view heading,
                        const rank::TopList& topList);
 
 }  // namespace bulletin

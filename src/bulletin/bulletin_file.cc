@@ -2,10 +2,10 @@
 
 namespace bulletin {
 
-void writeWholeFile(text::Services& services, std::string_view path, std::string_view role,
+void writeWholeFile(sys::Services& services, std::string_view path, std::string_view role,
                     const std::vector<std::string>& lines) {
-  text::Files& files = services.files;
-  files.openForWriting(1, path, text::Files::Writing::kReplaceWhole, role);
+  sys::Files& files = services.files;
+  files.openForWriting(1, path, sys::Files::Writing::kReplaceWhole, role);
   for (const std::string& line : lines) files.writeLine(1, line);
   files.closeFile(1);
 }

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "text/services.h"
+#include "system/services.h"
 
 namespace bulletin {
 
 // Writes `lines`, each with CR LF, to `path` as file number 1; `role` names it in messages.
-void writeWholeFile(text::Services& services, std::string_view path, std::string_view role,
+void writeWholeFile(sys::Services& services, std::string_view path, std::string_view role,
                     const std::vector<std::string>& lines);
 
 }  // namespace bulletin

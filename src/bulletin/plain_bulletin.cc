@@ -32,7 +32,7 @@ std::vector<std::string> plainBulletinLines(std::string_view heading,
   return lines;
 }
 
-void writePlainBulletin(text::Services& services, const std::string& path, std::string_view heading,
+void writePlainBulletin(sys::Services& services, const std::string& path, std::string_view heading,
                         const rank::TopList& topList) {
   writeWholeFile(services, path, "plain bulletin", plainBulletinLines(heading, topList));
 }

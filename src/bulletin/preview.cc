@@ -12,10 +12,10 @@ std::vector<std::string> previewLines(std::string_view heading, const rank::TopL
   return lines;
 }
 
-void writePreviewCopy(text::Services& services, std::string_view heading,
+void writePreviewCopy(sys::Services& services, std::string_view heading,
                       const rank::TopList& topList) {
   writeWholeFile(services, kPreviewFile, "preview copy", previewLines(heading, topList));
-  text::runCommand(services.interpreter, services.console, "type zelvorin.dat");
+  sys::runCommand(services.interpreter, services.console, "type zelvorin.dat");
 }
 
 }  // namespace bulletin

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rank/top_list.h"
-#include "text/services.h"
+#include "system/services.h"
 
 namespace bulletin {
 
@@ -17,7 +17,7 @@ inline constexpr std::string_view kPreviewFile = "zelvorin.dat";
 std::vector<std::string> previewLines(std::string_view heading, const rank::TopList& topList);
 
 // Writes "zelvorin.dat" (replaced once complete), then runs "type zelvorin.dat".
-void writePreviewCopy(text::Services& services, std::string_view heading,
+void writePreviewCopy(sys::Services& services, std::string_view heading,
                       const rank::TopList& topList);
 
 }  // namespace bulletin

@@ -6,7 +6,7 @@
 
 #include "rank/work_files.h"
 #include "run/screen_layout.h"
-#include "text/break_key.h"
+#include "system/break_key.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 #include "text/record_line.h"
@@ -86,7 +86,7 @@ const char* find(const char* from, const char* end, char byte) {
 // bytes straight from the buffer, handing each to `take(line, position of its first "#")`. Stops at
 // the first line that needs readLine's rules (or crosses the buffer's end), leaving it unread.
 template <typename Take>
-void takePlainLines(text::ReadStream& in, Take&& take) {
+void takePlainLines(sys::ReadStream& in, Take&& take) {
   const char* begin = in.data();
   const char* end = begin + in.available();
   const char* p = begin;
@@ -95,12 +95,12 @@ void takePlainLines(text::ReadStream& in, Take&& take) {
     // The line ends at the first CR; an LF or zero byte before it needs readLine's rules.
     const char* cr = findControl(p, end);
     while (cr < end && *cr != '\r' && *cr != '\n' && *cr != '\0') cr = findControl(cr + 1, end);
-    if (cr + 1 >= end || *cr != '\r' || cr - p > text::kMaxTextLength) break;
+    if (cr + 1 >= end || *cr != '\r' || cr - p > sys::kMaxTextLength) break;
     take(std::string_view(p, static_cast<std::size_t>(cr - p)),
          hash < cr ? static_cast<std::size_t>(hash - p) : std::string_view::npos);
     p = cr[1] == '\n' ? cr + 2 : cr + 1;
     if (hash < p) hash = find(p, end, '#');
-    text::checkBreak();
+    sys::checkBreak();
   }
   in.advance(static_cast<std::size_t>(p - begin));
 }
@@ -126,18 +126,18 @@ void showCount(std::string& form, float count) {
 
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
-float scanListing(text::Services& services, const std::string& listingPath,
+float scanListing(sys::Services& services, const std::string& listingPath,
                   ThinningForecast* forecast) {
   namespace layout = run::layout;
-  text::Console& console = services.console;
-  text::Files& files = services.files;
+  sys::Console& console = services.console;
+  sys::Files& files = services.files;
   console.locate(layout::kScanning.row, 1);
   console.writeLine(layout::kScanning.text);
 
   files.openForReading(1, listingPath, "listing");
   files.openForWriting(2, kRecordFile);
-  text::ReadStream& in = files.reader(1);
-  text::WriteStream& out = files.writer(2);
+  sys::ReadStream& in = files.reader(1);
+  sys::WriteStream& out = files.writer(2);
   ScannerState state;
   std::string counter;
   bool counterShown = false;
@@ -164,12 +164,12 @@ float scanListing(text::Services& services, const std::string& listingPath,
     if (forecast != nullptr) forecast->add(state.name(), count);
   };
   for (;;) {
-    text::checkBreak();
+    sys::checkBreak();
     if (in.atEnd()) break;
     takePlainLines(in, take);
     if (in.atEnd()) break;
     // The line the fast path left, read by the full line rules.
-    std::string line = text::readLine(in);
+    std::string line = sys::readLine(in);
     take(line, line.find('#'));
   }
   files.closeFile(1);

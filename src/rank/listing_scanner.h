@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "rank/thinning_forecast.h"
-#include "text/services.h"
+#include "system/services.h"
 
 namespace rank {
 
@@ -43,7 +43,7 @@ LineMeaning examineLine(std::string_view line);
 
 // Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record.
 // Gives the number of download lines.
-float scanListing(text::Services& services, const std::string& listingPath,
+float scanListing(sys::Services& services, const std::string& listingPath,
                   ThinningForecast* forecast = nullptr);
 
 }  // namespace rank

@@ -4,18 +4,18 @@
 
 #include "rank/work_files.h"
 #include "run/screen_layout.h"
-#include "text/failure.h"
+#include "system/failure.h"
 #include "text/number_form.h"
 #include "text/record_line.h"
 
 namespace rank {
 
-void loadRankTable(text::Services& services, RankTable& table) {
-  text::Files& files = services.files;
+void loadRankTable(sys::Services& services, RankTable& table) {
+  sys::Files& files = services.files;
   files.openForReading(1, kRecordFile);
-  text::ReadStream& in = files.reader(1);
+  sys::ReadStream& in = files.reader(1);
   while (!files.atEnd(1)) {
-    if (table.rankedCount >= kMaxRecords) text::fail("more than 1000 records to rank");
+    if (table.rankedCount >= kMaxRecords) sys::fail("more than 1000 records to rank");
     table.rankedCount += 1;
     int k = static_cast<int>(table.rankedCount);
     text::readField(in, table.name[k]);
@@ -31,9 +31,9 @@ float percentComplete(float i, float n) {
   return std::floor(percent);
 }
 
-void sortRankTable(text::Services& services, RankTable& table) {
+void sortRankTable(sys::Services& services, RankTable& table) {
   namespace layout = run::layout;
-  text::Console& console = services.console;
+  sys::Console& console = services.console;
   float n = table.rankedCount;
   for (float i = 1; i <= n; i += 1) {
     int at = static_cast<int>(i);
@@ -59,8 +59,8 @@ void sortRankTable(text::Services& services, RankTable& table) {
   }
 }
 
-void cutTopList(text::Services& services, const RankTable& table, TopList& topList) {
-  text::Files& files = services.files;
+void cutTopList(sys::Services& services, const RankTable& table, TopList& topList) {
+  sys::Files& files = services.files;
   files.openForWriting(1, kTopFile);
   for (int k = 1; k <= kTopCount; ++k) {
     text::writeRecord(files.writer(1), {table.name[k], table.count[k]});
@@ -68,7 +68,7 @@ void cutTopList(text::Services& services, const RankTable& table, TopList& topLi
   files.closeFile(1);
 
   files.openForReading(1, kTopFile);
-  text::ReadStream& in = files.reader(1);
+  sys::ReadStream& in = files.reader(1);
   for (int k = 1; k <= kTopCount; ++k) {
     text::readField(in, topList[k].name);
     text::readField(in, topList[k].count);
@@ -76,7 +76,7 @@ void cutTopList(text::Services& services, const RankTable& table, TopList& topLi
   files.closeFile(1);
 }
 
-void rankRecords(text::Services& services, RankTable& table, TopList& topList) {
+void rankRecords(sys::Services& services, RankTable& table, TopList& topList) {
   loadRankTable(services, table);
   sortRankTable(services, table);
   cutTopList(services, table, topList);

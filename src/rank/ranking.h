@@ -5,8 +5,8 @@
 #include <array>
 
 #include "rank/top_list.h"
+#include "system/services.h"
 #include "text/fixed_cell.h"
-#include "text/services.h"
 
 namespace rank {
 
@@ -21,18 +21,18 @@ struct RankTable {
 };
 
 // Loads the records of "file1.dat" into entries 1 to n.
-void loadRankTable(text::Services& services, RankTable& table);
+void loadRankTable(sys::Services& services, RankTable& table);
 
 // Selection sort of entries 1 to n, highest count first, showing the progress after each step.
-void sortRankTable(text::Services& services, RankTable& table);
+void sortRankTable(sys::Services& services, RankTable& table);
 
 // The percentage shown after step i of n: i / n * 100 in single precision, rounded down.
 float percentComplete(float i, float n);
 
 // Writes places 1 to 30 to "file4.dat" and reads them back into `topList`.
-void cutTopList(text::Services& services, const RankTable& table, TopList& topList);
+void cutTopList(sys::Services& services, const RankTable& table, TopList& topList);
 
 // loadRankTable, sortRankTable and cutTopList.
-void rankRecords(text::Services& services, RankTable& table, TopList& topList);
+void rankRecords(sys::Services& services, RankTable& table, TopList& topList);
 
 }  // namespace rank

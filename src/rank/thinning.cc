@@ -2,13 +2,13 @@
 
 #include "rank/work_files.h"
 #include "run/screen_layout.h"
-#include "text/failure.h"
+#include "system/failure.h"
 #include "text/record_line.h"
 
 namespace rank {
 namespace {
 
-void showThinning(text::Console& console) {
+void showThinning(sys::Console& console) {
   namespace layout = run::layout;
   console.setColor(layout::kThinning.foreground, layout::kBackground);
   console.locate(layout::kThinning.row, 1);
@@ -16,7 +16,7 @@ void showThinning(text::Console& console) {
 }
 
 [[noreturn]] void failSaturated() {
-  text::fail("more than 200 files have more than 16777215 downloads");
+  sys::fail("more than 200 files have more than 16777215 downloads");
 }
 
 void raiseThreshold(float& thinThreshold) {
@@ -26,22 +26,22 @@ void raiseThreshold(float& thinThreshold) {
 }
 
 // Both work files are closed: the interpreter copies what the pass kept over the record set.
-void copyKeptRecords(text::Services& services) {
+void copyKeptRecords(sys::Services& services) {
   services.console.locate(run::layout::kCopyRow, 1);
-  text::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
+  sys::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
 }
 
 void checkCopy(float recordCount, float kept) {
-  if (recordCount != kept) text::fail("copying file2.dat over file1.dat had no effect");
+  if (recordCount != kept) sys::fail("copying file2.dat over file1.dat had no effect");
 }
 
 }  // namespace
 
-float countRecords(text::Services& services) {
-  text::Files& files = services.files;
+float countRecords(sys::Services& services) {
+  sys::Files& files = services.files;
   float recordCount = 0;
   files.openForReading(1, kRecordFile);
-  text::ReadStream& in = files.reader(1);
+  sys::ReadStream& in = files.reader(1);
   while (!files.atEnd(1)) {
     text::readTextField(in);
     text::readNumberField(in);
@@ -51,15 +51,15 @@ float countRecords(text::Services& services) {
   return recordCount;
 }
 
-float thinPass(text::Services& services, float& thinThreshold) {
-  text::Files& files = services.files;
+float thinPass(sys::Services& services, float& thinThreshold) {
+  sys::Files& files = services.files;
   showThinning(services.console);
   raiseThreshold(thinThreshold);
 
   files.openForReading(1, kRecordFile);
   files.openForWriting(2, kKeptFile);
-  text::ReadStream& in = files.reader(1);
-  text::WriteStream& out = files.writer(2);
+  sys::ReadStream& in = files.reader(1);
+  sys::WriteStream& out = files.writer(2);
   float kept = 0;
   while (!files.atEnd(1)) {
     std::string name = text::readTextField(in);
@@ -79,11 +79,11 @@ namespace {
 
 // The loop's last pass alone, with the threshold every earlier pass would have led to; what it
 // keeps (at most 200 records) is known from the forecast.
-void lastPass(text::Services& services, float& thinThreshold, const ThinningForecast& forecast) {
+void lastPass(sys::Services& services, float& thinThreshold, const ThinningForecast& forecast) {
   showThinning(services.console);
   if (forecast.saturates()) failSaturated();
   thinThreshold = forecast.finalThreshold();
-  text::Files& files = services.files;
+  sys::Files& files = services.files;
   files.openForWriting(2, kKeptFile);
   std::vector<ThinningForecast::Record> kept = forecast.kept();
   for (const ThinningForecast::Record& record : kept) {
@@ -96,7 +96,7 @@ void lastPass(text::Services& services, float& thinThreshold, const ThinningFore
 
 }  // namespace
 
-void thinRecords(text::Services& services, float& thinThreshold, const ThinningForecast* forecast) {
+void thinRecords(sys::Services& services, float& thinThreshold, const ThinningForecast* forecast) {
   if (forecast != nullptr && services.interpreter.builtIn()) {
     if (forecast->recordCount() > kThinLimit) lastPass(services, thinThreshold, *forecast);
     return;

@@ -3,19 +3,19 @@
 #pragma once
 
 #include "rank/thinning_forecast.h"
-#include "text/services.h"
+#include "system/services.h"
 
 namespace rank {
 
 inline constexpr float kThinLimit = 200;
 
 // The number of records in "file1.dat".
-float countRecords(text::Services& services);
+float countRecords(sys::Services& services);
 
 // One thinning pass: row 15's message, `thinThreshold` raised by 1, the records that reach it
 // written to "file2.dat", and "copy file2.dat file1.dat" run from row 20. Gives the number of
 // records kept. A threshold that adding 1 no longer changes is a Failure.
-float thinPass(text::Services& services, float& thinThreshold);
+float thinPass(sys::Services& services, float& thinThreshold);
 
 // Counts, and thins while more than 200 records remain. A copy that leaves "file1.dat" without
 // the records the pass kept is a Failure, so the loop always ends.
@@ -23,7 +23,7 @@ float thinPass(text::Services& services, float& thinThreshold);
 // With the built-in interpreter and the `forecast` the scan made, the loop goes straight to its
 // last pass: the files and the screen end as after every pass, without the passes before it.
 // An external interpreter sees every pass.
-void thinRecords(text::Services& services, float& thinThreshold,
+void thinRecords(sys::Services& services, float& thinThreshold,
                  const ThinningForecast* forecast = nullptr);
 
 }  // namespace rank

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "text/services.h"
+#include "system/services.h"
 
 namespace rank {
 
@@ -15,6 +15,6 @@ inline constexpr std::string_view kTopFile = "file4.dat";     // the top list
 
 // Shows row 3's message, then creates "file1.dat" to "file3.dat" each with a date line, closes
 // and deletes it. "file4.dat" is not touched.
-void clearWorkFiles(text::Services& services);
+void clearWorkFiles(sys::Services& services);
 
 }  // namespace rank

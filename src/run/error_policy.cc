@@ -2,14 +2,14 @@
 #include <cstdio>
 
 #include "run/run_sequence.h"
-#include "text/break_key.h"
-#include "text/failure.h"
+#include "system/break_key.h"
+#include "system/failure.h"
 
 namespace run {
 
-int runProgram(text::Services& services, const std::string& commandTail) {
-  using text::Failure;
-  text::Console& console = services.console;
+int runProgram(sys::Services& services, const std::string& commandTail) {
+  using sys::Failure;
+  sys::Console& console = services.console;
   try {
     runSequence(services, commandTail);
     services.files.closeAll(true);
@@ -18,8 +18,8 @@ int runProgram(text::Services& services, const std::string& commandTail) {
   } catch (const Failure& failure) {
     services.files.closeAll(false);
     if (failure.kind() == Failure::Kind::kBreak) {
-      text::discardPendingInput();
-      text::clearBreak();
+      sys::discardPendingInput();
+      sys::clearBreak();
       console.writeText("*Break*");
       console.finish();
       return 130;

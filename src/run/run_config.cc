@@ -1,13 +1,13 @@
 #include "run/run_config.h"
 
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace run {
 
-RunConfig readRunConfig(text::Services& services, const std::string& path) {
-  using text::Failure;
+RunConfig readRunConfig(sys::Services& services, const std::string& path) {
+  using sys::Failure;
   if (path.empty()) throw Failure("no configuration file given", Failure::Kind::kUsage);
-  text::Files& files = services.files;
+  sys::Files& files = services.files;
   try {
     files.openForReading(1, path, "configuration file");
   } catch (const Failure& failure) {
@@ -20,9 +20,9 @@ RunConfig readRunConfig(text::Services& services, const std::string& path) {
   for (std::string* line : lines) {
     if (files.atEnd(1)) {
       std::string message =
-          "configuration file " + text::quoted(path) + " has fewer than four lines";
+          "configuration file " + sys::quoted(path) + " has fewer than four lines";
       if (lineFeeds) message += "; its lines must end with CR LF";
-      text::fail(message);
+      sys::fail(message);
     }
     *line = files.readLine(1);
     lineFeeds = lineFeeds || line->find('\n') != std::string::npos;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/services.h"
+#include "system/services.h"
 
 namespace run {
 
@@ -17,6 +17,6 @@ struct RunConfig {
 // Reads the first four lines of the configuration file `path` (the program's argument text),
 // each taken whole without its line end. No argument, a file that cannot be opened or fewer than
 // four lines is a Failure.
-RunConfig readRunConfig(text::Services& services, const std::string& path);
+RunConfig readRunConfig(sys::Services& services, const std::string& path);
 
 }  // namespace run

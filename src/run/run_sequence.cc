@@ -15,8 +15,8 @@
 
 namespace run {
 
-void runSequence(text::Services& services, const std::string& commandTail) {
-  text::Console& console = services.console;
+void runSequence(sys::Services& services, const std::string& commandTail) {
+  sys::Console& console = services.console;
   console.clearScreen();
   float thinThreshold = 1;
   RunConfig config = readRunConfig(services, commandTail);

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "text/services.h"
+#include "system/services.h"
 
 namespace run {
 
-// Runs every phase in its fixed order; any failure leaves as a text::Failure.
-void runSequence(text::Services& services, const std::string& commandTail);
+// Runs every phase in its fixed order; any failure leaves as a sys::Failure.
+void runSequence(sys::Services& services, const std::string& commandTail);
 
 // Runs the sequence under the failure rule and gives the exit status: 0 at a normal end, 1 after
 // a failure (reported on standard error), 130 after the break key ("*Break*" on the screen).
-int runProgram(text::Services& services, const std::string& commandTail);
+int runProgram(sys::Services& services, const std::string& commandTail);
 
 }  // namespace run

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace text {
 
@@ -20,12 +20,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text as it appears in a message: control bytes shown as \xHH so the message stays one line.
 std::string shown(std::string_view text) {
-  std::string q = quoted(text);
+  std::string q = sys::quoted(text);
   return q.substr(1, q.size() - 2);
 }
 
 [[noreturn]] void failOutOfRange(std::string_view text) {
-  fail("number out of range: " + shown(text));
+  sys::fail("number out of range: " + shown(text));
 }
 
 // Walks a decimal number, passing over the ignored bytes between its characters.
@@ -158,9 +158,9 @@ double parseNumberGeneral(std::string_view text) {
     bool fits = type == '%' ? whole >= INT16_MIN && whole <= INT16_MAX
                             : whole >= INT32_MIN && whole <= INT32_MAX;
     if (!fits) {
-      fail(std::string("type character \"") + type +
-           "\" after a number that is not a whole number from " +
-           (type == '%' ? "-32768 to 32767: " : "-2147483648 to 2147483647: ") + shown(text));
+      sys::fail(std::string("type character \"") + type +
+                "\" after a number that is not a whole number from " +
+                (type == '%' ? "-32768 to 32767: " : "-2147483648 to 2147483647: ") + shown(text));
     }
   }
 

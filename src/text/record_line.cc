@@ -1,7 +1,7 @@
 #include "text/record_line.h"
 
-#include "text/failure.h"
-#include "text/files.h"
+#include "system/failure.h"
+#include "system/files.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 
@@ -45,19 +45,21 @@ std::size_t recordLength(std::initializer_list<RecordField> fields) {
 
 // ---- Reading
 
-[[noreturn]] void failPastEnd(ReadStream& in) { fail("read past the end of " + quoted(in.name())); }
+[[noreturn]] void failPastEnd(sys::ReadStream& in) {
+  sys::fail("read past the end of " + sys::quoted(in.name()));
+}
 
-void checkLength(ReadStream& in, const std::string& field) {
-  if (field.size() > static_cast<std::size_t>(kMaxTextLength)) {
-    fail("field longer than 32767 bytes in " + quoted(in.name()));
+void checkLength(sys::ReadStream& in, const std::string& field) {
+  if (field.size() > static_cast<std::size_t>(sys::kMaxTextLength)) {
+    sys::fail("field longer than 32767 bytes in " + sys::quoted(in.name()));
   }
 }
 
 // Passes over blanks; gives the next byte, not consumed, or kEnd.
-int skipBlanks(ReadStream& in) {
+int skipBlanks(sys::ReadStream& in) {
   for (;;) {
     std::size_t size = in.available();
-    if (size == 0) return ReadStream::kEnd;
+    if (size == 0) return sys::ReadStream::kEnd;
     const char* data = in.data();
     std::size_t i = 0;
     while (i < size && data[i] == ' ') ++i;
@@ -67,7 +69,7 @@ int skipBlanks(ReadStream& in) {
 }
 
 // Consumes a comma, or a CR together with an LF right after it; any other byte stays unread.
-void consumeSeparator(ReadStream& in) {
+void consumeSeparator(sys::ReadStream& in) {
   int c = in.peek();
   if (c == ',') {
     in.get();
@@ -78,7 +80,7 @@ void consumeSeparator(ReadStream& in) {
 }
 
 // Reads the rest of a quoted field, after its opening quote, up to and with the closing quote.
-void readQuoted(ReadStream& in, std::string& field) {
+void readQuoted(sys::ReadStream& in, std::string& field) {
   for (;;) {
     std::size_t size = in.available();
     if (size == 0) return;
@@ -103,7 +105,7 @@ void readQuoted(ReadStream& in, std::string& field) {
 }
 
 // Reads an unquoted field up to a comma or CR (consumed) or the end of data.
-void readUnquoted(ReadStream& in, std::string& field) {
+void readUnquoted(sys::ReadStream& in, std::string& field) {
   for (;;) {
     std::size_t size = in.available();
     if (size == 0) break;
@@ -140,7 +142,7 @@ void readUnquoted(ReadStream& in, std::string& field) {
 
 }  // namespace
 
-void writeRecord(WriteStream& out, std::initializer_list<RecordField> fields) {
+void writeRecord(sys::WriteStream& out, std::initializer_list<RecordField> fields) {
   // The line is built whole and handed on in one piece; work-file records fit on the stack.
   constexpr std::size_t kShortLine = 128;
   std::size_t longest = recordLength(fields);
@@ -154,9 +156,9 @@ void writeRecord(WriteStream& out, std::initializer_list<RecordField> fields) {
   }
 }
 
-std::string readTextField(ReadStream& in) {
+std::string readTextField(sys::ReadStream& in) {
   int first = skipBlanks(in);
-  if (first == ReadStream::kEnd) failPastEnd(in);
+  if (first == sys::ReadStream::kEnd) failPastEnd(in);
   std::string field;
   if (first == '"') {
     in.get();
@@ -169,11 +171,11 @@ std::string readTextField(ReadStream& in) {
   return field;
 }
 
-float readNumberField(ReadStream& in) {
-  if (skipBlanks(in) == ReadStream::kEnd) failPastEnd(in);
+float readNumberField(sys::ReadStream& in) {
+  if (skipBlanks(in) == sys::ReadStream::kEnd) failPastEnd(in);
   std::string field;
-  int end = ReadStream::kEnd;  // the byte that ended the field
-  while (end == ReadStream::kEnd) {
+  int end = sys::ReadStream::kEnd;  // the byte that ended the field
+  while (end == sys::ReadStream::kEnd) {
     std::size_t size = in.available();
     if (size == 0) break;
     const char* data = in.data();

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "system/read_stream.h"
+#include "system/write_stream.h"
 #include "text/fixed_cell.h"
-#include "text/read_stream.h"
-#include "text/write_stream.h"
 
 namespace text {
 
@@ -37,20 +37,20 @@ class RecordField {
 };
 
 // Writes one record line: the fields in order, a comma between them, CR LF after the last.
-void writeRecord(WriteStream& out, std::initializer_list<RecordField> fields);
+void writeRecord(sys::WriteStream& out, std::initializer_list<RecordField> fields);
 
 // Reads the next field as a text. Reading at the end of data, and a field longer than 32,767
 // bytes, are Failures.
-std::string readTextField(ReadStream& in);
+std::string readTextField(sys::ReadStream& in);
 
 // Reads the next field as a text and assigns it to `cell`.
 template <std::size_t N>
-void readField(ReadStream& in, FixedCell<N>& cell) {
+void readField(sys::ReadStream& in, FixedCell<N>& cell) {
   cell.assign(readTextField(in));
 }
 
 // Reads the next field as a number, rounded to single precision; an empty field gives 0.
 // Reading at the end of data, and a value beyond the single-precision range, are Failures.
-float readNumberField(ReadStream& in);
+float readNumberField(sys::ReadStream& in);
 
 }  // namespace text

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "text/failure.h"
-#include "text/files.h"
+#include "system/failure.h"
+#include "system/files.h"
 
 namespace text {
 
 std::string leftPart(std::string_view text, int n) {
-  if (n < 0) fail("left part of negative length " + std::to_string(n));
+  if (n < 0) sys::fail("left part of negative length " + std::to_string(n));
   return std::string(text.substr(0, static_cast<std::size_t>(n)));
 }
 
 std::string middlePart(std::string_view text, int p, int n) {
-  if (p < 1) fail("middle part from position " + std::to_string(p) + ", below 1");
-  if (n < 0) fail("middle part of negative length " + std::to_string(n));
+  if (p < 1) sys::fail("middle part from position " + std::to_string(p) + ", below 1");
+  if (n < 0) sys::fail("middle part of negative length " + std::to_string(n));
   auto start = static_cast<std::size_t>(p - 1);
   if (start >= text.size()) return {};
   return std::string(text.substr(start, static_cast<std::size_t>(n)));
@@ -27,14 +27,15 @@ int positionOf(std::string_view searched, std::string_view sought) {
 }
 
 std::string characterOf(int code) {
-  if (code < 0 || code > 255) fail("character code " + std::to_string(code) + " outside 0 to 255");
+  if (code < 0 || code > 255)
+    sys::fail("character code " + std::to_string(code) + " outside 0 to 255");
   return std::string(1, static_cast<char>(code));
 }
 
 std::string joinTexts(std::string_view first, std::string_view second) {
   std::size_t length = first.size() + second.size();
-  if (length > static_cast<std::size_t>(kMaxTextLength)) {
-    fail("joined text of " + std::to_string(length) + " bytes, longer than 32767");
+  if (length > static_cast<std::size_t>(sys::kMaxTextLength)) {
+    sys::fail("joined text of " + std::to_string(length) + " bytes, longer than 32767");
   }
   std::string joined;
   joined.reserve(length);

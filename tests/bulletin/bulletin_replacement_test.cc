@@ -13,7 +13,7 @@
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "support/fake_services.h"
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace {
 
@@ -28,21 +28,21 @@ const rank::TopList kList = expected_bulletin::topListOf(expected_bulletin::full
 struct Writer {
   const char* role;
   std::string path;  // the preview's is always "zelvorin.dat"
-  std::function<void(text::Services&, const std::string& path)> write;
+  std::function<void(sys::Services&, const std::string& path)> write;
 };
 
 const std::vector<Writer>& writers() {
   static const std::vector<Writer> all = {
       {"plain bulletin", "top.bbs",
-       [](text::Services& s, const std::string& path) {
+       [](sys::Services& s, const std::string& path) {
          bulletin::writePlainBulletin(s, path, kHeading, kList);
        }},
       {"colour bulletin", "top.ans",
-       [](text::Services& s, const std::string& path) {
+       [](sys::Services& s, const std::string& path) {
          bulletin::writeAnsiBulletin(s, path, kHeading, kList);
        }},
       {"preview copy", "zelvorin.dat",
-       [](text::Services& s, const std::string&) {
+       [](sys::Services& s, const std::string&) {
          bulletin::writePreviewCopy(s, kHeading, kList);
        }},
   };
@@ -52,7 +52,7 @@ const std::vector<Writer>& writers() {
 std::string failureOf(const std::function<void()>& action) {
   try {
     action();
-  } catch (const text::Failure& failure) {
+  } catch (const sys::Failure& failure) {
     return failure.message();
   }
   return "(no failure)";

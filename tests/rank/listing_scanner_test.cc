@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/fake_services.h"
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ TEST_F(ListingScannerTest, ACountBeyondSinglePrecisionFails) {
   try {
     scan(crlfLines({"# Downloads:1E+39"}));
     FAIL() << "no failure";
-  } catch (const text::Failure& failure) {
+  } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message(), "number out of range: 1E+39");
   }
   EXPECT_EQ(fx.trimmedRow(7), "Downloaded files found =  1");  // shown before the count is read
@@ -140,7 +140,7 @@ TEST_F(ListingScannerTest, AMissingListingFailsBeforeFile1IsCreated) {
   try {
     rank::scanListing(fx.services(), "NOTHERE.LST");
     FAIL() << "no failure";
-  } catch (const text::Failure& failure) {
+  } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message().rfind("cannot open listing \"NOTHERE.LST\"", 0), 0u)
         << failure.message();
   }

@@ -9,7 +9,7 @@
 #include "rank/thinning.h"
 #include "support/fake_services.h"
 #include "support/listing_builder.h"
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using testing_support::writeFile;
 
 struct Outcome {
   std::optional<std::string> file1, file2, file3;
-  text::Screen screen;
+  sys::Screen screen;
   float thinThreshold = 0;
   std::string failure;
 };
@@ -33,7 +33,7 @@ Outcome thin(const std::string& listing, bool forecastPath) {
     rank::ThinningForecast forecast;
     rank::scanListing(fx.services(), "files.lst", forecastPath ? &forecast : nullptr);
     rank::thinRecords(fx.services(), thinThreshold, forecastPath ? &forecast : nullptr);
-  } catch (const text::Failure& failure) {
+  } catch (const sys::Failure& failure) {
     outcome.failure = failure.message();
   }
   for (auto [name, slot] : {std::pair{"file1.dat", &outcome.file1},

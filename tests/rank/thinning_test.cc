@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/fake_services.h"
-#include "text/command_interpreter.h"
-#include "text/failure.h"
+#include "system/command_interpreter.h"
+#include "system/failure.h"
 
 namespace {
 
@@ -99,8 +99,7 @@ TEST(Thinning, KeepsTheRecordsThatReachTheFirstThresholdWithAtMost200) {
     for (bool builtIn : {true, false}) {
       SCOPED_TRACE(builtIn ? "built-in COPY" : "COMSPEC");
       testing_support::FakeServices fx;
-      if (!builtIn)
-        fx.setInterpreter(text::makeExternalInterpreter(copyingComspec(fx), fx.console));
+      if (!builtIn) fx.setInterpreter(sys::makeExternalInterpreter(copyingComspec(fx), fx.console));
       writeFile(fx.path("file1.dat"), recordLines(c.counts));
       fx.console.setColor(14, 0);
       float thinThreshold = 1;
@@ -132,14 +131,14 @@ TEST(Thinning, ACopyWithoutEffectFails) {
   testing_support::FakeServices fx;
   writeFile(fx.path("idle.sh"), "#!/bin/sh\nexit 0\n");
   chmod(fx.path("idle.sh").c_str(), 0755);
-  fx.setInterpreter(text::makeExternalInterpreter(fx.path("idle.sh"), fx.console));
+  fx.setInterpreter(sys::makeExternalInterpreter(fx.path("idle.sh"), fx.console));
   std::string scanned = recordLines(join({repeat(200, "7"), {"1"}}));
   writeFile(fx.path("file1.dat"), scanned);
   float thinThreshold = 1;
   try {
     rank::thinRecords(fx.services(), thinThreshold);
     FAIL() << "no failure";
-  } catch (const text::Failure& failure) {
+  } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message(), "copying file2.dat over file1.dat had no effect");
   }
   EXPECT_EQ(readFile(fx.path("file1.dat")), scanned);
@@ -147,13 +146,13 @@ TEST(Thinning, ACopyWithoutEffectFails) {
 
 TEST(Thinning, AThresholdThatNoLongerRisesFails) {
   testing_support::FakeServices fx;
-  fx.setInterpreter(text::makeExternalInterpreter(copyingComspec(fx), fx.console));
+  fx.setInterpreter(sys::makeExternalInterpreter(copyingComspec(fx), fx.console));
   writeFile(fx.path("file1.dat"), recordLines(repeat(201, "2E+07")));
   float thinThreshold = 16777216 - 2;
   try {
     rank::thinRecords(fx.services(), thinThreshold);
     FAIL() << "no failure";
-  } catch (const text::Failure& failure) {
+  } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message(), "more than 200 files have more than 16777215 downloads");
   }
   EXPECT_EQ(thinThreshold, 16777216);

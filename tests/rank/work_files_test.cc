@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/fake_services.h"
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(WorkFilesTest, AReadOnlyFile2StopsTheClearingThere) {
   try {
     rank::clearWorkFiles(fx.services());
     FAIL() << "no failure";
-  } catch (const text::Failure& failure) {
+  } catch (const sys::Failure& failure) {
     EXPECT_NE(failure.message().find("file2.dat"), std::string::npos) << failure.message();
   }
   EXPECT_FALSE(fileExists(fx.path("file1.dat")));

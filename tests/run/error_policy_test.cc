@@ -3,7 +3,7 @@
 
 #include "run/run_sequence.h"
 #include "support/fake_services.h"
-#include "text/break_key.h"
+#include "system/break_key.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class ErrorPolicyTest : public ::testing::Test {
   testing_support::FakeServices fx;
 
   void SetUp() override {
-    text::installBreakHandler();
+    sys::installBreakHandler();
     std::string listing;
     for (int i = 0; i < 40; ++i) {
       listing += "FILE" + std::to_string(i) +
@@ -26,7 +26,7 @@ class ErrorPolicyTest : public ::testing::Test {
     writeFile(fx.path("files.lst"), listing);
     writeFile(fx.path("cfg.txt"), "files.lst\r\nHeading\r\nansi.bbs\r\nplain.bbs\r\n");
   }
-  void TearDown() override { text::clearBreak(); }
+  void TearDown() override { sys::clearBreak(); }
 };
 
 TEST_F(ErrorPolicyTest, ABreakWhileAServiceRunsEndsWithBreakAtTheCursorAndClosedFiles) {

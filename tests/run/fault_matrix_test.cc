@@ -28,7 +28,7 @@
 #include "support/failing_interpreter.h"
 #include "support/fake_services.h"
 #include "support/listing_builder.h"
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ struct Outcome {
 Outcome runOnce(bool external, const std::string& oldColour, std::optional<Fault> fault) {
   FakeServices fx(512);
   auto owned = std::make_unique<FailingInterpreter>(
-      text::makeBuiltInInterpreter(fx.files, fx.console), kComspec);
+      sys::makeBuiltInInterpreter(fx.files, fx.console), kComspec);
   FailingInterpreter& interpreter = *owned;
   if (external) interpreter.actAsExternal();
   fx.setInterpreter(std::move(owned));
@@ -474,9 +474,9 @@ void checkMessage(const Outcome& run, const Expectation& e) {
   EXPECT_TRUE(run.errors.ends_with("\n"));
   const std::string& message = lines[0];
   EXPECT_TRUE(message.starts_with("zelvorin: ")) << message;
-  EXPECT_NE(message.find(text::quoted(e.name)), std::string::npos) << message;
+  EXPECT_NE(message.find(sys::quoted(e.name)), std::string::npos) << message;
   if (e.reason.empty()) {
-    EXPECT_NE(message.find(text::quoted(e.name) + ": "), std::string::npos) << message;
+    EXPECT_NE(message.find(sys::quoted(e.name) + ": "), std::string::npos) << message;
   } else {
     EXPECT_TRUE(message.ends_with(": " + e.reason)) << message;
   }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_services.h"
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace {
 
+using sys::Failure;
 using testing_support::writeFile;
-using text::Failure;
 
 class RunConfigTest : public ::testing::Test {
  protected:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace testing_support {
 
@@ -10,8 +10,8 @@ void FailingInterpreter::run(std::string_view commandLine) {
   commands_.emplace_back(commandLine);
   if (observer_) observer_(commandLine, false);
   if (static_cast<int>(commands_.size()) == failAt_) {
-    text::fail("cannot start command interpreter " + text::quoted(name_) + ": " +
-               std::strerror(error_));
+    sys::fail("cannot start command interpreter " + sys::quoted(name_) + ": " +
+              std::strerror(error_));
   }
   inner_->run(commandLine);
   if (observer_) observer_(commandLine, true);

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "text/command_interpreter.h"
+#include "system/command_interpreter.h"
 
 namespace testing_support {
 
-class FailingInterpreter : public text::CommandInterpreter {
+class FailingInterpreter : public sys::CommandInterpreter {
  public:
   // `name` stands for the interpreter's path in the failure message.
-  explicit FailingInterpreter(std::unique_ptr<text::CommandInterpreter> inner,
+  explicit FailingInterpreter(std::unique_ptr<sys::CommandInterpreter> inner,
                               std::string name = "/bin/command.com")
       : inner_(std::move(inner)), name_(std::move(name)) {}
 
@@ -43,7 +43,7 @@ class FailingInterpreter : public text::CommandInterpreter {
   const std::string& name() const { return name_; }
 
  private:
-  std::unique_ptr<text::CommandInterpreter> inner_;
+  std::unique_ptr<sys::CommandInterpreter> inner_;
   std::string name_;
   int failAt_ = 0;
   int error_ = 0;

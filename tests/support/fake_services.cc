@@ -4,13 +4,13 @@ namespace testing_support {
 
 FakeServices::FakeServices(std::size_t bufferSize)
     : files(fileSystem, console, bufferSize),
-      interpreter(text::makeBuiltInInterpreter(files, console)) {
-  services_.emplace(text::Services{console, files, *interpreter});
+      interpreter(sys::makeBuiltInInterpreter(files, console)) {
+  services_.emplace(sys::Services{console, files, *interpreter});
 }
 
 std::string FakeServices::row(int row) const {
   std::string text;
-  for (int column = 1; column <= text::kColumns; ++column) {
+  for (int column = 1; column <= sys::kColumns; ++column) {
     text += static_cast<char>(console.screen().at(row, column).character);
   }
   return text;
@@ -26,9 +26,9 @@ int FakeServices::foregroundAt(int row, int column) const {
   return console.screen().at(row, column).attribute & 0x0F;
 }
 
-void FakeServices::setInterpreter(std::unique_ptr<text::CommandInterpreter> replacement) {
+void FakeServices::setInterpreter(std::unique_ptr<sys::CommandInterpreter> replacement) {
   interpreter = std::move(replacement);
-  services_.emplace(text::Services{console, files, *interpreter});
+  services_.emplace(sys::Services{console, files, *interpreter});
 }
 
 }  // namespace testing_support

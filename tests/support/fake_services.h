@@ -9,11 +9,11 @@
 
 #include "support/recording_file_system.h"
 #include "support/temp_dir.h"
-#include "text/services.h"
+#include "system/services.h"
 
 namespace testing_support {
 
-class StringSink : public text::TerminalSink {
+class StringSink : public sys::TerminalSink {
  public:
   void write(std::string_view bytes) override { bytes_.append(bytes); }
   const std::string& bytes() const { return bytes_; }
@@ -34,21 +34,21 @@ class FakeServices {
   int foregroundAt(int row, int column) const;
 
   // Uses `interpreter` for commands from now on.
-  void setInterpreter(std::unique_ptr<text::CommandInterpreter> interpreter);
+  void setInterpreter(std::unique_ptr<sys::CommandInterpreter> interpreter);
 
   std::string path(const std::string& name) const { return dir / name; }
 
   TempDir dir;
   ChangeDirectory cwd{dir.path()};
   StringSink sink;
-  text::Console console{sink, false};
+  sys::Console console{sink, false};
   RecordingFileSystem fileSystem;
-  text::Files files;
-  std::unique_ptr<text::CommandInterpreter> interpreter;
-  text::Services& services() { return *services_; }
+  sys::Files files;
+  std::unique_ptr<sys::CommandInterpreter> interpreter;
+  sys::Services& services() { return *services_; }
 
  private:
-  std::optional<text::Services> services_;
+  std::optional<sys::Services> services_;
 };
 
 }  // namespace testing_support

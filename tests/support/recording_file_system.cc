@@ -94,7 +94,7 @@ int RecordingFileSystem::checkWritable(const std::string& path) {
   return real_.checkWritable(path);
 }
 
-int RecordingFileSystem::status(const std::string& path, text::FileStatus& result) {
+int RecordingFileSystem::status(const std::string& path, sys::FileStatus& result) {
   return real_.status(path, result);
 }
 

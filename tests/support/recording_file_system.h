@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text/file_system.h"
+#include "system/file_system.h"
 
 namespace testing_support {
 
@@ -16,9 +16,9 @@ enum class Operation { kOpenRead, kOpenWrite, kRead, kWrite, kClose, kRemove, kR
 
 const char* operationName(Operation operation);
 
-class RecordingFileSystem : public text::FileSystem {
+class RecordingFileSystem : public sys::FileSystem {
  public:
-  RecordingFileSystem() : real_(text::hostFileSystem()) {}
+  RecordingFileSystem() : real_(sys::hostFileSystem()) {}
 
   // The `n`-th call (counted from 1) of `operation` fails with `error` (an errno value).
   void failAt(Operation operation, int n, int error);
@@ -39,7 +39,7 @@ class RecordingFileSystem : public text::FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int setPermissions(const std::string& path, mode_t mode) override;
   int checkWritable(const std::string& path) override;
-  int status(const std::string& path, text::FileStatus& result) override;
+  int status(const std::string& path, sys::FileStatus& result) override;
   int realPath(const std::string& path, std::string& result) override;
   int list(const std::string& path, std::vector<std::string>& names) override;
 
@@ -47,7 +47,7 @@ class RecordingFileSystem : public text::FileSystem {
   // Counts the call; gives the injected errno (negative) or 0.
   int enter(Operation operation, const std::string& what);
 
-  text::FileSystem& real_;
+  sys::FileSystem& real_;
   std::map<Operation, int> counts_;
   std::map<std::pair<Operation, int>, int> failures_;
   std::map<std::pair<Operation, int>, std::function<void()>> hooks_;

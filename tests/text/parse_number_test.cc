@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace text {
 namespace {
@@ -126,7 +126,7 @@ TEST(ParseNumberTest, FailsOnMisplacedTypeCharactersAndOverflow) {
     try {
       parseNumber(input);
       ADD_FAILURE() << "no failure";
-    } catch (const Failure& failure) {
+    } catch (const sys::Failure& failure) {
       EXPECT_EQ(failure.message(), message);
     }
   }
@@ -140,7 +140,7 @@ TEST(ParseNumberTest, SingleFailsBeyondSinglePrecision) {
     try {
       parseSingle(input);
       ADD_FAILURE() << input;
-    } catch (const Failure& failure) {
+    } catch (const sys::Failure& failure) {
       EXPECT_EQ(failure.message(), std::string("number out of range: ") + input);
     }
   }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "text/failure.h"
-#include "text/file_system.h"
+#include "system/failure.h"
+#include "system/file_system.h"
 
 namespace text {
 namespace {
@@ -29,46 +29,47 @@ class RecordLineTest : public ::testing::Test {
 
   void TearDown() override {
     readers_.clear();
-    for (int fd : fds_) hostFileSystem().close(fd);
+    for (int fd : fds_) sys::hostFileSystem().close(fd);
     std::filesystem::remove_all(directory_);
   }
 
   // A stream over `bytes` from a real file, with a small buffer so that fields span refills.
-  ReadStream& readerOf(const std::string& bytes) {
+  sys::ReadStream& readerOf(const std::string& bytes) {
     std::string path = nextPath();
     std::ofstream(path, std::ios::binary) << bytes;
-    int fd = hostFileSystem().open(path, FileSystem::OpenMode::kRead);
+    int fd = sys::hostFileSystem().open(path, sys::FileSystem::OpenMode::kRead);
     EXPECT_GE(fd, 0);
     fds_.push_back(fd);
-    readers_.push_back(std::make_unique<ReadStream>(hostFileSystem(), fd, "FILE1.DAT", 16));
+    readers_.push_back(
+        std::make_unique<sys::ReadStream>(sys::hostFileSystem(), fd, "FILE1.DAT", 16));
     return *readers_.back();
   }
 
   // The bytes that `write` puts into a real file.
-  std::string written(const std::function<void(WriteStream&)>& write) {
+  std::string written(const std::function<void(sys::WriteStream&)>& write) {
     std::string path = nextPath();
-    int fd = hostFileSystem().open(path, FileSystem::OpenMode::kWrite);
+    int fd = sys::hostFileSystem().open(path, sys::FileSystem::OpenMode::kWrite);
     EXPECT_GE(fd, 0);
     {
-      WriteStream out(hostFileSystem(), fd, "FILE2.DAT", 16);
+      sys::WriteStream out(sys::hostFileSystem(), fd, "FILE2.DAT", 16);
       write(out);
       out.flush();
     }
-    hostFileSystem().close(fd);
+    sys::hostFileSystem().close(fd);
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  static std::string rest(ReadStream& in) {
+  static std::string rest(sys::ReadStream& in) {
     std::string bytes;
-    for (int c = in.get(); c != ReadStream::kEnd; c = in.get()) bytes += static_cast<char>(c);
+    for (int c = in.get(); c != sys::ReadStream::kEnd; c = in.get()) bytes += static_cast<char>(c);
     return bytes;
   }
 
   static std::string failureOf(const std::function<void()>& operation) {
     try {
       operation();
-    } catch (const Failure& failure) {
+    } catch (const sys::Failure& failure) {
       return failure.message();
     }
     return "no failure";
@@ -80,40 +81,40 @@ class RecordLineTest : public ::testing::Test {
   std::string directory_;
   int files_ = 0;
   std::vector<int> fds_;
-  std::vector<std::unique_ptr<ReadStream>> readers_;
+  std::vector<std::unique_ptr<sys::ReadStream>> readers_;
 };
 
 TEST_F(RecordLineTest, WritesFieldsInQuotesAndRecordForm) {
-  EXPECT_EQ(written([](WriteStream& out) {
+  EXPECT_EQ(written([](sys::WriteStream& out) {
               writeRecord(out, {"ROCKET.ZIP  ", 37.0f});
             }),
             "\"ROCKET.ZIP  \",37\r\n");
-  EXPECT_EQ(written([](WriteStream& out) { writeRecord(out, {"03-01-2001"}); }),
+  EXPECT_EQ(written([](sys::WriteStream& out) { writeRecord(out, {"03-01-2001"}); }),
             "\"03-01-2001\"\r\n");
-  EXPECT_EQ(written([](WriteStream& out) { writeRecord(out, {"", 5.0f}); }), "\"\",5\r\n");
-  EXPECT_EQ(written([](WriteStream& out) {
+  EXPECT_EQ(written([](sys::WriteStream& out) { writeRecord(out, {"", 5.0f}); }), "\"\",5\r\n");
+  EXPECT_EQ(written([](sys::WriteStream& out) {
               writeRecord(out, {FixedCell<12>(), 0.0f});
             }),
             "\""s + std::string(12, '\0') + "\",0\r\n");
-  EXPECT_EQ(written([](WriteStream& out) {
+  EXPECT_EQ(written([](sys::WriteStream& out) {
               writeRecord(out, {-5.0f, 0.5f, 1e7f});
             }),
             "-5,.5,1E+07\r\n");
   // An inner double quote is doubled.
-  EXPECT_EQ(written([](WriteStream& out) {
+  EXPECT_EQ(written([](sys::WriteStream& out) {
               writeRecord(out, {"A\"B", "\""});
             }),
             "\"A\"\"B\",\"\"\"\"\r\n");
   std::string name = "FILE.ZIP";
   FixedCell<5> count("37");
-  EXPECT_EQ(written([&](WriteStream& out) {
+  EXPECT_EQ(written([&](sys::WriteStream& out) {
               writeRecord(out, {name, count});
             }),
             "\"FILE.ZIP\",\"37   \"\r\n");
 }
 
 TEST_F(RecordLineTest, ReadsTheRocketLine) {
-  ReadStream& in = readerOf("\"ROCKET.ZIP  \",37\r\n\"ROCKET.ZIP  \",37\r\n");
+  sys::ReadStream& in = readerOf("\"ROCKET.ZIP  \",37\r\n\"ROCKET.ZIP  \",37\r\n");
   FixedCell<12> name;
   readField(in, name);
   EXPECT_EQ(name.text(), "ROCKET.ZIP  ");
@@ -134,12 +135,12 @@ TEST_F(RecordLineTest, NamesAndCountsRoundTrip) {
       "a,b\r\nc\n\r", std::string(300, 'x') + "\"" + std::string(300, 'y'),
       "\xB3\xC4\xFF"};
   const float counts[] = {0, 37, 99999, 9999999, 12345670, -5, 0.5f, 1e-8f, 1e20f};
-  std::string bytes = written([&](WriteStream& out) {
+  std::string bytes = written([&](sys::WriteStream& out) {
     for (const std::string& name : names) {
       for (float count : counts) writeRecord(out, {name, count});
     }
   });
-  ReadStream& in = readerOf(bytes);
+  sys::ReadStream& in = readerOf(bytes);
   for (const std::string& name : names) {
     for (float count : counts) {
       EXPECT_EQ(readTextField(in), name);
@@ -150,7 +151,7 @@ TEST_F(RecordLineTest, NamesAndCountsRoundTrip) {
 }
 
 TEST_F(RecordLineTest, ZeroBytesAndCountsFillCells) {
-  ReadStream& in = readerOf(written([](WriteStream& out) {
+  sys::ReadStream& in = readerOf(written([](sys::WriteStream& out) {
     writeRecord(out, {FixedCell<12>(), 0.0f});
     writeRecord(out, {"NEW.ZIP", 123456.0f});
   }));
@@ -171,7 +172,7 @@ TEST_F(RecordLineTest, ReadingPastTheEndFails) {
   EXPECT_EQ(failureOf([&] { readTextField(readerOf("")); }), message);
   EXPECT_EQ(failureOf([&] { readTextField(readerOf("    ")); }), message);
   EXPECT_EQ(failureOf([&] { readNumberField(readerOf("   ")); }), message);
-  ReadStream& in = readerOf("\"A\",1\r\n\x1A\"B\",2\r\n");  // Ctrl-Z ends the data
+  sys::ReadStream& in = readerOf("\"A\",1\r\n\x1A\"B\",2\r\n");  // Ctrl-Z ends the data
   readTextField(in);
   readNumberField(in);
   EXPECT_EQ(failureOf([&] { readTextField(in); }), message);
@@ -211,7 +212,7 @@ TEST_F(RecordLineTest, ReadsTextFields) {
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
-    ReadStream& in = readerOf(c.bytes);
+    sys::ReadStream& in = readerOf(c.bytes);
     for (const std::string& field : c.fields) EXPECT_EQ(readTextField(in), field);
     EXPECT_EQ(rest(in), c.rest);
   }
@@ -244,7 +245,7 @@ TEST_F(RecordLineTest, ReadsNumberFields) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
-    ReadStream& in = readerOf(c.bytes);
+    sys::ReadStream& in = readerOf(c.bytes);
     for (float value : c.values) EXPECT_EQ(readNumberField(in), value);
     EXPECT_EQ(rest(in), c.rest);
   }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "text/failure.h"
+#include "system/failure.h"
 
 namespace text {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 std::string failureOf(const std::function<void()>& operation) {
   try {
     operation();
-  } catch (const Failure& failure) {
+  } catch (const sys::Failure& failure) {
     return failure.message();
   }
   return "no failure";

@@ -1,0 +1,125 @@
+#include "system/file_name.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "system/failure.h"
+#include "system/file_system.h"
+
+namespace sys {
+namespace {
+
+unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void checkPart(std::string_view name, std::string_view part) {
+  for (unsigned char c : part) {
+    if (c < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr) {
+      std::string shown = c < 0x20 ? "a control character" : std::string("\"") + char(c) + "\"";
+      fail("invalid file name " + quoted(name) + ": " + shown + " is not allowed in a name");
+    }
+  }
+}
+
+}  // namespace
+
+NameParts splitName(std::string_view name) {
+  std::string_view rest = name;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    rest.remove_prefix(2);
+  }
+  if (rest.empty()) fail("invalid file name " + quoted(name) + ": the name is empty");
+  NameParts result;
+  result.absolute = rest.front() == '/' || rest.front() == '\\';
+  std::string part;
+  for (char c : rest) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty()) result.parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) result.parts.push_back(part);
+  if (result.parts.empty() && !result.absolute) {
+    fail("invalid file name " + quoted(name) + ": the name is empty");
+  }
+  for (const std::string& p : result.parts) checkPart(name, p);
+  return result;
+}
+
+std::string joinParts(bool absolute, const std::vector<std::string>& parts, std::size_t count) {
+  std::string path = absolute ? "/" : "";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) path += '/';
+    path += parts[i];
+  }
+  return path.empty() ? std::string(".") : path;
+}
+
+std::string childPath(const std::string& directory, std::string_view name) {
+  if (directory == ".") return std::string(name);
+  std::string path = directory == "/" ? "/" : directory + "/";
+  path += name;
+  return path;
+}
+
+std::string findPart(FileSystem& fileSystem, const std::string& directory,
+                     const std::string& part) {
+  if (part == "." || part == "..") return part;
+  std::string exact = childPath(directory, part);
+  FileStatus status;
+  if (fileSystem.status(exact, status) == 0 && status.exists) return part;
+  std::vector<std::string> names;
+  if (fileSystem.list(directory, names) < 0) return part;
+  std::string best;
+  bool found = false;
+  for (const std::string& candidate : names) {
+    if (equalIgnoringCase(candidate, part) && (!found || candidate < best)) {
+      best = candidate;
+      found = true;
+    }
+  }
+  return found ? best : part;
+}
+
+std::string resolveName(FileSystem& fileSystem, std::string_view name) {
+  NameParts split = splitName(name);
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < split.parts.size(); ++i) {
+    std::string directory = joinParts(split.absolute, found, found.size());
+    found.push_back(findPart(fileSystem, directory, split.parts[i]));
+  }
+  return joinParts(split.absolute, found, found.size());
+}
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+  // Iterative match with backtracking to the last "*".
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace sys

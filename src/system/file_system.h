@@ -1,0 +1,55 @@
+// The operating system's files, behind a small interface so that tests can record calls and make
+// chosen operations fail. Paths here are already resolved host paths; every call returns a value
+// of 0 or more on success and minus an errno value on failure.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sys {
+
+struct FileStatus {
+  bool exists = false;
+  bool regular = false;
+  bool directory = false;
+  mode_t mode = 0;  // permission bits
+};
+
+class FileSystem {
+ public:
+  enum class OpenMode {
+    kRead,       // an existing file, for reading
+    kWrite,      // for writing: created when missing, emptied when present
+    kCreateNew,  // for writing: a new file that must not exist yet (temporary files)
+  };
+
+  virtual ~FileSystem() = default;
+
+  // Opens `path`; gives a descriptor.
+  virtual int open(const std::string& path, OpenMode mode, mode_t permissions = 0666) = 0;
+  // Reads up to `size` bytes; gives the number read, 0 at the end of the file. A read that a
+  // signal interrupts gives -EINTR.
+  virtual ssize_t read(int fd, char* data, std::size_t size) = 0;
+  // Writes all `size` bytes or fails.
+  virtual ssize_t write(int fd, const char* data, std::size_t size) = 0;
+  virtual int close(int fd) = 0;
+  virtual int remove(const std::string& path) = 0;
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int setPermissions(const std::string& path, mode_t mode) = 0;
+  // 0 when this process may write the existing file `path`.
+  virtual int checkWritable(const std::string& path) = 0;
+  // Status of `path`, following symbolic links. A missing file is not a failure: exists is false.
+  virtual int status(const std::string& path, FileStatus& result) = 0;
+  // The canonical path that `path` (which exists) stands for, symbolic links followed.
+  virtual int realPath(const std::string& path, std::string& result) = 0;
+  // The names in directory `path`, without "." and "..".
+  virtual int list(const std::string& path, std::vector<std::string>& names) = 0;
+};
+
+// The real file system of this machine.
+FileSystem& hostFileSystem();
+
+}  // namespace sys

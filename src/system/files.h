@@ -1,0 +1,83 @@
+// The program's files: the two file numbers, opening, closing, the end-of-data test, whole lines
+// and deletion, on top of a FileSystem. Names follow the program's rules: "\" and "/" separate
+// parts, a drive letter is dropped, each part is found without regard to the case of ASCII
+// letters, and the device names go to the console or standard input.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "system/file_system.h"
+#include "system/read_stream.h"
+#include "system/write_stream.h"
+
+namespace sys {
+
+class Console;
+
+inline constexpr int kMaxTextLength = 32767;
+
+class Files {
+ public:
+  // How a file opened for writing reaches its name.
+  enum class Writing {
+    kInPlace,       // the file itself is emptied and written (work files)
+    kReplaceWhole,  // written under a temporary name and renamed over the file once closed;
+                    // the old file stays when the new bytes are the same or the run fails
+  };
+
+  Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize = 1 << 18);
+  ~Files();
+
+  // `role` names the file in messages, as in "cannot open listing ...".
+  void openForReading(int number, std::string_view name, std::string_view role = "");
+  void openForWriting(int number, std::string_view name, Writing writing = Writing::kInPlace,
+                      std::string_view role = "");
+  // Writes out the buffer and releases the file; a number with no open file is ignored.
+  void closeFile(int number);
+  // Closes every open file as closeFile does; files being replaced whole are abandoned instead
+  // when `completed` is false (their temporary file is removed, the old file stays).
+  void closeAll(bool completed);
+
+  bool atEnd(int number);
+  std::string readLine(int number);
+  void writeText(int number, std::string_view text);
+  void writeLine(int number, std::string_view text);
+
+  // Deletes every ordinary file matching `pattern` ("*" and "?" in its last part); at least one
+  // must match.
+  void deleteFile(std::string_view pattern);
+
+  // Direct access for the record readers and writers.
+  ReadStream& reader(int number);
+  WriteStream& writer(int number);
+
+  // The host path that a program name stands for (drive letter dropped, each existing part
+  // found without regard to case). Breaking the name rules is a Failure.
+  std::string resolve(std::string_view name);
+
+  FileSystem& fileSystem() { return fileSystem_; }
+
+ private:
+  struct OpenFile;
+  OpenFile& slot(int number, std::string_view operation);
+
+  FileSystem& fileSystem_;
+  Console& console_;
+  std::size_t bufferSize_;
+  std::array<std::unique_ptr<OpenFile>, 3> open_;  // numbers 1 and 2
+};
+
+// Reads one line as readLine does: CR (with a following LF) ends it, except a CR right after an
+// LF of the same line; LF bytes stay in the line, zero bytes are dropped; the end of data ends the
+// last line. A read at the end of data, or a line over 32,767 bytes, is a Failure.
+std::string readLine(ReadStream& stream);
+
+// The device a name stands for, when its fifth character is a colon and its first four name one.
+enum class Device { kNone, kKeyboard, kScreen, kConsole, kOther };
+Device deviceOf(std::string_view name);
+
+}  // namespace sys

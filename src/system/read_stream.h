@@ -1,0 +1,62 @@
+// The buffered bytes of one file opened for reading, up to its readable end: the physical end of
+// the file or its first Ctrl-Z byte, whichever comes first. Byte access is inline; the file system
+// is called once per buffer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sys {
+
+class FileSystem;
+
+class ReadStream {
+ public:
+  static constexpr int kEnd = -1;
+
+  // Reads from `fd` of `fileSystem`; `name` is the file's name for messages.
+  ReadStream(FileSystem& fileSystem, int fd, std::string name, std::size_t bufferSize);
+
+  // The next byte (0 to 255) without consuming it, or kEnd at the end of the readable data.
+  int peek() {
+    if (position_ == limit_ && !refill()) return kEnd;
+    return static_cast<unsigned char>(*position_);
+  }
+
+  // The next byte, consumed, or kEnd.
+  int get() {
+    if (position_ == limit_ && !refill()) return kEnd;
+    return static_cast<unsigned char>(*position_++);
+  }
+
+  bool atEnd() { return peek() == kEnd; }
+
+  // The bytes already buffered and not yet consumed; empty only at the end of the data.
+  // Consume some of them with advance().
+  const char* data() {
+    if (position_ == limit_) refill();
+    return position_;
+  }
+  std::size_t available() {
+    if (position_ == limit_) refill();
+    return static_cast<std::size_t>(limit_ - position_);
+  }
+  void advance(std::size_t count) { position_ += count; }
+
+  const std::string& name() const { return name_; }
+
+ private:
+  // Reads the next buffer; false at the end of the readable data. A read error is a Failure.
+  bool refill();
+
+  FileSystem& fileSystem_;
+  int fd_;
+  std::string name_;
+  std::vector<char> buffer_;
+  char* position_;
+  char* limit_;
+  bool finished_ = false;  // physical end or Ctrl-Z reached
+};
+
+}  // namespace sys

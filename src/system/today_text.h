@@ -1,0 +1,14 @@
+// The date as the program writes it: MM-DD-YYYY, 10 bytes.
+#pragma once
+
+#include <string>
+
+namespace sys {
+
+// Today's date from the system clock, in local time.
+std::string todayText();
+
+// The date `year`-`month`-`day` as MM-DD-YYYY: 3 January 2001 gives "01-03-2001".
+std::string dateText(int year, int month, int day);
+
+}  // namespace sys

@@ -1,0 +1,54 @@
+// The buffered bytes going to one file opened for writing, or to the console when the file is a
+// console device. Appending is inline; the file system is called once per full buffer and at
+// flush().
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+class Console;
+class FileSystem;
+
+class WriteStream {
+ public:
+  // Writes to `fd` of `fileSystem`; `name` is the file's name for messages.
+  WriteStream(FileSystem& fileSystem, int fd, std::string name, std::size_t bufferSize);
+  // Writes to the console (the devices "SCRN:" and "CONS:").
+  WriteStream(Console& console, std::string name);
+
+  void append(std::string_view bytes) {
+    if (bytes.size() <= static_cast<std::size_t>(end_ - position_)) {
+      std::memcpy(position_, bytes.data(), bytes.size());
+      position_ += bytes.size();
+    } else {
+      appendSlow(bytes);
+    }
+  }
+  void append(char byte) {
+    if (position_ == end_) flush();
+    *position_++ = byte;
+  }
+
+  // Hands the buffered bytes to the file system (or the console). A write error is a Failure.
+  void flush();
+
+  const std::string& name() const { return name_; }
+
+ private:
+  void appendSlow(std::string_view bytes);
+
+  FileSystem* fileSystem_ = nullptr;
+  Console* console_ = nullptr;
+  int fd_ = -1;
+  std::string name_;
+  std::vector<char> buffer_;
+  char* position_;
+  char* end_;
+};
+
+}  // namespace sys

@@ -1,0 +1,27 @@
+#include "system/break_key.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "support/fake_services.h"
+#include "system/failure.h"
+
+namespace {
+
+TEST(BreakKeyTest, TheSignalIsNoticedByTheNextService) {
+  testing_support::FakeServices fx;
+  sys::installBreakHandler();
+  raise(SIGINT);
+  EXPECT_TRUE(sys::breakPending());
+  try {
+    fx.console.writeText("x");
+    fx.files.openForWriting(1, "out.txt");
+    FAIL() << "the break was not noticed";
+  } catch (const sys::Failure& failure) {
+    EXPECT_EQ(failure.kind(), sys::Failure::Kind::kBreak);
+  }
+  sys::clearBreak();
+  EXPECT_NO_THROW(sys::checkBreak());
+}
+
+}  // namespace

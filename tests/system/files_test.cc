@@ -1,0 +1,284 @@
+#include "system/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/fake_services.h"
+#include "system/failure.h"
+
+namespace {
+
+using sys::Failure;
+using testing_support::fileExists;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  testing_support::FakeServices fx;
+  sys::Files& files = fx.files;
+
+  // Reads every line of a file holding `bytes`, the way the program reads its inputs.
+  std::vector<std::string> linesOf(const std::string& bytes) {
+    writeFile(fx.path("in.txt"), bytes);
+    files.openForReading(1, "in.txt");
+    std::vector<std::string> lines;
+    while (!files.atEnd(1)) lines.push_back(files.readLine(1));
+    files.closeFile(1);
+    return lines;
+  }
+
+  std::string failureOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const Failure& failure) {
+      return failure.message();
+    }
+    return "(no failure)";
+  }
+};
+
+TEST_F(FilesTest, ReadLineFollowsTheLineEndRules) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"abc\r\ndef\r\n", {"abc", "def"}},
+      {"abc\r\ndef", {"abc", "def"}},          // the last line needs no line end
+      {"abc\ndef\r\n", {"abc\ndef"}},          // an LF stays in the line
+      {"a\nb\nc\n", {"a\nb\nc\n"}},            // LF-only lines are one line
+      {"ab\n\rcd\r\n", {"ab\n\rcd"}},          // a CR right after an LF belongs to the line
+      {"ab\rcd\r", {"ab", "cd"}},              // CR alone ends a line
+      {std::string("a\0b\0\r\n", 6), {"ab"}},  // zero bytes are dropped
+      {"ab\r\ncd\x1A"
+       "ef\r\n",
+       {"ab", "cd"}},  // Ctrl-Z ends the data
+      {"\x1A"
+       "abc",
+       {}},                                  // at the end at once
+      {"\r\n\r\n", {"", ""}},                // empty lines
+      {"one,\"two\"\r\n", {"one,\"two\""}},  // quotes and commas unchanged
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(linesOf(c.bytes), c.lines) << "bytes: " << c.bytes;
+  }
+}
+
+TEST_F(FilesTest, ReadLineOfSevenBytesWithTheLineFeedInside) {
+  EXPECT_EQ(linesOf("abc\ndef\r\n"), std::vector<std::string>{"abc\ndef"});
+  EXPECT_EQ(linesOf("abc\ndef\r\n")[0].size(), 7u);
+}
+
+TEST_F(FilesTest, LongLinesAreReadWholeUpToTheLimit) {
+  std::string longest(32767, 'x');
+  EXPECT_EQ(linesOf(longest + "\r\n"), std::vector<std::string>{longest});
+  EXPECT_EQ(failureOf([&] { linesOf(longest + "y\r\n"); }),
+            "line longer than 32767 bytes in \"in.txt\"");
+}
+
+TEST_F(FilesTest, ReadingPastTheEndFails) {
+  writeFile(fx.path("in.txt"), "last");
+  files.openForReading(1, "in.txt");
+  EXPECT_EQ(files.readLine(1), "last");
+  EXPECT_TRUE(files.atEnd(1));
+  EXPECT_EQ(failureOf([&] { files.readLine(1); }), "read past the end of \"in.txt\"");
+}
+
+TEST_F(FilesTest, AtEndConsumesNothing) {
+  writeFile(fx.path("in.txt"), "x\r\n");
+  files.openForReading(2, "in.txt");
+  EXPECT_FALSE(files.atEnd(2));
+  EXPECT_FALSE(files.atEnd(2));
+  EXPECT_EQ(files.readLine(2), "x");
+  EXPECT_TRUE(files.atEnd(2));
+}
+
+TEST_F(FilesTest, WrittenLinesEndWithCrLfAndNothingFollows) {
+  files.openForWriting(1, "out.txt");
+  files.writeText(1, "ab");
+  files.writeLine(1, "cd");
+  files.writeLine(1, "");
+  files.closeFile(1);
+  EXPECT_EQ(readFile(fx.path("out.txt")), "abcd\r\n\r\n");
+}
+
+TEST_F(FilesTest, OpeningForWritingEmptiesAnExistingFile) {
+  writeFile(fx.path("out.txt"), "old content");
+  files.openForWriting(1, "out.txt");
+  files.closeFile(1);
+  EXPECT_EQ(readFile(fx.path("out.txt")), "");
+}
+
+TEST_F(FilesTest, FileNumbers) {
+  writeFile(fx.path("a.txt"), "a");
+  files.openForReading(1, "a.txt");
+  EXPECT_EQ(failureOf([&] { files.openForReading(1, "a.txt"); }),
+            "file number 1 is already in use");
+  files.openForWriting(2, "b.txt");
+  EXPECT_EQ(failureOf([&] { files.readLine(2); }), "file \"b.txt\" is not open for reading");
+  EXPECT_EQ(failureOf([&] { files.writeLine(1, "x"); }), "file \"a.txt\" is not open for writing");
+  files.closeFile(1);
+  files.closeFile(1);                // no file open under 1: ignored
+  files.openForReading(1, "a.txt");  // the number can be used again
+  EXPECT_EQ(failureOf([&] { files.readLine(3); }), "read: no file is open under number 3");
+}
+
+TEST_F(FilesTest, TheSameFileCannotBeWrittenUnderBothNumbers) {
+  files.openForWriting(1, "out.txt");
+  EXPECT_EQ(failureOf([&] { files.openForWriting(2, "OUT.TXT"); }),
+            "cannot create \"OUT.TXT\": the file is already open");
+}
+
+TEST_F(FilesTest, OpenFailuresNameTheFileAndTheReason) {
+  EXPECT_EQ(failureOf([&] { files.openForReading(1, "missing.lst", "listing"); }),
+            "cannot open listing \"missing.lst\": No such file or directory");
+  EXPECT_EQ(failureOf([&] { files.openForReading(1, "nodir/x.lst"); }),
+            "cannot open \"nodir/x.lst\": No such file or directory");
+  EXPECT_EQ(failureOf([&] { files.openForWriting(1, "nodir/x.txt"); }),
+            "cannot create \"nodir/x.txt\": No such file or directory");
+  EXPECT_EQ(failureOf([&] { files.openForReading(1, "."); }), "cannot open \".\": Is a directory");
+}
+
+TEST_F(FilesTest, NameRules) {
+  for (std::string name :
+       {"a+b.txt", "a,b", "a;b", "a<b", "a>b", "a=b", "a[b", "a]b", "a|b", "a\"b", "dir:x/a"}) {
+    EXPECT_NE(failureOf([&] { files.openForWriting(1, name); }).find("invalid file name"),
+              std::string::npos)
+        << name;
+  }
+  EXPECT_EQ(failureOf([&] { files.openForWriting(1, std::string("a\tb")); }),
+            "invalid file name \"a\\x09b\": a control character is not allowed in a name");
+  EXPECT_EQ(failureOf([&] { files.openForWriting(1, "a+b"); }),
+            "invalid file name \"a+b\": \"+\" is not allowed in a name");
+}
+
+TEST_F(FilesTest, NamesAreFoundWithoutRegardToCase) {
+  mkdir(fx.path("Sub").c_str(), 0755);
+  writeFile(fx.path("Sub/files.lst"), "x");
+  writeFile(fx.path("cfg.txt"), "c");
+  EXPECT_EQ(files.resolve("CFG.TXT"), "cfg.txt");
+  EXPECT_EQ(files.resolve("SUB\\FILES.LST"), "Sub/files.lst");
+  EXPECT_EQ(files.resolve("C:SUB/FILES.LST"), "Sub/files.lst");  // drive letter dropped
+  EXPECT_EQ(files.resolve("C:\\BBS\\FILES.LST"), "/BBS/FILES.LST");
+  EXPECT_EQ(files.resolve("new.txt"), "new.txt");  // a new file keeps its spelling
+  // An exact match wins; among case variants the byte-wise first.
+  writeFile(fx.path("Data.TXT"), "1");
+  writeFile(fx.path("data.txt"), "2");
+  writeFile(fx.path("DATA.txt"), "3");
+  EXPECT_EQ(files.resolve("data.txt"), "data.txt");
+  EXPECT_EQ(files.resolve("DATA.TXT"), "DATA.txt");
+  files.openForReading(1, "CFG.TXT");
+  EXPECT_EQ(files.readLine(1), "c");
+}
+
+TEST_F(FilesTest, ReadOnlyFilesCannotBeWrittenOrDeletedEvenByRoot) {
+  writeFile(fx.path("ro.txt"), "keep");
+  chmod(fx.path("ro.txt").c_str(), 0444);
+  EXPECT_EQ(failureOf([&] { files.openForWriting(1, "ro.txt"); }),
+            "cannot create \"ro.txt\": the file is read-only");
+  EXPECT_EQ(
+      failureOf([&] { files.openForWriting(1, "ro.txt", sys::Files::Writing::kReplaceWhole); }),
+      "cannot create \"ro.txt\": the file is read-only");
+  EXPECT_EQ(failureOf([&] { files.deleteFile("ro.txt"); }),
+            "cannot delete \"ro.txt\": the file is read-only");
+  EXPECT_EQ(readFile(fx.path("ro.txt")), "keep");
+}
+
+TEST_F(FilesTest, DeleteFile) {
+  for (std::string name : {"file1.dat", "FILE2.DAT", "file3.txt", "other.dat"}) {
+    writeFile(fx.path(name), "x");
+  }
+  mkdir(fx.path("dir.dat").c_str(), 0755);
+  files.deleteFile("FILE1.DAT");
+  EXPECT_FALSE(fileExists(fx.path("file1.dat")));
+  files.deleteFile("file?.*");  // FILE2.DAT and file3.txt
+  EXPECT_FALSE(fileExists(fx.path("FILE2.DAT")));
+  EXPECT_FALSE(fileExists(fx.path("file3.txt")));
+  EXPECT_TRUE(fileExists(fx.path("other.dat")));
+  EXPECT_EQ(failureOf([&] { files.deleteFile("missing.dat"); }),
+            "cannot delete \"missing.dat\": No such file or directory");
+  EXPECT_EQ(failureOf([&] { files.deleteFile("*.xyz"); }),
+            "cannot delete \"*.xyz\": No such file or directory");
+  files.deleteFile("*.dat");  // ordinary files only: the directory stays
+  EXPECT_TRUE(fileExists(fx.path("dir.dat")));
+  writeFile(fx.path("open.dat"), "x");
+  files.openForReading(1, "open.dat");
+  EXPECT_EQ(failureOf([&] { files.deleteFile("open.dat"); }),
+            "cannot delete \"open.dat\": the file is open");
+}
+
+TEST_F(FilesTest, ReplacingWholeKeepsTheOldFileUntilTheNewOneIsComplete) {
+  writeFile(fx.path("bull.txt"), "old");
+  chmod(fx.path("bull.txt").c_str(), 0640);
+  files.openForWriting(1, "BULL.TXT", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "new");
+  EXPECT_EQ(readFile(fx.path("bull.txt")), "old");
+  files.closeFile(1);
+  EXPECT_EQ(readFile(fx.path("bull.txt")), "new\r\n");
+  struct stat st;
+  stat(fx.path("bull.txt").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // An abandoned replacement leaves the old file and no temporary file.
+  files.openForWriting(1, "bull.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "half");
+  files.closeAll(false);
+  EXPECT_EQ(readFile(fx.path("bull.txt")), "new\r\n");
+  std::vector<std::string> names;
+  sys::hostFileSystem().list(fx.dir.path(), names);
+  EXPECT_EQ(names, std::vector<std::string>{"bull.txt"});
+}
+
+TEST_F(FilesTest, ReplacingWithTheSameBytesLeavesTheOldFileUntouched) {
+  writeFile(fx.path("same.txt"), "same\r\n");
+  struct stat before;
+  stat(fx.path("same.txt").c_str(), &before);
+  files.openForWriting(1, "same.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "same");
+  files.closeFile(1);
+  struct stat after;
+  stat(fx.path("same.txt").c_str(), &after);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
+}
+
+TEST_F(FilesTest, ReplacingThroughASymbolicLinkReplacesWhereItPoints) {
+  mkdir(fx.path("real").c_str(), 0755);
+  writeFile(fx.path("real/b.txt"), "old");
+  symlink("real/b.txt", fx.path("link.txt").c_str());
+  files.openForWriting(1, "link.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "new");
+  files.closeFile(1);
+  EXPECT_EQ(readFile(fx.path("real/b.txt")), "new\r\n");
+  struct stat st;
+  lstat(fx.path("link.txt").c_str(), &st);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(FilesTest, WriteFailuresNameTheFile) {
+  fx.fileSystem.failAt(testing_support::Operation::kWrite, 1, ENOSPC);
+  files.openForWriting(1, "full.txt");
+  // More than the 16-byte buffer of the test: the buffer goes out while the line is written.
+  EXPECT_EQ(failureOf([&] { files.writeLine(1, std::string(100, 'x')); }),
+            "cannot write \"full.txt\": No space left on device");
+}
+
+TEST_F(FilesTest, DevicesAreTheConsoleOrNotAvailable) {
+  files.openForWriting(1, "scrn:");
+  files.writeLine(1, "on screen");
+  files.closeFile(1);
+  EXPECT_EQ(fx.trimmedRow(1), "on screen");
+  EXPECT_EQ(fx.console.screen().row, 2);
+  EXPECT_EQ(failureOf([&] { files.openForReading(1, "SCRN:"); }),
+            "cannot open \"SCRN:\": device not available");
+  EXPECT_EQ(failureOf([&] { files.openForWriting(1, "KYBD:"); }),
+            "cannot create \"KYBD:\": device not available");
+  EXPECT_EQ(failureOf([&] { files.openForWriting(1, "LPT1:"); }),
+            "cannot create \"LPT1:\": device not available");
+  EXPECT_EQ(sys::deviceOf("cons:"), sys::Device::kConsole);
+  EXPECT_EQ(sys::deviceOf("COM2:x"), sys::Device::kOther);
+  EXPECT_EQ(sys::deviceOf("CONSOLE"), sys::Device::kNone);
+}
+
+}  // namespace

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "layout/screen_layout.h"
 #include "rank/work_files.h"
-#include "run/screen_layout.h"
 #include "system/break_key.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
@@ -128,7 +128,6 @@ LineMeaning examineLine(std::string_view line) { return examine(line, line.find(
 
 float scanListing(sys::Services& services, const std::string& listingPath,
                   ThinningForecast* forecast) {
-  namespace layout = run::layout;
   sys::Console& console = services.console;
   sys::Files& files = services.files;
   console.locate(layout::kScanning.row, 1);

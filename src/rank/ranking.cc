@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "layout/screen_layout.h"
 #include "rank/work_files.h"
-#include "run/screen_layout.h"
 #include "system/failure.h"
 #include "text/number_form.h"
 #include "text/record_line.h"
@@ -32,7 +32,6 @@ float percentComplete(float i, float n) {
 }
 
 void sortRankTable(sys::Services& services, RankTable& table) {
-  namespace layout = run::layout;
   sys::Console& console = services.console;
   float n = table.rankedCount;
   for (float i = 1; i <= n; i += 1) {

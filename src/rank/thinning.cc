@@ -1,7 +1,7 @@
 #include "rank/thinning.h"
 
+#include "layout/screen_layout.h"
 #include "rank/work_files.h"
-#include "run/screen_layout.h"
 #include "system/failure.h"
 #include "text/record_line.h"
 
@@ -9,7 +9,6 @@ namespace rank {
 namespace {
 
 void showThinning(sys::Console& console) {
-  namespace layout = run::layout;
   console.setColor(layout::kThinning.foreground, layout::kBackground);
   console.locate(layout::kThinning.row, 1);
   console.writeLine(layout::kThinning.text);
@@ -27,7 +26,7 @@ void raiseThreshold(float& thinThreshold) {
 
 // Both work files are closed: the interpreter copies what the pass kept over the record set.
 void copyKeptRecords(sys::Services& services) {
-  services.console.locate(run::layout::kCopyRow, 1);
+  services.console.locate(layout::kCopyRow, 1);
   sys::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
 }
 

@@ -1,13 +1,12 @@
 #include "rank/work_files.h"
 
-#include "run/screen_layout.h"
+#include "layout/screen_layout.h"
 #include "system/today_text.h"
 #include "text/record_line.h"
 
 namespace rank {
 
 void clearWorkFiles(sys::Services& services) {
-  namespace layout = run::layout;
   sys::Console& console = services.console;
   console.setColor(layout::kClearing.foreground, layout::kBackground);
   console.locate(layout::kClearing.row, 1);

@@ -6,12 +6,12 @@
 #include "bulletin/credit_text.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
+#include "layout/screen_layout.h"
 #include "rank/listing_scanner.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
 #include "run/run_config.h"
-#include "run/screen_layout.h"
 
 namespace run {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace run::layout {
+namespace layout {
 
 struct Message {
   int row;
@@ -22,4 +22,4 @@ inline constexpr Message kPercent{10, 9, "Percent Complete ..... "};
 inline constexpr Message kThinning{15, 12, "Thinning files....."};
 inline constexpr int kCopyRow = 20;  // the copy command's report starts here
 
-}  // namespace run::layout
+}  // namespace layout

@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test demo clean bench micro-bench
+.PHONY: all build test test-tools demo clean bench micro-bench
 
 all: build
 
@@ -15,7 +15,12 @@ build:
 ASAN_BUILD ?= build-asan
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-test: build
+# Tools the tests drive (a real terminal, system-call traces), installed when missing.
+TEST_PACKAGES = tmux strace
+test-tools:
+	tools/ensure-packages $(TEST_PACKAGES)
+
+test: test-tools build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELVORIN_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)

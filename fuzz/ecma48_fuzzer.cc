@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Through the console, whose clock moves 20 ms per look so that it renders now and then.
   NullSink sink;
   auto now = std::chrono::steady_clock::time_point{};
-  sys::Console console(sink, utf8, [&now] { return now += std::chrono::milliseconds(20); });
+  sys::Console console(sink, sys::Console::Output::kTerminal,
+                       utf8 ? sys::Glyphs::kUtf8 : sys::Glyphs::kAscii,
+                       [&now] { return now += std::chrono::milliseconds(20); });
   console.screen() = start;
   console.flush();
   console.beginCommand();

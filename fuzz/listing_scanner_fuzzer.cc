@@ -111,7 +111,7 @@ ScanResult scan(const std::uint8_t* data, std::size_t size) {
   writeListing(data, size);
   NullSink sink;
   auto clock = [] { return std::chrono::steady_clock::time_point{}; };
-  sys::Console console(sink, false, clock);
+  sys::Console console(sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii, clock);
   sys::Files files(sys::hostFileSystem(), console, kBufferSize);
   std::unique_ptr<sys::CommandInterpreter> interpreter =
       sys::makeBuiltInInterpreter(files, console);

@@ -8,7 +8,9 @@
 #include "run/run_sequence.h"
 #include "system/break_key.h"
 #include "system/command_tail.h"
+#include "system/console_watch.h"
 #include "system/services.h"
+#include "system/waiting_file_system.h"
 
 int main(int argc, char** argv) {
   // A terminal that goes away or a file-size limit must end in a reported failure, not a signal.
@@ -17,9 +19,15 @@ int main(int argc, char** argv) {
   sys::installBreakHandler();
 
   sys::FdSink sink(STDOUT_FILENO);
-  sys::Console console(sink, sys::localeIsUtf8());
-  sys::Files files(sys::hostFileSystem(), console);
+  sys::Console console(
+      sink,
+      isatty(STDOUT_FILENO) ? sys::Console::Output::kTerminal : sys::Console::Output::kPlainText,
+      sys::localeGlyphs());
+  sys::WaitingFileSystem fileSystem(sys::hostFileSystem(), console);
+  sys::Files files(fileSystem, console);
+  files.mapDrives(sys::DriveMap::fromEnvironment());
   auto interpreter = sys::makeInterpreter(std::getenv("COMSPEC"), files, console);
   sys::Services services{console, files, *interpreter};
+  sys::ConsoleWatch watch(console);
   return run::runProgram(services, sys::commandTail(argc, argv));
 }

@@ -1,41 +1,77 @@
 #include "system/break_key.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <atomic>
 
 #include "system/failure.h"
 
 namespace sys {
 
-volatile std::sig_atomic_t breakFlag = 0;
+volatile std::sig_atomic_t pendingSignal = 0;
 
 namespace {
 
-void onBreak(int) { breakFlag = 1; }
+// The signal that interrupts the program's thread; its default action is to be ignored, so one
+// that arrives from outside does no harm.
+constexpr int kWakeSignal = SIGURG;
+
+pthread_t programThread;
+volatile std::sig_atomic_t haveProgramThread = 0;
+
+void onSignal(int signal) {
+  if (pendingSignal == 0) pendingSignal = signal;
+}
+
+void onWake(int) {}
+
+void install(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns, so the signal is noticed
+  sigaction(signal, &action, nullptr);
+}
 
 }  // namespace
 
 void installBreakHandler() {
-  struct sigaction action {};
-  action.sa_handler = onBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns so the key is noticed
-  sigaction(SIGINT, &action, nullptr);
+  programThread = pthread_self();
+  haveProgramThread = 1;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) install(signal, onSignal);
+  install(kWakeSignal, onWake);
 }
 
-bool breakPending() { return breakFlag != 0; }
+void noteSignal(int signal) { onSignal(signal); }
 
-void noteBreak() { breakFlag = 1; }
+void clearBreak() { pendingSignal = 0; }
 
-void clearBreak() { breakFlag = 0; }
+void throwBreak() {
+  int signal = pendingSignal;
+  if (signal == SIGINT) throw Failure("break", Failure::Kind::kBreak);
+  throw Failure(std::string("stopped by ") + signalName(signal), Failure::Kind::kStopped, signal);
+}
 
-void throwBreak() { throw Failure("break", Failure::Kind::kBreak); }
+void interruptWait() {
+  if (haveProgramThread) pthread_kill(programThread, kWakeSignal);
+}
 
 void discardPendingInput() {
   if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
 }
 
 }  // namespace sys

@@ -1,35 +1,46 @@
-// The break key: SIGINT (Ctrl-C) stands for Ctrl-Break. The handler only notes the key; the
-// program notices it between steps through checkBreak().
+// The break key and the signals that stop a run. SIGINT (Ctrl-C) stands for Ctrl-Break; SIGTERM
+// and SIGHUP (a scheduler's time limit, a closed session) stop the run the same way but without
+// "*Break*". The handlers only note the signal; the program notices it between steps through
+// checkBreak(), and a wait that would not end by itself is interrupted (interruptWait).
 #pragma once
 
 #include <csignal>
 
 namespace sys {
 
-// Set by the SIGINT handler.
-extern volatile std::sig_atomic_t breakFlag;
+// The signal a handler noted (SIGINT, SIGTERM or SIGHUP), or 0.
+extern volatile std::sig_atomic_t pendingSignal;
 
-// Throws the break Failure; out of line so that checkBreak stays small.
+// Throws the Failure for the pending signal; out of line so that checkBreak stays small.
 [[noreturn]] void throwBreak();
 
-// Installs the SIGINT handler. Safe to call more than once.
+// Installs the handlers and remembers the calling thread as the one that runs the program.
+// Safe to call more than once.
 void installBreakHandler();
 
-// True once the break key has been pressed (or noteBreak() called).
-bool breakPending();
+// True once a signal has been noted.
+inline bool breakPending() { return pendingSignal != 0; }
 
-// Records a break as the signal handler does; for tests.
-void noteBreak();
+// Notes `signal` as its handler does (the first one noted stays); for tests.
+void noteSignal(int signal);
+inline void noteBreak() { noteSignal(SIGINT); }
 
-// Forgets a pending break; for tests.
+// Forgets a pending signal; for tests.
 void clearBreak();
 
-// Throws Failure of kind kBreak when the break key has been pressed.
+// Throws a Failure of kind kBreak (SIGINT) or kStopped (SIGTERM, SIGHUP) once one has come.
 inline void checkBreak() {
-  if (breakFlag) throwBreak();
+  if (pendingSignal != 0) throwBreak();
 }
+
+// Makes a wait of the program's thread (a read, an open, a command's output) return at once, so
+// that it notices the pending signal. Called from another thread.
+void interruptWait();
 
 // Discards keystrokes waiting on standard input when it is a terminal.
 void discardPendingInput();
+
+// "SIGTERM" for SIGTERM, "SIGHUP" for SIGHUP, "SIGINT" for SIGINT.
+const char* signalName(int signal);
 
 }  // namespace sys

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "system/break_key.h"
 #include "system/screen_model.h"
@@ -40,8 +39,8 @@ void FdSink::write(std::string_view bytes) {
 
 // ---- Console ----
 
-Console::Console(TerminalSink& sink, bool utf8, Clock clock)
-    : sink_(sink), utf8_(utf8), clock_(std::move(clock)) {}
+Console::Console(TerminalSink& sink, Output output, Glyphs glyphs, Clock clock)
+    : sink_(sink), output_(output), glyphs_(glyphs), clock_(std::move(clock)) {}
 
 Console::~Console() = default;
 
@@ -88,15 +87,23 @@ void Console::commandOutput(std::string_view bytes) {
 }
 
 void Console::flush() {
-  if (terminalKnown_ && !dirty_) return;
-  std::string bytes = renderScreen(shown_, model_, !terminalKnown_, utf8_);
+  flushWanted_.store(false, std::memory_order_relaxed);
+  if (output_ == Output::kPlainText || !used_) return;
+  if (terminalKnown_ && !dirty_.load(std::memory_order_relaxed)) return;
+  std::string bytes = renderScreen(shown_, model_, !terminalKnown_, glyphs_);
   if (!bytes.empty()) sink_.write(bytes);
   shown_ = model_;
   terminalKnown_ = true;
-  dirty_ = false;
+  dirty_.store(false, std::memory_order_relaxed);
 }
 
 void Console::finish() {
+  if (!used_) return;
+  if (output_ == Output::kPlainText) {
+    std::string text = plainScreen(model_, glyphs_);
+    if (!text.empty()) sink_.write(text);
+    return;
+  }
   flush();
   sink_.write("\x1b[0m");
 }
@@ -104,6 +111,11 @@ void Console::finish() {
 void Console::lookAtClock() {
   changesSinceClock_ = 0;
   auto now = clock_();
+  if (!dirty_.load(std::memory_order_relaxed)) {
+    // The first unshown change: the watch counts its delay from here.
+    dirtySince_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+    dirty_.store(true, std::memory_order_release);
+  }
   if (now - lastClock_ < kFastChanges) {
     changesPerClock_ = std::min(changesPerClock_ * 2, kMaxChangesPerClock);
   } else {
@@ -116,24 +128,34 @@ void Console::lookAtClock() {
   }
 }
 
-// ---- Locale ----
+// ---- Waits ----
 
-bool localeIsUtf8() {
-  const char* locale = nullptr;
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    locale = std::getenv(name);
-    if (locale != nullptr && *locale != '\0') break;
-    locale = nullptr;
+void Console::beginWait() {
+  if (flushWanted_.load(std::memory_order_relaxed)) flush();
+  owner_.store(kWaiting, std::memory_order_release);
+}
+
+void Console::endWait() {
+  int expected = kWaiting;
+  while (!owner_.compare_exchange_weak(expected, kRunning, std::memory_order_acquire,
+                                       std::memory_order_relaxed)) {
+    if (expected == kShowing) owner_.wait(kShowing, std::memory_order_acquire);
+    expected = kWaiting;
   }
-  if (locale == nullptr) return false;
-  std::string_view value = locale;
-  std::size_t dot = value.find('.');
-  if (dot == std::string_view::npos) return false;
-  std::string_view codeset = value.substr(dot + 1);
-  codeset = codeset.substr(0, codeset.find('@'));
-  std::string lower;
-  for (char c : codeset) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return lower == "utf-8" || lower == "utf8";
+}
+
+void Console::showOverdue(std::chrono::steady_clock::time_point due) {
+  if (!dirty_.load(std::memory_order_acquire)) return;
+  if (dirtySince_.load(std::memory_order_relaxed) > due.time_since_epoch().count()) return;
+  flushWanted_.store(true, std::memory_order_relaxed);
+  int expected = kWaiting;
+  if (!owner_.compare_exchange_strong(expected, kShowing, std::memory_order_acquire,
+                                      std::memory_order_relaxed)) {
+    return;  // the program's thread is running and shows them at its next step
+  }
+  flush();
+  owner_.store(kWaiting, std::memory_order_release);
+  owner_.notify_all();
 }
 
 }  // namespace sys

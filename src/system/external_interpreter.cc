@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/break_key.h"
 #include "system/command_interpreter.h"
 #include "system/console.h"
 #include "system/failure.h"
@@ -42,6 +43,7 @@ class ExternalInterpreter : public CommandInterpreter {
     if (child == 0) {
       signal(SIGPIPE, SIG_DFL);
       signal(SIGINT, SIG_DFL);
+      signal(SIGXFSZ, SIG_DFL);
       dup2(output[1], STDOUT_FILENO);
       dup2(output[1], STDERR_FILENO);
       const char* argv[] = {comspec_.c_str(), "/C", line.c_str(), nullptr};
@@ -56,27 +58,56 @@ class ExternalInterpreter : public CommandInterpreter {
 
     int startError = 0;
     ssize_t n;
-    do {
-      n = ::read(status[0], &startError, sizeof startError);
-    } while (n < 0 && errno == EINTR);
+    {
+      ConsoleWait wait(console_);
+      do {
+        n = ::read(status[0], &startError, sizeof startError);
+      } while (n < 0 && errno == EINTR);
+    }
     ::close(status[0]);
     bool started = n != static_cast<ssize_t>(sizeof startError);
 
+    // The command's output as it comes; a stop signal is passed on to the command, whose end the
+    // program then waits for.
+    bool passedOn = false;
     char buffer[4096];
     for (;;) {
-      ssize_t got = ::read(output[0], buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
+      ssize_t got;
+      {
+        ConsoleWait wait(console_);
+        got = ::read(output[0], buffer, sizeof buffer);
+      }
+      if (got < 0 && errno == EINTR) {
+        passOnStop(child, passedOn);
+        continue;
+      }
       if (got <= 0) break;
       console_.commandOutput(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
     ::close(output[0]);
     int waitStatus;
-    while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    for (;;) {
+      int result;
+      {
+        ConsoleWait wait(console_);
+        result = waitpid(child, &waitStatus, 0);
+      }
+      if (result >= 0 || errno != EINTR) break;
+      passOnStop(child, passedOn);
     }
     if (!started) fail(what + std::strerror(startError));
   }
 
  private:
+  // SIGTERM and SIGHUP end the run, so the command gets them too (once); the break key reaches
+  // the command from the terminal itself.
+  static void passOnStop(pid_t child, bool& passedOn) {
+    int signal = pendingSignal;
+    if (passedOn || (signal != SIGTERM && signal != SIGHUP)) return;
+    ::kill(child, signal);
+    passedOn = true;
+  }
+
   std::string comspec_;
   Console& console_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "system/failure.h"
@@ -31,13 +32,36 @@ void checkPart(std::string_view name, std::string_view part) {
 
 }  // namespace
 
+DriveMap DriveMap::fromEnvironment() {
+  DriveMap drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string variable = std::string("ZELVORIN_DRIVE_") + letter;
+    const char* folder = std::getenv(variable.c_str());
+    if (folder != nullptr && *folder != '\0') drives.map(letter, folder);
+  }
+  return drives;
+}
+
+void DriveMap::map(char letter, std::string folder) {
+  folders_[static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A')] =
+      std::move(folder);
+}
+
+const std::string& DriveMap::folderOf(char letter) const {
+  static const std::string none;
+  int upper = std::toupper(static_cast<unsigned char>(letter));
+  if (upper < 'A' || upper > 'Z') return none;
+  return folders_[static_cast<std::size_t>(upper - 'A')];
+}
+
 NameParts splitName(std::string_view name) {
   std::string_view rest = name;
+  NameParts result;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    result.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
     rest.remove_prefix(2);
   }
   if (rest.empty()) fail("invalid file name " + quoted(name) + ": the name is empty");
-  NameParts result;
   result.absolute = rest.front() == '/' || rest.front() == '\\';
   std::string part;
   for (char c : rest) {
@@ -56,20 +80,26 @@ NameParts splitName(std::string_view name) {
   return result;
 }
 
-std::string joinParts(bool absolute, const std::vector<std::string>& parts, std::size_t count) {
-  std::string path = absolute ? "/" : "";
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) path += '/';
-    path += parts[i];
-  }
-  return path.empty() ? std::string(".") : path;
+std::string joinParts(const std::string& base, bool absolute, const std::vector<std::string>& parts,
+                      std::size_t count) {
+  std::string path = !base.empty() ? base : absolute ? "/" : ".";
+  for (std::size_t i = 0; i < count; ++i) path = childPath(path, parts[i]);
+  return path;
 }
 
 std::string childPath(const std::string& directory, std::string_view name) {
   if (directory == ".") return std::string(name);
-  std::string path = directory == "/" ? "/" : directory + "/";
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
   path += name;
   return path;
+}
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
 std::string findPart(FileSystem& fileSystem, const std::string& directory,
@@ -91,14 +121,16 @@ std::string findPart(FileSystem& fileSystem, const std::string& directory,
   return found ? best : part;
 }
 
-std::string resolveName(FileSystem& fileSystem, std::string_view name) {
+std::string baseFolder(const NameParts& name, const DriveMap& drives) {
+  return name.drive != 0 ? drives.folderOf(name.drive) : std::string();
+}
+
+std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
   NameParts split = splitName(name);
-  std::vector<std::string> found;
-  for (std::size_t i = 0; i < split.parts.size(); ++i) {
-    std::string directory = joinParts(split.absolute, found, found.size());
-    found.push_back(findPart(fileSystem, directory, split.parts[i]));
-  }
-  return joinParts(split.absolute, found, found.size());
+  std::string path = joinParts(baseFolder(split, drives), split.absolute, {}, 0);
+  for (const std::string& part : split.parts)
+    path = childPath(path, findPart(fileSystem, path, part));
+  return path;
 }
 
 bool matchesWildcard(std::string_view pattern, std::string_view name) {

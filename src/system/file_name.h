@@ -1,7 +1,9 @@
-// The program's file names on a case-sensitive file system: the name rules, the dropped drive
-// letter, the case-insensitive lookup of each part, and the wildcard match of deleteFile.
+// The program's file names on a case-sensitive file system: the name rules, drive letters
+// (mapped to a host folder, or dropped), the case-insensitive lookup of each part, and the
+// wildcard match of deleteFile.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,27 +12,53 @@ namespace sys {
 
 class FileSystem;
 
-// The parts of a name: whether it starts at the root, and its parts between "\" or "/".
-// A leading drive letter with its colon is dropped. Breaking the name rules (a control character
-// or one of "+,:;<=>[]| in a part) is a Failure.
+// The host folders that DOS drive letters stand for (ZELVORIN_DRIVE_C=/srv/dos/c maps C:).
+class DriveMap {
+ public:
+  // The folders named by ZELVORIN_DRIVE_A to ZELVORIN_DRIVE_Z; an empty value maps nothing.
+  static DriveMap fromEnvironment();
+
+  void map(char letter, std::string folder);
+  // The folder of drive `letter` (either case), or empty when it is not mapped.
+  const std::string& folderOf(char letter) const;
+
+ private:
+  std::array<std::string, 26> folders_;
+};
+
+// The parts of a name: its drive letter (upper case, 0 when none), whether it starts at the
+// root, and its parts between "\" or "/". Breaking the name rules (a control character or one
+// of "+,:;<=>[]| in a part) is a Failure.
 struct NameParts {
+  char drive = 0;
   bool absolute = false;
   std::vector<std::string> parts;
 };
 NameParts splitName(std::string_view name);
 
-// The host path of the directory holding the last part, and that last part as spelled.
-std::string joinParts(bool absolute, const std::vector<std::string>& parts, std::size_t count);
+// The host path of the first `count` of `parts` below `base` ("" for none): from the root when
+// `absolute`, else from the current folder.
+std::string joinParts(const std::string& base, bool absolute, const std::vector<std::string>& parts,
+                      std::size_t count);
 
 // The path of `name` inside `directory` ("." for the current one, "/" for the root).
 std::string childPath(const std::string& directory, std::string_view name);
+
+// The folder that holds `path` ("." when it has no folder part).
+std::string folderOf(const std::string& path);
 
 // Finds `part` in directory `directory`: an exact match wins, else the byte-wise first name that
 // differs only in the case of ASCII letters, else `part` as spelled.
 std::string findPart(FileSystem& fileSystem, const std::string& directory, const std::string& part);
 
-// The host path for `name`, each existing part found without regard to case.
-std::string resolveName(FileSystem& fileSystem, std::string_view name);
+// The host folder a name's parts are found in: the mapped folder of its drive, or empty (the root
+// or the current folder).
+std::string baseFolder(const NameParts& name, const DriveMap& drives);
+
+// The host path for `name`, each existing part found without regard to case. A drive letter
+// with a mapped folder puts the name below that folder (used as written); any other drive letter
+// is dropped.
+std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives);
 
 // Whether `name` matches `pattern` with "*" and "?", without regard to ASCII case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);

@@ -1,6 +1,8 @@
 // The operating system's files, behind a small interface so that tests can record calls and make
 // chosen operations fail. Paths here are already resolved host paths; every call returns a value
-// of 0 or more on success and minus an errno value on failure.
+// of 0 or more on success and minus an errno value on failure. A call that waits (a read from a
+// pipe, the open of a named pipe, a write to one) and is interrupted by a signal that stops the
+// run gives -EINTR.
 #pragma once
 
 #include <sys/types.h>

@@ -16,15 +16,12 @@ namespace {
 
 std::string reason(long error) { return std::strerror(static_cast<int>(-error)); }
 
-std::string describe(std::string_view role, std::string_view name) {
-  return role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
-}
-
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// The file as a message names it: its role, the name as written and, where it differs, the host
+// path it stands for.
+std::string describe(std::string_view role, std::string_view name, const std::string& hostPath) {
+  std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
+  if (!hostPath.empty() && hostPath != name) text += " (" + hostPath + ")";
+  return text;
 }
 
 // True when the two files hold the same bytes.
@@ -83,13 +80,52 @@ Files::Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize)
 
 Files::~Files() { closeAll(false); }
 
-std::string Files::resolve(std::string_view name) { return resolveName(fileSystem_, name); }
+std::string Files::resolve(std::string_view name) {
+  return resolveName(fileSystem_, name, drives_);
+}
+
+std::string Files::describe(std::string_view role, std::string_view name) {
+  std::string hostPath;
+  if (deviceOf(name) == Device::kNone) {
+    try {
+      hostPath = resolve(name);
+    } catch (const Failure&) {
+      // A name that breaks the rules is shown as written.
+    }
+  }
+  return sys::describe(role, name, hostPath);
+}
+
+std::string Files::reasonFor(int error, const std::string& hostPath) {
+  std::string folder = folderOf(hostPath);
+  if (error == -ENOENT) {
+    FileStatus status;
+    if (fileSystem_.status(folder, status) == 0 && !status.exists) {
+      return "the folder " + quoted(folder) + " does not exist";
+    }
+  } else if (error == -EACCES || error == -EPERM || error == -EROFS) {
+    // Creating, deleting or renaming a file is the folder's business.
+    if (fileSystem_.checkWritable(folder) < 0) {
+      std::string shown = folder;
+      if (folder == ".") fileSystem_.realPath(".", shown);
+      return "cannot write in the folder " + quoted(shown) + ": " + reason(error);
+    }
+  }
+  return reason(error);
+}
 
 Files::OpenFile& Files::slot(int number, std::string_view operation) {
   if (number < 1 || number > 2 || !open_[number]) {
     fail(std::string(operation) + ": no file is open under number " + std::to_string(number));
   }
   return *open_[number];
+}
+
+int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t permissions) {
+  int fd;
+  // A named pipe waits for its other end; the break key ends the wait.
+  while ((fd = fileSystem_.open(path, mode, permissions)) == -EINTR) checkBreak();
+  return fd;
 }
 
 void Files::openForReading(int number, std::string_view name, std::string_view role) {
@@ -104,18 +140,19 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
     file->fd = STDIN_FILENO;
     file->ownsFd = false;
   } else if (device != Device::kNone) {
-    fail("cannot open " + describe(role, name) + ": device not available");
+    fail("cannot open " + sys::describe(role, name, "") + ": device not available");
   } else {
     file->hostPath = resolve(name);
+    std::string what = "cannot open " + sys::describe(role, name, file->hostPath) + ": ";
     FileStatus status;
     int error = fileSystem_.status(file->hostPath, status);
     if (error == 0 && status.directory) error = -EISDIR;
     if (error == 0) {
-      int fd = fileSystem_.open(file->hostPath, FileSystem::OpenMode::kRead);
+      int fd = openHost(file->hostPath, FileSystem::OpenMode::kRead);
       if (fd < 0) error = fd;
       file->fd = fd;
     }
-    if (error < 0) fail("cannot open " + describe(role, name) + ": " + reason(error));
+    if (error < 0) fail(what + reasonFor(error, file->hostPath));
   }
   file->reader = std::make_unique<ReadStream>(fileSystem_, file->fd, file->name, bufferSize_);
   open_[number] = std::move(file);
@@ -135,17 +172,21 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
     open_[number] = std::move(file);
     return;
   }
-  std::string what = "cannot create " + describe(role, name) + ": ";
-  if (device != Device::kNone) fail(what + "device not available");
+  if (device != Device::kNone) {
+    fail("cannot create " + sys::describe(role, name, "") + ": device not available");
+  }
 
   file->hostPath = resolve(name);
+  std::string what = "cannot create " + sys::describe(role, name, file->hostPath) + ": ";
   for (const auto& other : open_) {
     if (other && !other->hostPath.empty() && other->hostPath == file->hostPath) {
       fail(what + "the file is already open");
     }
   }
   FileStatus status;
-  if (int error = fileSystem_.status(file->hostPath, status); error < 0) fail(what + reason(error));
+  if (int error = fileSystem_.status(file->hostPath, status); error < 0) {
+    fail(what + reasonFor(error, file->hostPath));
+  }
   if (status.directory) fail(what + reason(-EISDIR));
   if (status.exists && status.regular && (status.mode & 0222) == 0) {
     fail(what + "the file is read-only");
@@ -167,21 +208,21 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
       file->targetPath = file->hostPath;
     }
     // A temporary file beside the target, renamed over it once complete.
-    std::string directory = directoryOf(file->targetPath);
+    std::string directory = folderOf(file->targetPath);
     static unsigned serial = 0;
     int fd = -EEXIST;
     for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
-      std::string name = ".zelvorin-" + std::to_string(getpid());
-      name += "-" + std::to_string(++serial) + ".tmp";
-      file->hostPath = childPath(directory, name);
-      fd = fileSystem_.open(file->hostPath, FileSystem::OpenMode::kCreateNew,
-                            file->targetExisted ? (file->targetMode & 0777) | 0200 : 0666);
+      std::string temporary = ".zelvorin-" + std::to_string(getpid());
+      temporary += "-" + std::to_string(++serial) + ".tmp";
+      file->hostPath = childPath(directory, temporary);
+      fd = openHost(file->hostPath, FileSystem::OpenMode::kCreateNew,
+                    file->targetExisted ? (file->targetMode & 0777) | 0200 : 0666);
     }
-    if (fd < 0) fail(what + reason(fd));
+    if (fd < 0) fail(what + reasonFor(fd, file->hostPath));
     file->fd = fd;
   } else {
-    int fd = fileSystem_.open(file->hostPath, FileSystem::OpenMode::kWrite);
-    if (fd < 0) fail(what + reason(fd));
+    int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
+    if (fd < 0) fail(what + reasonFor(fd, file->hostPath));
     file->fd = fd;
   }
   file->writer = std::make_unique<WriteStream>(fileSystem_, file->fd, file->name, bufferSize_);
@@ -208,7 +249,7 @@ void Files::closeFile(int number) {
       if (int e = fileSystem_.rename(temporary, file.targetPath); e < 0) {
         fileSystem_.remove(temporary);
         open_[number].reset();
-        fail(what + reason(e));
+        fail(what + reasonFor(e, file.targetPath));
       }
     }
   }
@@ -272,18 +313,16 @@ void Files::deleteFile(std::string_view pattern) {
   NameParts split = splitName(pattern);
   std::string what = "cannot delete " + quoted(pattern) + ": ";
   if (split.parts.empty()) fail(what + reason(-EISDIR));
-  std::vector<std::string> found;
+  std::string directory = joinParts(baseFolder(split, drives_), split.absolute, {}, 0);
   for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
-    found.push_back(
-        findPart(fileSystem_, joinParts(split.absolute, found, found.size()), split.parts[i]));
+    directory = childPath(directory, findPart(fileSystem_, directory, split.parts[i]));
   }
-  std::string directory = joinParts(split.absolute, found, found.size());
   const std::string& last = split.parts.back();
   std::vector<std::string> names;
   if (last.find_first_of("*?") == std::string::npos) {
     names.push_back(findPart(fileSystem_, directory, last));
   } else if (int error = fileSystem_.list(directory, names); error < 0) {
-    fail(what + reason(error));
+    fail(what + reasonFor(error, childPath(directory, last)));
   }
   std::sort(names.begin(), names.end());
   int deleted = 0;
@@ -296,10 +335,10 @@ void Files::deleteFile(std::string_view pattern) {
       if (file && file->hostPath == path) fail(what + "the file is open");
     }
     if ((status.mode & 0222) == 0) fail(what + "the file is read-only");
-    if (int error = fileSystem_.remove(path); error < 0) fail(what + reason(error));
+    if (int error = fileSystem_.remove(path); error < 0) fail(what + reasonFor(error, path));
     ++deleted;
   }
-  if (deleted == 0) fail(what + reason(-ENOENT));
+  if (deleted == 0) fail(what + reasonFor(-ENOENT, childPath(directory, last)));
 }
 
 }  // namespace sys

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "system/file_name.h"
 #include "system/file_system.h"
 #include "system/read_stream.h"
 #include "system/write_stream.h"
@@ -55,17 +56,32 @@ class Files {
   ReadStream& reader(int number);
   WriteStream& writer(int number);
 
-  // The host path that a program name stands for (drive letter dropped, each existing part
-  // found without regard to case). Breaking the name rules is a Failure.
+  // The host path that a program name stands for (a drive letter mapped or dropped, each existing
+  // part found without regard to case). Breaking the name rules is a Failure.
   std::string resolve(std::string_view name);
+
+  // The host folders drive letters stand for, from now on.
+  void mapDrives(DriveMap drives) { drives_ = std::move(drives); }
+  const DriveMap& drives() const { return drives_; }
+
+  // A file as messages name it: `role`, the name in quotes and, where it differs, the host path
+  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
+  std::string describe(std::string_view role, std::string_view name);
+
+  // Why a call on `hostPath` failed with `error` (minus an errno value), naming the folder when
+  // the folder is the cause: one that does not exist, or that cannot be written.
+  std::string reasonFor(int error, const std::string& hostPath);
 
   FileSystem& fileSystem() { return fileSystem_; }
 
  private:
   struct OpenFile;
   OpenFile& slot(int number, std::string_view operation);
+  // Opens `path`, waiting as long as a named pipe makes it wait unless the break key ends it.
+  int openHost(const std::string& path, FileSystem::OpenMode mode, mode_t permissions = 0666);
 
   FileSystem& fileSystem_;
+  DriveMap drives_;
   Console& console_;
   std::size_t bufferSize_;
   std::array<std::unique_ptr<OpenFile>, 3> open_;  // numbers 1 and 2

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "system/break_key.h"
 #include "system/file_system.h"
 
 namespace sys {
@@ -29,9 +30,11 @@ class HostFileSystem : public FileSystem {
         break;
     }
     int fd;
+    // Opening a named pipe waits for its other end; a signal ends the wait when it is one that
+    // stops the run.
     do {
       fd = ::open(path.c_str(), flags, permissions);
-    } while (fd < 0 && errno == EINTR);
+    } while (fd < 0 && errno == EINTR && !breakPending());
     return fd < 0 ? -errno : fd;
   }
 
@@ -45,7 +48,7 @@ class HostFileSystem : public FileSystem {
     while (done < size) {
       ssize_t n = ::write(fd, data + done, size - done);
       if (n < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR && !breakPending()) continue;
         return -errno;
       }
       if (n == 0) return -EIO;

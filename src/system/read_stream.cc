@@ -17,6 +17,9 @@ ReadStream::ReadStream(FileSystem& fileSystem, int fd, std::string name, std::si
 bool ReadStream::refill() {
   position_ = limit_ = buffer_.data();
   if (finished_) return false;
+  // Once per buffer, so that a source that never ends a line (such as /dev/zero) still notices
+  // the break key.
+  checkBreak();
   ssize_t n;
   // A read from a pipe or a terminal may wait; the break key ends the wait.
   while ((n = fileSystem_.read(fd_, buffer_.data(), buffer_.size())) == -EINTR) checkBreak();

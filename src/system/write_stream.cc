@@ -1,7 +1,9 @@
 #include "system/write_stream.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "system/break_key.h"
 #include "system/console.h"
 #include "system/failure.h"
 #include "system/file_system.h"
@@ -29,6 +31,7 @@ void WriteStream::flush() {
     return;
   }
   ssize_t n = fileSystem_->write(fd_, buffer_.data(), size);
+  if (n == -EINTR) checkBreak();
   if (n < 0) fail("cannot write " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
 }
 

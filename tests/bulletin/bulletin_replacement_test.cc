@@ -115,7 +115,7 @@ TEST(BulletinReplacementTest, MissingDirectoryFails) {
     std::string path = "nodir/" + writer.path;
     EXPECT_EQ(failureOf([&] { writer.write(fx.services(), path); }),
               std::string("cannot create ") + writer.role + " \"" + path +
-                  "\": No such file or directory");
+                  "\": the folder \"nodir\" does not exist");
     fx.files.closeAll(false);
     EXPECT_EQ(namesIn(fx.dir.path()), std::set<std::string>{}) << writer.role;
   }

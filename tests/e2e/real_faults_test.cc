@@ -247,13 +247,13 @@ TEST_F(RealFaultsTest, ACurrentDirectoryThatCannotBeWrittenEndsWhileClearingTheW
   bool unprivileged = geteuid() == 0;
   struct Case {
     bool firstWorkFileExists;
-    const char* message;
+    const char* operation;
   } cases[] = {
-      {false, "zelvorin: cannot create \"file1.dat\": Permission denied\n"},
-      {true, "zelvorin: cannot delete \"file1.dat\": Permission denied\n"},
+      {false, "create"},
+      {true, "delete"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.operation);
     TempDir dir;
     writeFile(dir / "files.lst", smallListing());
     writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
@@ -267,7 +267,9 @@ TEST_F(RealFaultsTest, ACurrentDirectoryThatCannotBeWrittenEndsWhileClearingTheW
       GTEST_SKIP() << "the program cannot be run as an unprivileged user here";
     }
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, c.message);
+    EXPECT_EQ(result.standardError, std::string("zelvorin: cannot ") + c.operation +
+                                        " \"file1.dat\": cannot write in the folder \"" +
+                                        dir.path() + "\": Permission denied\n");
     EXPECT_EQ(fileExists(dir / "file1.dat"), c.firstWorkFileExists);
     EXPECT_FALSE(fileExists(dir / "plain.bbs"));
   }
@@ -279,7 +281,7 @@ TEST_F(RealFaultsTest, AListingThatCannotBeOpenedEndsTheRunBeforeTheFirstRecord)
     const char* message;
   } cases[] = {
       {"nodir/files.lst",
-       "zelvorin: cannot open listing \"nodir/files.lst\": No such file or directory\n"},
+       "zelvorin: cannot open listing \"nodir/files.lst\": the folder \"nodir\" does not exist\n"},
       {"cfg.txt/files.lst",
        "zelvorin: cannot open listing \"cfg.txt/files.lst\": Not a directory\n"},
       {"sub", "zelvorin: cannot open listing \"sub\": Is a directory\n"},
@@ -482,7 +484,8 @@ TEST_F(RealFaultsTest, StandardOutputThatGoesAwayNeitherStopsTheRunNorLosesAFile
       {"closed pipe", "plain.bbs", 0, ""},
       {"full disk", "plain.bbs", 0, ""},
       {"closed pipe", "nodir/plain.bbs", 1,
-       "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\": No such file or directory\n"},
+       "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\": the folder \"nodir\" does not "
+       "exist\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + c.plain);

@@ -149,8 +149,8 @@ TEST_F(TerminalRunTest, ATypicalRunShowsEveryProgressRowInItsColour) {
     EXPECT_EQ(rows[row - 1], "") << "row " << row;
   }
   EXPECT_EQ(standardError(),
-            "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\": No such file or "
-            "directory\n");
+            "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\": the folder \"nodir\" does "
+            "not exist\n");
   // The work files as a finished analysis leaves them.
   EXPECT_EQ(lines(readFile(run / "file1.dat")), 180);
   EXPECT_EQ(readFile(run / "file2.dat"), readFile(run / "file1.dat"));

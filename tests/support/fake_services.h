@@ -41,7 +41,7 @@ class FakeServices {
   TempDir dir;
   ChangeDirectory cwd{dir.path()};
   StringSink sink;
-  sys::Console console{sink, false};
+  sys::Console console{sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii};
   RecordingFileSystem fileSystem;
   sys::Files files;
   std::unique_ptr<sys::CommandInterpreter> interpreter;

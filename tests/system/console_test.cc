@@ -55,7 +55,7 @@ class ConsoleTest : public testing::Test {
 
   TimePoint now_ = TimePoint{} + 1h;
   RecordingSink sink_{now_};
-  Console console_{sink_, true, [this] { return now_; }};
+  Console console_{sink_, Console::Output::kTerminal, Glyphs::kUtf8, [this] { return now_; }};
 };
 
 TEST_F(ConsoleTest, MillionUpdatesWithTheClockStillWriteLittle) {

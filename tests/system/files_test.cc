@@ -127,16 +127,16 @@ TEST_F(FilesTest, FileNumbers) {
 TEST_F(FilesTest, TheSameFileCannotBeWrittenUnderBothNumbers) {
   files.openForWriting(1, "out.txt");
   EXPECT_EQ(failureOf([&] { files.openForWriting(2, "OUT.TXT"); }),
-            "cannot create \"OUT.TXT\": the file is already open");
+            "cannot create \"OUT.TXT\" (out.txt): the file is already open");
 }
 
 TEST_F(FilesTest, OpenFailuresNameTheFileAndTheReason) {
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "missing.lst", "listing"); }),
             "cannot open listing \"missing.lst\": No such file or directory");
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "nodir/x.lst"); }),
-            "cannot open \"nodir/x.lst\": No such file or directory");
+            "cannot open \"nodir/x.lst\": the folder \"nodir\" does not exist");
   EXPECT_EQ(failureOf([&] { files.openForWriting(1, "nodir/x.txt"); }),
-            "cannot create \"nodir/x.txt\": No such file or directory");
+            "cannot create \"nodir/x.txt\": the folder \"nodir\" does not exist");
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "."); }), "cannot open \".\": Is a directory");
 }
 

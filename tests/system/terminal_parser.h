@@ -116,7 +116,7 @@ class TerminalParser {
   }
 
   void put(int byte) {
-    if (!utf8_ && (byte < 0x20 || byte == 0x7F)) ADD_FAILURE() << "control byte " << byte;
+    if (!utf8_ && (byte < 0x20 || byte >= 0x7F)) ADD_FAILURE() << "byte outside ASCII " << byte;
     if (pendingWrap_) ADD_FAILURE() << "text past column 80 on row " << screen_.row;
     if (foreground_ < 0 || background_ < 0) ADD_FAILURE() << "text before its colours";
     int attribute = (blink_ ? 0x80 : 0) | background_ << 4 | foreground_;

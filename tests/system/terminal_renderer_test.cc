@@ -6,25 +6,36 @@
 #include <set>
 #include <string>
 
+#include "system/glyphs.h"
+#include "system/screen_model.h"
 #include "system/terminal_parser.h"
 
 namespace sys {
 namespace {
 
-// A screen of varied characters and attributes. Without UTF-8 only bytes that are shown as
-// themselves are used.
-Screen randomScreen(std::mt19937& random, bool utf8) {
+// A screen of varied characters (every byte value) and attributes.
+Screen randomScreen(std::mt19937& random) {
   std::uniform_int_distribution<int> byte(0, 255);
   Screen screen;
   for (Cell& cell : screen.cells) {
-    int c;
-    do c = byte(random);
-    while (c == 0 || (!utf8 && (c < 0x20 || c == 0x7F)));
-    cell.character = static_cast<std::uint8_t>(c);
+    cell.character = static_cast<std::uint8_t>(byte(random));
     cell.attribute = static_cast<std::uint8_t>(byte(random));
   }
   screen.row = 1 + byte(random) % kRows;
   screen.column = 1 + byte(random) % (kColumns + 1);
+  return screen;
+}
+
+// The screen as a terminal shows it with `glyphs`: the zero byte as a blank, and without UTF-8
+// every byte as its ASCII stand-in.
+Screen asShown(Screen screen, Glyphs glyphs) {
+  for (Cell& cell : screen.cells) {
+    if (glyphs == Glyphs::kAscii) {
+      cell.character = static_cast<std::uint8_t>(asciiStandIn(cell.character));
+    } else if (cell.character == 0) {
+      cell.character = ' ';
+    }
+  }
   return screen;
 }
 
@@ -39,23 +50,23 @@ Screen unknownTerminal() {
 
 TEST(TerminalRendererTest, FullRenderPaintsEveryCell) {
   std::mt19937 random(1);
-  for (bool utf8 : {true, false}) {
-    Screen model = randomScreen(random, utf8);
+  for (Glyphs glyphs : {Glyphs::kUtf8, Glyphs::kAscii}) {
+    Screen model = randomScreen(random);
     model.row = 25;
     model.column = 81;
-    TerminalParser terminal(unknownTerminal(), utf8);
-    terminal.feed(renderScreen(randomScreen(random, utf8), model, true, utf8));
-    expectShows(terminal.screen(), model);
+    TerminalParser terminal(unknownTerminal(), glyphs == Glyphs::kUtf8);
+    terminal.feed(renderScreen(randomScreen(random), model, true, glyphs));
+    expectShows(terminal.screen(), asShown(model, glyphs));
   }
 }
 
 TEST(TerminalRendererTest, DifferenceBringsTheTerminalToTheModel) {
   std::mt19937 random(2);
   std::uniform_int_distribution<int> cell(0, kRows * kColumns - 1);
-  for (bool utf8 : {true, false}) {
+  for (Glyphs glyphs : {Glyphs::kUtf8, Glyphs::kAscii}) {
     for (int round = 0; round < 20; ++round) {
-      Screen shown = randomScreen(random, utf8);
-      Screen model = randomScreen(random, utf8);
+      Screen shown = randomScreen(random);
+      Screen model = randomScreen(random);
       Screen changed = shown;  // a few cells of the model, including the corners
       for (int i : {0, 79, 1920, 1999}) changed.cells[i] = model.cells[i];
       for (int n = 0; n < round * 10; ++n) {
@@ -64,9 +75,9 @@ TEST(TerminalRendererTest, DifferenceBringsTheTerminalToTheModel) {
       }
       changed.row = model.row;
       changed.column = model.column;
-      TerminalParser terminal(shown, utf8);
-      terminal.feed(renderScreen(shown, changed, false, utf8));
-      expectShows(terminal.screen(), changed);
+      TerminalParser terminal(asShown(shown, glyphs), glyphs == Glyphs::kUtf8);
+      terminal.feed(renderScreen(shown, changed, false, glyphs));
+      expectShows(terminal.screen(), asShown(changed, glyphs));
     }
   }
 }
@@ -76,17 +87,17 @@ TEST(TerminalRendererTest, SendsOnlyWhatChanged) {
   shown.row = 7;
   shown.column = 27;
   // Only the cursor is placed: a command or a key's echo may have moved the terminal's.
-  EXPECT_EQ(renderScreen(shown, shown, false, true), "\x1b[7;27H");
+  EXPECT_EQ(renderScreen(shown, shown, false, Glyphs::kUtf8), "\x1b[7;27H");
 
   Screen model = shown;
   model.at(7, 26) = Cell{'5', 0x0E};
-  std::string bytes = renderScreen(shown, model, false, true);
+  std::string bytes = renderScreen(shown, model, false, Glyphs::kUtf8);
   EXPECT_EQ(bytes, "\x1b[7;26H\x1b[0;93;40m5");  // the cursor is already where the model has it
 
   model.column = 81;
   model.at(7, 80) = Cell{'x', 0x0E};
   TerminalParser terminal(shown, true);
-  terminal.feed(renderScreen(shown, model, false, true));
+  terminal.feed(renderScreen(shown, model, false, Glyphs::kUtf8));
   expectShows(terminal.screen(), model);
 }
 
@@ -125,14 +136,53 @@ TEST(TerminalRendererTest, Cp437GlyphsInUtf8) {
   EXPECT_EQ(glyphs.size(), 255u);
 }
 
-TEST(TerminalRendererTest, ControlBytesAreSentAsBlanks) {
+TEST(TerminalRendererTest, WithoutUtf8NoByteAbove0x7EAndNoControlByteIsSent) {
   Screen model;
   model.at(1, 1).character = 0x00;
   model.at(1, 2).character = 0x0A;
   model.at(1, 3).character = 0x1B;
   model.at(1, 4).character = 0xDA;
-  std::string bytes = renderScreen(Screen{}, model, false, false);
-  EXPECT_EQ(bytes, "\x1b[1;1H\x1b[0;37;40m   \xDA\x1b[1;1H");
+  std::string bytes = renderScreen(Screen{}, model, false, Glyphs::kAscii);
+  EXPECT_EQ(bytes, "\x1b[1;1H\x1b[0;37;40m   +\x1b[1;1H");
+}
+
+TEST(GlyphsTest, AsciiStandIns) {
+  struct Case {
+    int byte;
+    char shown;
+  } cases[] = {
+      {'A', 'A'},  {' ', ' '},  {'~', '~'},                             // themselves
+      {0xDA, '+'}, {0xC2, '+'}, {0xC5, '+'}, {0xBF, '+'}, {0xC9, '+'},  // corners, tees, crosses
+      {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'},               // lines
+      {0xB0, '#'}, {0xB2, '#'}, {0xDB, '#'}, {0xDF, '#'},               // shades and blocks
+      {0x80, 'C'}, {0x81, 'u'}, {0x82, 'e'}, {0x8E, 'A'}, {0xA4, 'n'},  // letters with marks
+      {0x00, ' '}, {0x0A, ' '}, {0x1B, ' '}, {0x1F, ' '}, {0x7F, ' '},  // control bytes
+      {0xE1, '?'}, {0x9C, '?'}, {0xF8, '?'},                            // anything else
+  };
+  for (const Case& c : cases) EXPECT_EQ(asciiStandIn(c.byte), c.shown) << c.byte;
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_GE(asciiStandIn(byte), 0x20) << byte;
+    EXPECT_LE(asciiStandIn(byte), 0x7E) << byte;
+  }
+}
+
+TEST(TerminalRendererTest, PlainScreenIsTheRowsWithoutTrailingBlanks) {
+  Screen screen;
+  clearScreen(screen);
+  auto put = [&](int row, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.at(row, 1 + static_cast<int>(i)).character = static_cast<std::uint8_t>(text[i]);
+    }
+  };
+  put(1, "Title   ");
+  put(3, " \xDA\xC4\xBF");
+  put(5, std::string("x\0\0", 3));
+  screen.at(5, 80).character = '!';
+  EXPECT_EQ(plainScreen(screen, Glyphs::kAscii),
+            "Title\n\n +-+\n\nx" + std::string(78, ' ') + "!\n");
+  EXPECT_EQ(plainScreen(screen, Glyphs::kUtf8).substr(0, 18), "Title\n\n \u250C\u2500\u2510\n");
+  clearScreen(screen);
+  EXPECT_EQ(plainScreen(screen, Glyphs::kUtf8), "");
 }
 
 }  // namespace

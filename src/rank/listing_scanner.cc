@@ -7,6 +7,7 @@
 #include "layout/screen_layout.h"
 #include "rank/work_files.h"
 #include "system/break_key.h"
+#include "system/failure.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 #include "text/record_line.h"
@@ -85,8 +86,9 @@ const char* find(const char* from, const char* end, char byte) {
 // Takes the lines of the stream's buffer that lie whole in it and hold neither LF nor zero
 // bytes straight from the buffer, handing each to `take(line, position of its first "#")`. Stops at
 // the first line that needs readLine's rules (or crosses the buffer's end), leaving it unread.
+// Gives true when it took a line (each ends with a CR).
 template <typename Take>
-void takePlainLines(sys::ReadStream& in, Take&& take) {
+bool takePlainLines(sys::ReadStream& in, Take&& take) {
   const char* begin = in.data();
   const char* end = begin + in.available();
   const char* p = begin;
@@ -103,6 +105,7 @@ void takePlainLines(sys::ReadStream& in, Take&& take) {
     sys::checkBreak();
   }
   in.advance(static_cast<std::size_t>(p - begin));
+  return p != begin;
 }
 
 // Brings `form`, the print form of `count - 1`, to that of `count`. Below 10,000,000 the count is
@@ -135,6 +138,7 @@ float scanListing(sys::Services& services, const std::string& listingPath,
 
   files.openForReading(1, listingPath, "listing");
   files.openForWriting(2, kRecordFile);
+  std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
   sys::WriteStream& out = files.writer(2);
   ScannerState state;
@@ -158,21 +162,32 @@ float scanListing(sys::Services& services, const std::string& listingPath,
     }
     showCount(counter, state.downloadsFound);
     console.writeLine(counter);
-    float count = text::parseSingle(meaning.countText);
+    float count = text::parseSingle(meaning.countText, listing);
     text::writeRecord(out, {state.name(), count});
     if (forecast != nullptr) forecast->add(state.name(), count);
   };
+  // Whether the listing holds a CR or an LF anywhere: one with LF bytes and not one CR was
+  // written with LF line ends.
+  bool crSeen = false, lfSeen = false;
+  auto failLineEnds = [&] { sys::fail(listing + " has LF line ends; lines must end with CR LF"); };
+  std::string line;
   for (;;) {
     sys::checkBreak();
     if (in.atEnd()) break;
-    takePlainLines(in, take);
+    if (takePlainLines(in, take)) crSeen = true;
     if (in.atEnd()) break;
     // The line the fast path left, read by the full line rules.
-    std::string line = sys::readLine(in);
+    if (!sys::readLineWithin(in, line, crSeen)) {
+      if (!crSeen && line.find('\n') != std::string::npos) failLineEnds();
+      sys::fail("line longer than 32767 bytes in " + listing);
+    }
+    if (line.find('\n') != std::string::npos) lfSeen = true;
     take(line, line.find('#'));
   }
   files.closeFile(1);
   files.closeFile(2);
+  if (lfSeen && !crSeen) failLineEnds();
+  if (state.downloadsFound == 0) sys::fail("no download lines in " + listing);
   return state.downloadsFound;
 }
 

@@ -1,5 +1,7 @@
 #include "rank/thinning.h"
 
+#include <algorithm>
+
 #include "layout/screen_layout.h"
 #include "rank/work_files.h"
 #include "system/failure.h"
@@ -30,8 +32,14 @@ void copyKeptRecords(sys::Services& services) {
   sys::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
 }
 
-void checkCopy(float recordCount, float kept) {
-  if (recordCount != kept) sys::fail("copying file2.dat over file1.dat had no effect");
+// A copy that left "file1.dat" without the records the pass kept would keep the loop going.
+void checkCopy(sys::Services& services, float recordCount, float kept) {
+  if (recordCount == kept) return;
+  std::string through;
+  if (!services.interpreter.builtIn()) {
+    through = " through COMSPEC " + sys::quoted(services.interpreter.name());
+  }
+  sys::fail("copying file2.dat over file1.dat" + through + " had no effect");
 }
 
 }  // namespace
@@ -76,35 +84,44 @@ float thinPass(sys::Services& services, float& thinThreshold) {
 
 namespace {
 
+// The threshold from which adding 1 no longer changes it.
+constexpr float kLastThreshold = 16777216.0f;
+
 // The loop's last pass alone, with the threshold every earlier pass would have led to; what it
 // keeps (at most 200 records) is known from the forecast.
 void lastPass(sys::Services& services, float& thinThreshold, const ThinningForecast& forecast) {
   showThinning(services.console);
-  if (forecast.saturates()) failSaturated();
-  thinThreshold = forecast.finalThreshold();
+  thinThreshold = forecast.finalThreshold(thinThreshold);
   sys::Files& files = services.files;
   files.openForWriting(2, kKeptFile);
-  std::vector<ThinningForecast::Record> kept = forecast.kept();
+  std::vector<ThinningForecast::Record> kept = forecast.kept(thinThreshold);
   for (const ThinningForecast::Record& record : kept) {
     text::writeRecord(files.writer(2), {record.name, record.count});
   }
   files.closeFile(2);
   copyKeptRecords(services);
-  checkCopy(countRecords(services), static_cast<float>(kept.size()));
+  checkCopy(services, countRecords(services), static_cast<float>(kept.size()));
 }
 
 }  // namespace
 
 void thinRecords(sys::Services& services, float& thinThreshold, const ThinningForecast* forecast) {
   if (forecast != nullptr && services.interpreter.builtIn()) {
-    if (forecast->recordCount() > kThinLimit) lastPass(services, thinThreshold, *forecast);
-    return;
+    if (forecast->recordCount() <= kThinLimit) return;
+    if (!forecast->saturates()) {
+      lastPass(services, thinThreshold, *forecast);
+      return;
+    }
+    // The loop would go on until the threshold can rise no more. Its last two passes, the one
+    // that keeps the records at the highest threshold and the one that cannot raise it, leave
+    // what all of them would.
+    thinThreshold = std::max(thinThreshold, kLastThreshold - 1);
   }
   float recordCount = countRecords(services);
   while (recordCount > kThinLimit) {
     float kept = thinPass(services, thinThreshold);
     recordCount = countRecords(services);
-    checkCopy(recordCount, kept);
+    checkCopy(services, recordCount, kept);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "rank/thinning_forecast.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "text/number_form.h"
@@ -43,14 +44,13 @@ bool ThinningForecast::saturates() const {
   return heap_.size() == kHeld && heap_.top() >= 16777216.0f;
 }
 
-float ThinningForecast::finalThreshold() const {
+float ThinningForecast::finalThreshold(float start) const {
   float least = heap_.size() == kHeld ? heap_.top() : 0;
   float threshold = std::floor(least) + 1;
-  return threshold < 2 ? 2 : threshold;
+  return std::max(threshold, start + 1);
 }
 
-std::vector<ThinningForecast::Record> ThinningForecast::kept() const {
-  float threshold = finalThreshold();
+std::vector<ThinningForecast::Record> ThinningForecast::kept(float threshold) const {
   std::vector<Record> result;
   for (const Record& r : candidates_) {
     if (r.count >= threshold) result.push_back(r);

@@ -29,12 +29,14 @@ class ThinningForecast {
   // True when more than 200 records have a count that adding 1 to the threshold cannot pass.
   bool saturates() const;
 
-  // The threshold at which no more than 200 records remain: the smallest whole number of 2 or
-  // more above the 201st largest count. Only meaningful with more than 200 records.
-  float finalThreshold() const;
+  // The threshold at which the loop that starts from `start` (a whole number) stops with no more
+  // than 200 records: the smallest whole number above `start` and above the 201st largest count.
+  // Only meaningful with more than 200 records, when the loop does not saturate.
+  float finalThreshold(float start) const;
 
-  // The records whose count reaches finalThreshold(), in the order they were added.
-  std::vector<Record> kept() const;
+  // The records whose count reaches `threshold` (no lower than finalThreshold), in the order they
+  // were added.
+  std::vector<Record> kept(float threshold) const;
 
  private:
   static constexpr std::size_t kHeld = 201;

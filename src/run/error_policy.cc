@@ -17,20 +17,21 @@ int runProgram(sys::Services& services, const std::string& commandTail) {
     return 0;
   } catch (const Failure& failure) {
     services.files.closeAll(false);
+    sys::clearBreak();
     if (failure.kind() == Failure::Kind::kBreak) {
       sys::discardPendingInput();
-      sys::clearBreak();
       console.writeText("*Break*");
       console.finish();
       return 130;
     }
-    if (console.screen().column != 1) console.lineEnd();
+    // On a terminal the message starts on a fresh row below the cursor, under the progress rows.
+    if (console.showsTerminal() && console.screen().column != 1) console.lineEnd();
     console.finish();
     std::fprintf(stderr, "zelvorin: %s\n", failure.message().c_str());
     if (failure.kind() == Failure::Kind::kUsage)
       std::fprintf(stderr, "usage: zelvorin CONFIG-FILE\n");
     std::fflush(stderr);
-    return 1;
+    return failure.kind() == Failure::Kind::kStopped ? 128 + failure.signal() : 1;
   }
 }
 

@@ -4,6 +4,13 @@
 
 namespace run {
 
+namespace {
+
+// The byte-order mark a Windows editor may put at the start of a file saved as UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 RunConfig readRunConfig(sys::Services& services, const std::string& path) {
   using sys::Failure;
   if (path.empty()) throw Failure("no configuration file given", Failure::Kind::kUsage);
@@ -11,8 +18,11 @@ RunConfig readRunConfig(sys::Services& services, const std::string& path) {
   try {
     files.openForReading(1, path, "configuration file");
   } catch (const Failure& failure) {
+    if (failure.kind() != Failure::Kind::kFailure) throw;
     throw Failure(failure.message(), Failure::Kind::kUsage);
   }
+  sys::ReadStream& in = files.reader(1);
+  if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
   RunConfig config;
   std::string* lines[] = {&config.listingPath, &config.bulletinHeading, &config.ansiBulletinPath,
                           &config.plainBulletinPath};
@@ -20,7 +30,7 @@ RunConfig readRunConfig(sys::Services& services, const std::string& path) {
   for (std::string* line : lines) {
     if (files.atEnd(1)) {
       std::string message =
-          "configuration file " + sys::quoted(path) + " has fewer than four lines";
+          files.describe("configuration file", path) + " has fewer than four lines";
       if (lineFeeds) message += "; its lines must end with CR LF";
       sys::fail(message);
     }

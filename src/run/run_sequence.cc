@@ -12,14 +12,18 @@
 #include "rank/thinning.h"
 #include "rank/work_files.h"
 #include "run/run_config.h"
+#include "run/run_paths.h"
 
 namespace run {
 
 void runSequence(sys::Services& services, const std::string& commandTail) {
   sys::Console& console = services.console;
-  console.clearScreen();
   float thinThreshold = 1;
+  // The terminal is left as it was until the configuration has been read and checked: a run that
+  // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, commandTail);
+  checkRunPaths(services, commandTail, config);
+  console.clearScreen();
 
   console.setColor(layout::kTitle.foreground, layout::kBackground);
   console.locate(layout::kTitle.row, 1);

@@ -11,7 +11,8 @@ namespace run {
 void runSequence(sys::Services& services, const std::string& commandTail);
 
 // Runs the sequence under the failure rule and gives the exit status: 0 at a normal end, 1 after
-// a failure (reported on standard error), 130 after the break key ("*Break*" on the screen).
+// a failure (reported on standard error), 130 after the break key ("*Break*" on the screen), 128
+// plus the signal's number after SIGTERM or SIGHUP (reported on standard error).
 int runProgram(sys::Services& services, const std::string& commandTail);
 
 }  // namespace run

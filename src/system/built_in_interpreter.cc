@@ -42,6 +42,7 @@ class BuiltInInterpreter : public CommandInterpreter {
   BuiltInInterpreter(Files& files, Console& console) : files_(files), console_(console) {}
 
   bool builtIn() const override { return true; }
+  std::string name() const override { return "the built-in interpreter"; }
 
   void run(std::string_view commandLine) override {
     std::vector<std::string> args = words(commandLine);

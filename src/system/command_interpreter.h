@@ -19,6 +19,8 @@ class CommandInterpreter {
   virtual void run(std::string_view commandLine) = 0;
   // True for the built-in interpreter, whose commands the program knows in full.
   virtual bool builtIn() const = 0;
+  // The interpreter as messages name it: COMSPEC's value for an external one.
+  virtual std::string name() const = 0;
 };
 
 // Runs COMSPEC as a child process with "/C" and the command line, its output piped into the

@@ -84,6 +84,8 @@ class Console {
 
   const Screen& screen() const { return model_; }
   Screen& screen() { return model_; }
+  // True when standard output is a terminal that shows the screen as it changes.
+  bool showsTerminal() const { return output_ == Output::kTerminal; }
 
  private:
   void changed() {

@@ -22,6 +22,7 @@ class ExternalInterpreter : public CommandInterpreter {
       : comspec_(std::move(comspec)), console_(console) {}
 
   bool builtIn() const override { return false; }
+  std::string name() const override { return comspec_; }
 
   void run(std::string_view commandLine) override {
     std::string what = "cannot start command interpreter " + quoted(comspec_) + ": ";

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FileStatus {
   bool regular = false;
   bool directory = false;
   mode_t mode = 0;  // permission bits
+  // Together they tell one file from another, whatever names lead to it.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 class FileSystem {

@@ -92,6 +92,11 @@ class Files {
 // last line. A read at the end of data, or a line over 32,767 bytes, is a Failure.
 std::string readLine(ReadStream& stream);
 
+// Reads one line as readLine does into `line`, and sets `crSeen` when a CR ended the line or
+// stands in it. Gives false for a line over 32,767 bytes, with `line` as far as it was read.
+// At the end of data it reads an empty line.
+bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen);
+
 // The device a name stands for, when its fifth character is a colon and its first four name one.
 enum class Device { kNone, kKeyboard, kScreen, kConsole, kOther };
 Device deviceOf(std::string_view name);

@@ -83,6 +83,8 @@ class HostFileSystem : public FileSystem {
     result.regular = S_ISREG(st.st_mode);
     result.directory = S_ISDIR(st.st_mode);
     result.mode = st.st_mode & 07777;
+    result.device = static_cast<std::uint64_t>(st.st_dev);
+    result.inode = static_cast<std::uint64_t>(st.st_ino);
     return 0;
   }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sys {
@@ -44,11 +45,16 @@ class ReadStream {
   }
   void advance(std::size_t count) { position_ += count; }
 
+  // True when the next bytes are `prefix` (at most a few bytes); consumes nothing.
+  bool startsWith(std::string_view prefix);
+
   const std::string& name() const { return name_; }
 
  private:
   // Reads the next buffer; false at the end of the readable data. A read error is a Failure.
   bool refill();
+  // Reads once more into the buffer after the bytes it holds.
+  void readMore();
 
   FileSystem& fileSystem_;
   int fd_;

@@ -24,8 +24,13 @@ std::string shown(std::string_view text) {
   return q.substr(1, q.size() - 2);
 }
 
-[[noreturn]] void failOutOfRange(std::string_view text) {
-  sys::fail("number out of range: " + shown(text));
+// " in SOURCE" for a message, when the text comes from a named source.
+std::string from(std::string_view source) {
+  return source.empty() ? std::string() : " in " + std::string(source);
+}
+
+[[noreturn]] void failOutOfRange(std::string_view text, std::string_view source) {
+  sys::fail("number out of range" + from(source) + ": " + shown(text));
 }
 
 // Walks a decimal number, passing over the ignored bytes between its characters.
@@ -97,7 +102,7 @@ std::int64_t wholeValue(std::string_view digits, long long zeros) {
 
 }  // namespace
 
-double parseNumberGeneral(std::string_view text) {
+double parseNumberGeneral(std::string_view text, std::string_view source) {
   Cursor cursor(text);
   if (cursor.peek() == '&') return parseBased(text.substr(cursor.position() + 1));
 
@@ -160,7 +165,8 @@ double parseNumberGeneral(std::string_view text) {
     if (!fits) {
       sys::fail(std::string("type character \"") + type +
                 "\" after a number that is not a whole number from " +
-                (type == '%' ? "-32768 to 32767: " : "-2147483648 to 2147483647: ") + shown(text));
+                (type == '%' ? "-32768 to 32767" : "-2147483648 to 2147483647") + from(source) +
+                ": " + shown(text));
     }
   }
 
@@ -173,11 +179,11 @@ double parseNumberGeneral(std::string_view text) {
   end = std::to_chars(end, buffer + sizeof buffer - 1, scale).ptr;
   *end = '\0';
   double value = std::strtod(buffer, nullptr);
-  if (std::isinf(value)) failOutOfRange(text);
+  if (std::isinf(value)) failOutOfRange(text, source);
   return negative ? -value : value;
 }
 
-double parseNumber(std::string_view text) {
+double parseNumber(std::string_view text, std::string_view source) {
   // Plain digits, perhaps after blanks: at most 15 of them are held exactly.
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -187,12 +193,12 @@ double parseNumber(std::string_view text) {
     for (; i < text.size() && isDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
     if (i == text.size()) return static_cast<double>(value);
   }
-  return parseNumberGeneral(text);
+  return parseNumberGeneral(text, source);
 }
 
-float parseSingle(std::string_view text) {
-  float value = static_cast<float>(parseNumber(text));
-  if (std::isinf(value)) failOutOfRange(text);
+float parseSingle(std::string_view text, std::string_view source) {
+  float value = static_cast<float>(parseNumber(text, source));
+  if (std::isinf(value)) failOutOfRange(text, source);
   return value;
 }
 

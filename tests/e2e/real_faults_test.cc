@@ -345,7 +345,8 @@ TEST_F(RealFaultsTest, ACopyThatDoesNothingEndsTheThinning) {
   writeConfig("files.lst", "ansi.bbs", "plain.bbs");
   ProgramResult result = runProgram({{"COMSPEC", comspec}});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError, "zelvorin: copying file2.dat over file1.dat had no effect\n");
+  EXPECT_EQ(result.standardError, "zelvorin: copying file2.dat over file1.dat through COMSPEC \"" +
+                                      comspec + "\" had no effect\n");
   EXPECT_EQ(lines(readFile(run / "file1.dat")), 350);
   EXPECT_EQ(lines(readFile(run / "file2.dat")), 180);
   EXPECT_EQ(readFile(run / "file4.dat"), kOldTop);
@@ -539,7 +540,7 @@ TEST_F(RealFaultsTest, ListingBytesOfEveryValueEndTheRunCleanly) {
   std::string sevenDownloads = downloadLine("7") + "\r\n";
   std::string lfOnly;
   while (lfOnly.size() <= 32767) lfOnly += entryLine("LF.ZIP") + "\n" + downloadLine("3") + "\n";
-  const std::string tooLong = "zelvorin: line longer than 32767 bytes in \"files.lst\"\n";
+  const std::string tooLong = "zelvorin: line longer than 32767 bytes in listing \"files.lst\"\n";
   struct Case {
     const char* what;
     std::string listing;
@@ -551,11 +552,13 @@ TEST_F(RealFaultsTest, ListingBytesOfEveryValueEndTheRunCleanly) {
       {"a line of 32767 bytes", longLine + "\r\n" + sevenDownloads, 0, ""},
       {"a Ctrl-Z before an over-long line", sevenDownloads + "\x1A" + longLine + "--\r\n", 0, ""},
       {"a line of 32768 bytes", sevenDownloads + longLine + "-\r\n", 1, tooLong},
-      {"LF-only line ends", lfOnly, 1, tooLong},
+      {"LF-only line ends", lfOnly, 1,
+       "zelvorin: listing \"files.lst\" has LF line ends; lines must end with CR LF\n"},
       {"a count beyond single precision", entryLine("BIG.ZIP") + "\r\n# Downloads:1E+39\r\n", 1,
-       "zelvorin: number out of range: 1E+39\n"},
+       "zelvorin: number out of range in listing \"files.lst\": 1E+39\n"},
       {"a count that rounds beyond single precision",
-       std::string(31, ' ') + "# Downloads:4E+38\r\n", 1, "zelvorin: number out of range: 4E+38\n"},
+       std::string(31, ' ') + "# Downloads:4E+38\r\n", 1,
+       "zelvorin: number out of range in listing \"files.lst\": 4E+38\n"},
       {"a count just within single precision", "# Downloads:3E+38\r\n", 0, ""},
   };
   for (const Case& c : cases) {

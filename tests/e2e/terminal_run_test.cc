@@ -63,10 +63,10 @@ TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheClearedScreenAndTouchNoFile
        "zelvorin: cannot open configuration file \"MISSING.CFG\": No such file or directory\n" +
            usage},
       {"cfg.txt", "files.lst\r\nHeading\r\nansi.bbs\r\n",
-       "zelvorin: configuration file \"CFG.TXT\" has fewer than four lines\n"},
+       "zelvorin: configuration file \"CFG.TXT\" (cfg.txt) has fewer than four lines\n"},
       {"cfg.txt", "files.lst\nHeading\nansi.bbs\nplain.bbs\n",
-       "zelvorin: configuration file \"CFG.TXT\" has fewer than four lines; its lines must end "
-       "with CR LF\n"},
+       "zelvorin: configuration file \"CFG.TXT\" (cfg.txt) has fewer than four lines; its lines "
+       "must end with CR LF\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -77,8 +77,9 @@ TEST_F(ListingScannerTest, TheWorkedListingOfNineLines) {
 struct Edge {
   const char* what;
   std::string listing;
-  std::string records;  // "file1.dat" afterwards
-  std::string row7;     // trimmed
+  std::string records;       // "file1.dat" afterwards
+  std::string row7;          // trimmed
+  std::string failure = "";  // the message the scan ends with, once "file1.dat" is closed
 };
 
 TEST(ListingScannerEdges, FurtherEdges) {
@@ -99,19 +100,25 @@ TEST(ListingScannerEdges, FurtherEdges) {
        crlfLines({"ROCKET.ZIP     12345  09-14-92  " + words(42), "\t# Downloads: 37"}),
        "\"ROCKET.ZIP  \",0\r\n", one},
       {"a lower-case d or two blanks after # make no download line",
-       crlfLines({"# downloads: 37", "#  Downloads: 37"}), "", ""},
+       crlfLines({"# downloads: 37", "#  Downloads: 37"}), "", "",
+       "no download lines in listing \"files.lst\""},
       {"a blank and six digits give the first four", crlfLines({"# Downloads: 123456"}),
        "\"\",1234\r\n", one},
       {"a download line before any entry line has the empty name",
        crlfLines({"# Downloads: 9", "# Downloads: 10"}), "\"\",9\r\n\"\",10\r\n",
        "Downloaded files found =  2"},
       {"the marker with nothing after it counts 0", crlfLines({"# Downloads:"}), "\"\",0\r\n", one},
-      {"an empty listing", "", "", ""},
+      {"an empty listing", "", "", "", "no download lines in listing \"files.lst\""},
       {"a listing without download lines",
-       crlfLines({"ROCKET.ZIP     12345  09-14-92  " + words(42)}), "", ""},
+       crlfLines({"ROCKET.ZIP     12345  09-14-92  " + words(42)}), "", "",
+       "no download lines in listing \"files.lst\""},
       {"lines ended by LF alone are one line",
        "ROCKET.ZIP     12345  09-14-92  " + words(42) + "\n" + blanks(31) + "# Downloads: 37\n" +
            blanks(31) + "# Downloads: 5\n",
+       "\"ROCKET.ZIP  \",12\r\n", one,
+       "listing \"files.lst\" has LF line ends; lines must end with CR LF"},
+      {"one CR makes LF bytes part of CR LF lines",
+       "ROCKET.ZIP     12345  09-14-92  " + words(42) + "\n" + blanks(31) + "# Downloads: 37\r\n",
        "\"ROCKET.ZIP  \",12\r\n", one},
       {"Ctrl-Z ends the listing", "# Downloads: 1\r\n\x1A# Downloads: 2\r\n", "\"\",1\r\n", one},
       {"a count that is not a number is 0", crlfLines({"# Downloads: abc"}), "\"\",0\r\n", one},
@@ -120,7 +127,14 @@ TEST(ListingScannerEdges, FurtherEdges) {
     SCOPED_TRACE(edge.what);
     testing_support::FakeServices run;
     writeFile(run.path("files.lst"), edge.listing);
-    rank::scanListing(run.services(), "files.lst");
+    std::string failure;
+    try {
+      rank::scanListing(run.services(), "files.lst");
+    } catch (const sys::Failure& f) {
+      failure = f.message();
+    }
+    EXPECT_EQ(failure, edge.failure);
+    EXPECT_TRUE(run.fileSystem.openDescriptors().empty());
     EXPECT_EQ(readFile(run.path("file1.dat")), edge.records);
     EXPECT_EQ(run.trimmedRow(7), edge.row7);
   }
@@ -131,7 +145,7 @@ TEST_F(ListingScannerTest, ACountBeyondSinglePrecisionFails) {
     scan(crlfLines({"# Downloads:1E+39"}));
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
-    EXPECT_EQ(failure.message(), "number out of range: 1E+39");
+    EXPECT_EQ(failure.message(), "number out of range in listing \"FILES.LST\" (files.lst): 1E+39");
   }
   EXPECT_EQ(fx.trimmedRow(7), "Downloaded files found =  1");  // shown before the count is read
 }

@@ -2,6 +2,7 @@
 // and the same screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -24,11 +25,12 @@ struct Outcome {
   std::string failure;
 };
 
-Outcome thin(const std::string& listing, bool forecastPath) {
+// Scans `listing` and thins it, from the threshold `start`, by every pass or by the forecast.
+Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
   testing_support::FakeServices fx(1 << 12);
   writeFile(fx.path("files.lst"), listing);
   Outcome outcome;
-  float thinThreshold = 1;
+  float thinThreshold = start;
   try {
     rank::ThinningForecast forecast;
     rank::scanListing(fx.services(), "files.lst", forecastPath ? &forecast : nullptr);
@@ -103,12 +105,54 @@ TEST(ThinningPaths, LeaveTheSameFilesAndScreen) {
   }
 }
 
-TEST(ThinningPaths, ASaturatedLoopFailsAtOnce) {
+// Counts about the largest whole number the threshold can reach (16,777,216), so that the loop,
+// started a few passes below it, either ends there or saturates.
+TEST(ThinningPaths, LeaveTheSameFilesAndScreenWhereTheLoopSaturates) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 30; ++round) {
+    int files = 200 + static_cast<int>(random() % 300);
+    float start = 16777216.0f - static_cast<float>(1 + random() % 30);
+    int share = 70 + static_cast<int>(random() % 31);  // percent of files with a count that large
+    std::string listing = randomListing(random, files, [&](std::mt19937& r) {
+      if (static_cast<int>(r() % 100) >= share) return std::to_string(r() % 1000);
+      // Four characters after the blank, as the count field takes five.
+      const char* large[] = {"16E6", "17E6", "2E7", "3E9", "1E8"};
+      return std::string(large[r() % 5]);
+    });
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(files) + " files");
+    Outcome everyPass = thin(listing, false, start);
+    Outcome lastPass = thin(listing, true, start);
+    EXPECT_EQ(lastPass.failure, everyPass.failure);
+    EXPECT_EQ(lastPass.file1, everyPass.file1);
+    EXPECT_EQ(lastPass.file2, everyPass.file2);
+    EXPECT_EQ(lastPass.file3, everyPass.file3);
+    EXPECT_TRUE(lastPass.screen == everyPass.screen);
+    EXPECT_EQ(lastPass.thinThreshold, everyPass.thinThreshold);
+  }
+}
+
+TEST(ThinningPaths, ASaturatedLoopFailsWithoutEveryPassButLeavesWhatTheyWould) {
   std::mt19937 random(7);
-  std::string listing =
-      randomListing(random, 201, [](std::mt19937&) { return std::string("2E7"); });
+  std::string listing = randomListing(
+      random, 250, [](std::mt19937& r) { return std::string(r() % 5 == 0 ? "3" : "2E7"); });
   Outcome outcome = thin(listing, true);
   EXPECT_EQ(outcome.failure, "more than 200 files have more than 16777215 downloads");
+  // The records with counts of 16,777,216 or more, in both files, and the copy's report.
+  ASSERT_TRUE(outcome.file1.has_value());
+  EXPECT_EQ(outcome.file1, outcome.file2);
+  EXPECT_EQ(outcome.file1->find(",3\r\n"), std::string::npos);
+  int kept = static_cast<int>(std::count(outcome.file1->begin(), outcome.file1->end(), '\n'));
+  EXPECT_GT(kept, 200);
+  EXPECT_EQ(outcome.thinThreshold, 16777216.0f);
+  std::string row20, row15;
+  for (int column = 1; column <= 24; ++column) {
+    row20 += static_cast<char>(outcome.screen.at(20, column).character);
+  }
+  for (int column = 1; column <= 19; ++column) {
+    row15 += static_cast<char>(outcome.screen.at(15, column).character);
+  }
+  EXPECT_EQ(row20, "        1 file(s) copied");
+  EXPECT_EQ(row15, "Thinning files.....");
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ TEST(Thinning, ACopyWithoutEffectFails) {
     rank::thinRecords(fx.services(), thinThreshold);
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
-    EXPECT_EQ(failure.message(), "copying file2.dat over file1.dat had no effect");
+    EXPECT_EQ(failure.message(), "copying file2.dat over file1.dat through COMSPEC \"" +
+                                     fx.path("idle.sh") + "\" had no effect");
   }
   EXPECT_EQ(readFile(fx.path("file1.dat")), scanned);
 }

@@ -126,6 +126,7 @@ struct Command {
 };
 
 struct Outcome {
+  bool external = false;  // the run's interpreter acted as an external one
   int status = -1;
   std::string errors;
   std::array<std::string, 26> rows;  // 1 to 25, without trailing blanks
@@ -156,6 +157,7 @@ Outcome runOnce(bool external, const std::string& oldColour, std::optional<Fault
   ::stat(fx.path("ansi.bbs").c_str(), &colourBefore);
 
   Outcome run;
+  run.external = external;
   interpreter.observe([&](std::string_view line, bool finished) {
     std::size_t at = fx.fileSystem.log().size();
     if (!finished) run.commands.push_back({std::string(line), at, at});
@@ -466,7 +468,9 @@ void checkCompleted(const Outcome& run) {
 void checkMessage(const Outcome& run, const Expectation& e) {
   EXPECT_EQ(run.status, 1);
   if (e.end == End::kCopyHadNoEffect) {
-    EXPECT_EQ(run.errors, "zelvorin: copying file2.dat over file1.dat had no effect\n");
+    std::string through = run.external ? " through COMSPEC \"" + kComspec + "\"" : "";
+    EXPECT_EQ(run.errors,
+              "zelvorin: copying file2.dat over file1.dat" + through + " had no effect\n");
     return;
   }
   std::vector<std::string> lines = linesOf(run.errors, "\n");

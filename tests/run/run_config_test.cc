@@ -56,10 +56,11 @@ TEST_F(RunConfigTest, FailuresSayWhatIsWrong) {
        Failure::Kind::kUsage},
       {"--HELP", "cannot open configuration file \"--HELP\": No such file or directory",
        Failure::Kind::kUsage},
-      {"THREE.TXT", "configuration file \"THREE.TXT\" has fewer than four lines",
+      {"THREE.TXT", "configuration file \"THREE.TXT\" (three.txt) has fewer than four lines",
        Failure::Kind::kFailure},
       {"UNIX.TXT",
-       "configuration file \"UNIX.TXT\" has fewer than four lines; its lines must end with CR LF",
+       "configuration file \"UNIX.TXT\" (unix.txt) has fewer than four lines; its lines must end "
+       "with CR LF",
        Failure::Kind::kFailure},
   };
   for (const Case& c : cases) {

@@ -40,7 +40,7 @@ class FailingInterpreter : public sys::CommandInterpreter {
 
   // The command lines run (or tried) so far.
   const std::vector<std::string>& commands() const { return commands_; }
-  const std::string& name() const { return name_; }
+  std::string name() const override { return name_; }
 
  private:
   std::unique_ptr<sys::CommandInterpreter> inner_;

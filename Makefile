@@ -1,8 +1,8 @@
-# Thin front end over CMake: `make demo`, `make test`, `make bench`, `make micro-bench`.
+# Thin front end over CMake: make demo, demo-dos, test, bench and micro-bench.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test test-tools demo clean bench micro-bench
+.PHONY: all build test test-tools demo demo-dos clean bench micro-bench
 
 all: build
 
@@ -30,6 +30,14 @@ test: test-tools build
 demo: build
 	mkdir -p examples/demo/out
 	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin ../demo.cfg
+
+# A board under a DOS emulator: examples/dos/c stands for its C: drive, and the board's own
+# configuration (C:\ paths) is used as it is. The bulletins go to C:\BBS\BULLETIN; the work files
+# and the preview to examples/dos/work.
+demo-dos: build
+	mkdir -p examples/dos/work
+	cd examples/dos/work && ZELVORIN_DRIVE_C=$(CURDIR)/examples/dos/c \
+	  $(CURDIR)/$(BUILD)/zelvorin 'C:\BBS\ZELVORIN.CFG'
 
 # The program timed against cat, grep and awk on generated listings (see bench/README.md);
 # BENCH_SIZES="100000" make bench for a quick run.

@@ -143,7 +143,7 @@ class RealFaultsTest : public ::testing::Test {
   }
   ProgramResult runProgram(const std::map<std::string, std::string>& environment = {},
                            long fileSizeLimit = -1) {
-    return runZelvorin({run.path(), {"cfg.txt"}, environment, fileSizeLimit});
+    return runZelvorin(run.path(), {"cfg.txt"}, environment, fileSizeLimit);
   }
   std::string writeScript(const std::string& name, const std::string& body, mode_t mode) {
     std::string path = run / name;
@@ -223,7 +223,7 @@ TEST_F(RealFaultsTest, AReadOnlyFileIsNeitherWrittenNorReplacedAlsoForRoot) {
     writeFile(dir / "file2.dat", "OLD SECOND\r\n");
     writeFile(dir / c.file, "READ ONLY\r\n");
     chmod((dir / c.file).c_str(), 0444);
-    ProgramResult result = runZelvorin({dir.path(), {"cfg.txt"}, {}, -1});
+    ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardError, c.message);
     EXPECT_EQ(readFile(dir / c.file), "READ ONLY\r\n");
@@ -339,18 +339,23 @@ TEST_F(RealFaultsTest, ACommandInterpreterThatCannotStartEndsTheRunAtItsCommand)
 }
 
 TEST_F(RealFaultsTest, ACopyThatDoesNothingEndsTheThinning) {
-  std::string comspec = writeScript("comspec.sh", "exit 0\n", 0755);
-  writeOldOutput();
-  writeFile(run / "files.lst", typicalListing());
-  writeConfig("files.lst", "ansi.bbs", "plain.bbs");
-  ProgramResult result = runProgram({{"COMSPEC", comspec}});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError, "zelvorin: copying file2.dat over file1.dat through COMSPEC \"" +
-                                      comspec + "\" had no effect\n");
-  EXPECT_EQ(lines(readFile(run / "file1.dat")), 350);
-  EXPECT_EQ(lines(readFile(run / "file2.dat")), 180);
-  EXPECT_EQ(readFile(run / "file4.dat"), kOldTop);
-  expectOldBulletins();
+  // An interpreter that does nothing, and a shell, which takes "/C" for a script to run.
+  for (std::string comspec :
+       {writeScript("comspec.sh", "exit 0\n", 0755), std::string("/bin/sh")}) {
+    SCOPED_TRACE(comspec);
+    writeOldOutput();
+    writeFile(run / "files.lst", typicalListing());
+    writeConfig("files.lst", "ansi.bbs", "plain.bbs");
+    ProgramResult result = runProgram({{"COMSPEC", comspec}});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError,
+              "zelvorin: copying file2.dat over file1.dat through COMSPEC \"" + comspec +
+                  "\" had no effect\n");
+    EXPECT_EQ(lines(readFile(run / "file1.dat")), 350);
+    EXPECT_EQ(lines(readFile(run / "file2.dat")), 180);
+    EXPECT_EQ(readFile(run / "file4.dat"), kOldTop);
+    expectOldBulletins();
+  }
 }
 
 // ---- The break key in a real terminal ----
@@ -474,7 +479,7 @@ TEST_F(RealFaultsTest, StandardOutputThatGoesAwayNeitherStopsTheRunNorLosesAFile
   TempDir reference;
   writeFile(reference / "files.lst", typicalListing());
   writeFile(reference / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
-  ASSERT_EQ(runZelvorin({reference.path(), {"cfg.txt"}, {}, -1}).exitStatus, 0);
+  ASSERT_EQ(runZelvorin(reference.path(), {"cfg.txt"}).exitStatus, 0);
 
   struct Case {
     const char* what;
@@ -571,7 +576,7 @@ TEST_F(RealFaultsTest, ListingBytesOfEveryValueEndTheRunCleanly) {
     }
     writeFile(dir / "plain.bbs", kOldPlain);
     writeFile(dir / "ansi.bbs", kOldAnsi);
-    ProgramResult result = runZelvorin({dir.path(), {"cfg.txt"}, {}, -1});
+    ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(result.standardError, c.message);
@@ -629,7 +634,7 @@ TEST_F(RealFaultsTest, ConfigurationBytesOfEveryValueAreUsedOrRefusedWithAMessag
     TempDir dir;
     writeFile(dir / "files.lst", smallListing());
     writeFile(dir / "cfg.txt", c.config);
-    ProgramResult result = runZelvorin({dir.path(), {"cfg.txt"}, {}, -1});
+    ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(result.standardError, c.message);

@@ -1,8 +1,9 @@
 // The built program in a real 80x25 terminal: what the operator sees, what it leaves on disk and
 // its exit status.
-#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -20,17 +21,6 @@ const std::string kTitle = "Zelvorin (V 1.2) By the Zelvorin developers";
 
 // The colours a terminal shows for the PC colours the program uses (ANSI numbering, bright = +8).
 constexpr int kLightBlue = 12, kLightRed = 9, kYellow = 11, kBrightWhite = 15, kRed = 1;
-
-std::map<std::string, std::string> directoryContents(const std::string& path) {
-  std::map<std::string, std::string> contents;
-  DIR* dir = opendir(path.c_str());
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") contents[name] = readFile(path + "/" + name);
-  }
-  closedir(dir);
-  return contents;
-}
 
 class TerminalRunTest : public ::testing::Test {
  protected:
@@ -51,7 +41,7 @@ class TerminalRunTest : public ::testing::Test {
   }
 };
 
-TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheClearedScreenAndTouchNoFile) {
+TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheTerminalAsItWasAndTouchNoFile) {
   const std::string usage = "usage: zelvorin CONFIG-FILE\n";
   struct Case {
     std::string arguments;
@@ -75,11 +65,15 @@ TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheClearedScreenAndTouchNoFile
     writeFile(run / "file4.dat", "\"TOP\",9\r\n");
     if (!c.config.empty()) writeFile(run / "cfg.txt", c.config);
     auto before = directoryContents(run.path());
-    std::string command = "env -u COMSPEC LANG=C.UTF-8 " + shellQuote(zelvorinBinary()) + " " +
-                          c.arguments + " 2>" + shellQuote(terminal / "stderr");
+    // What the shell showed before the run stays: only the message would appear.
+    std::string command = "echo the shell before the run; env -u COMSPEC LANG=C.UTF-8 " +
+                          shellQuote(zelvorinBinary()) + " " + c.arguments + " 2>" +
+                          shellQuote(terminal / "stderr");
     TmuxPane pane(terminal.path(), run.path(), command);
     EXPECT_EQ(pane.waitForExit(), 1);
-    for (const std::string& row : pane.rows()) EXPECT_EQ(row, "");
+    std::vector<std::string> rows = pane.rows();
+    EXPECT_EQ(rows[0], "the shell before the run");
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(rows[row - 1], "") << row;
     EXPECT_EQ(readFile(terminal / "stderr"), c.message);
     EXPECT_EQ(directoryContents(run.path()), before);
     std::remove((run / "cfg.txt").c_str());
@@ -208,6 +202,68 @@ TEST_F(TerminalRunTest, ThePreviewShowsTheColourTableWithBoxGlyphs) {
   EXPECT_FALSE(fileExists(run / "file3.dat"));
   EXPECT_EQ(lines(readFile(run / "file4.dat")), 30);
   EXPECT_EQ(lines(readFile(run / "zelvorin.dat")), 19);
+}
+
+TEST_F(TerminalRunTest, OutsideUtf8TheTerminalGetsNoByteAbove0x7E) {
+  writeFile(run / "files.lst", typicalListing());
+  writeFile(run / "cfg.txt", configText("files.lst", "Top downloads", "ansi.bbs", "plain.bbs"));
+  struct Case {
+    const char* what;
+    const char* env;
+  } cases[] = {
+      {"LANG=C", "-u LC_ALL -u LC_CTYPE LANG=C"},
+      {"no LANG", "-u LC_ALL -u LC_CTYPE -u LANG"},
+      {"Latin-1", "-u LC_ALL -u LC_CTYPE LANG=de_DE.ISO-8859-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir terminal;
+    std::string command = std::string("env -u COMSPEC ") + c.env + " " +
+                          shellQuote(zelvorinBinary()) + " cfg.txt 2>" +
+                          shellQuote(terminal / "stderr");
+    TmuxPane pane(terminal.path(), run.path(), command);
+    ASSERT_EQ(pane.waitForExit(), 0);
+    std::vector<std::string> rows = pane.rows();
+    for (const std::string& row : rows) {
+      for (unsigned char ch : row) ASSERT_LE(ch, 0x7E) << row;
+    }
+    // The preview's frame in ASCII stand-ins, whole, with nothing of the progress rows left.
+    EXPECT_EQ(rows[1], "  Top downloads");
+    std::string run24(24, '-');
+    EXPECT_EQ(rows[2], " +" + run24 + "+" + run24 + "+" + run24 + "+");
+    EXPECT_EQ(rows[3].substr(0, 27), " |   FILENAME       # DL  |");
+    for (int row = 6; row <= 15; ++row) {
+      EXPECT_EQ(rows[row - 1].size(), 77u) << row;
+      EXPECT_EQ(rows[row - 1][1], '|') << row;
+      EXPECT_EQ(rows[row - 1][76], '|') << row;
+    }
+    EXPECT_EQ(rows[15], " +" + std::string(74, '-') + "+");
+    EXPECT_EQ(rows[17], "  " + kTitle);
+    EXPECT_EQ(readFile(terminal / "stderr"), "");
+  }
+}
+
+TEST_F(TerminalRunTest, ASlowListingShowsTheProgressWhileTheProgramWaits) {
+  // The listing is a named pipe that gets one file and then nothing for as long as the test
+  // holds it open.
+  ASSERT_EQ(mkfifo((run / "files.lst").c_str(), 0644), 0);
+  writeFile(run / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+  auto pane = start("cfg.txt");
+  int fd = -1;
+  for (int i = 0; i < 500 && fd < 0; ++i) {
+    fd = open((run / "files.lst").c_str(), O_WRONLY | O_NONBLOCK);  // fails until it is opened
+    if (fd < 0) usleep(20000);
+  }
+  ASSERT_GE(fd, 0) << "the program never opened its listing";
+  std::string file = entryLine("ROCKET.ZIP") + "\r\n" + downloadLine("37") + "\r\n";
+  ASSERT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+  EXPECT_TRUE(pane->waitForText("Downloaded files found =  1", 10));
+  std::vector<std::string> rows = pane->rows();
+  EXPECT_EQ(rows[0], kTitle);
+  EXPECT_EQ(rows[2], "Killing old data files.....");
+  EXPECT_EQ(rows[4], "Analyzing file listing.....");
+  close(fd);
+  EXPECT_EQ(pane->waitForExit(), 0);
 }
 
 }  // namespace

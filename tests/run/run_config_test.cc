@@ -43,6 +43,15 @@ TEST_F(RunConfigTest, AFourthLineWithoutLineEndIsReadWhole) {
   EXPECT_EQ(config.plainBulletinPath, "last line");
 }
 
+TEST_F(RunConfigTest, AByteOrderMarkAtTheStartIsSkipped) {
+  writeFile(fx.path("cfg.txt"),
+            "\xEF\xBB\xBF"
+            "files.lst\r\n\xEF\xBB\xBFHeading\r\na\r\np\r\n");
+  run::RunConfig config = run::readRunConfig(fx.services(), "CFG.TXT");
+  EXPECT_EQ(config.listingPath, "files.lst");
+  EXPECT_EQ(config.bulletinHeading, "\xEF\xBB\xBFHeading");  // only at the very start
+}
+
 TEST_F(RunConfigTest, FailuresSayWhatIsWrong) {
   writeFile(fx.path("three.txt"), "a\r\nb\r\nc\r\n");
   writeFile(fx.path("unix.txt"), "a\nb\nc\nd\n");

@@ -19,16 +19,36 @@ std::string configText(const std::string& listing, const std::string& heading,
   return listing + "\r\n" + heading + "\r\n" + ansiPath + "\r\n" + plainPath + "\r\n";
 }
 
+ProgramResult runZelvorin(const std::string& directory, const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment,
+                          long fileSizeLimit) {
+  ProgramOptions options;
+  options.directory = directory;
+  options.arguments = arguments;
+  options.environment = environment;
+  options.fileSizeLimit = fileSizeLimit;
+  return runZelvorin(options);
+}
+
 ProgramResult runZelvorin(const ProgramOptions& options) {
   int out[2], err[2];
   if (pipe(out) < 0 || pipe(err) < 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C"};
-  for (const auto& [key, value] : options.environment) env.push_back(key + "=" + value);
+  std::map<std::string, std::string> variables = {{"PATH", "/usr/bin:/bin"}, {"LANG", "C"}};
+  for (const auto& [key, value] : options.environment) variables[key] = value;
+  for (const std::string& key : options.unset) variables.erase(key);
+  std::vector<std::string> env;
+  for (const auto& [key, value] : variables) env.push_back(key + "=" + value);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
+    if (options.outputFile.empty()) {
+      dup2(out[1], 1);
+    } else {
+      int file = open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (file < 0) _exit(125);
+      dup2(file, 1);
+    }
+    dup2(options.errorsToOutputFile ? 1 : err[1], 2);
     int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);
     close(out[0]);

@@ -18,11 +18,20 @@ struct ProgramResult {
 struct ProgramOptions {
   std::string directory;                           // the current directory of the run
   std::vector<std::string> arguments;              // after the program name
-  std::map<std::string, std::string> environment;  // added to PATH and LANG=C
+  std::map<std::string, std::string> environment;  // over PATH and LANG=C
   long fileSizeLimit = -1;                         // RLIMIT_FSIZE in bytes when 0 or more
+  std::vector<std::string> unset;                  // variables left out (such as LANG)
+  // When not empty, standard output goes to this file instead of a pipe (and standard error too,
+  // with `errorsToOutputFile`, as in a cron job's log).
+  std::string outputFile;
+  bool errorsToOutputFile = false;
 };
 
 ProgramResult runZelvorin(const ProgramOptions& options);
+// The same with the options most runs need.
+ProgramResult runZelvorin(const std::string& directory, const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment = {},
+                          long fileSizeLimit = -1);
 
 // The path of the built program.
 std::string zelvorinBinary();

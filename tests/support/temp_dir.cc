@@ -66,4 +66,19 @@ ChangeDirectory::~ChangeDirectory() {
   }
 }
 
+std::map<std::string, std::string> directoryContents(const std::string& path) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    std::string name = entry.path().filename();
+    if (entry.is_symlink()) {
+      contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[name] = "(directory)";
+    } else {
+      contents[name] = readFile(entry.path());
+    }
+  }
+  return contents;
+}
+
 }  // namespace testing_support

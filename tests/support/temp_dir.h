@@ -2,6 +2,7 @@
 // helpers to put bytes into files and read them back.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace testing_support {
@@ -24,6 +25,10 @@ class TempDir {
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+
+// Every entry of the directory `path` by name: a file's bytes, "-> TARGET" for a symbolic link,
+// "(directory)" for a directory.
+std::map<std::string, std::string> directoryContents(const std::string& path);
 
 // Makes the current directory `path` for the lifetime of the object.
 class ChangeDirectory {

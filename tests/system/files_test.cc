@@ -172,6 +172,24 @@ TEST_F(FilesTest, NamesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(files.readLine(1), "c");
 }
 
+TEST_F(FilesTest, MappedDrivesPutNamesBelowTheirFolder) {
+  mkdir(fx.path("c").c_str(), 0755);
+  mkdir(fx.path("c/Bbs").c_str(), 0755);
+  writeFile(fx.path("c/Bbs/files.lst"), "x");
+  sys::DriveMap drives;
+  drives.map('c', fx.path("c"));
+  files.mapDrives(drives);
+  EXPECT_EQ(files.resolve("C:\\BBS\\FILES.LST"), fx.path("c/Bbs/files.lst"));
+  EXPECT_EQ(files.resolve("c:BBS/FILES.LST"), fx.path("c/Bbs/files.lst"));  // from its root
+  EXPECT_EQ(files.resolve("D:\\BBS\\FILES.LST"), "/BBS/FILES.LST");         // D: is not mapped
+  EXPECT_EQ(files.resolve("BBS\\FILES.LST"), "BBS/FILES.LST");              // no drive: as before
+  EXPECT_EQ(files.describe("listing", "C:\\BBS\\FILES.LST"),
+            "listing \"C:\\BBS\\FILES.LST\" (" + fx.path("c/Bbs/files.lst") + ")");
+  EXPECT_EQ(files.describe("listing", "files.lst"), "listing \"files.lst\"");
+  files.deleteFile("C:\\BBS\\*.LST");
+  EXPECT_FALSE(fileExists(fx.path("c/Bbs/files.lst")));
+}
+
 TEST_F(FilesTest, ReadOnlyFilesCannotBeWrittenOrDeletedEvenByRoot) {
   writeFile(fx.path("ro.txt"), "keep");
   chmod(fx.path("ro.txt").c_str(), 0444);

@@ -1,0 +1,79 @@
+// Paths of a configuration that name one file: the run ends before it shows or touches
+// anything, with a message that names both paths.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "support/listing_builder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST(PathClashTest, TwoPathsOfOneFileEndTheRunBeforeAnythingIsTouched) {
+  struct Case {
+    const char* what;
+    std::string listing, ansi, plain;
+    std::function<void(const TempDir&)> prepare;
+    std::string message;
+  } cases[] = {
+      {"the plain bulletin is the listing", "listing.txt", "ansi.bbs", "LISTING.TXT", nullptr,
+       "the plain bulletin \"LISTING.TXT\" is the same file as the listing \"listing.txt\""},
+      {"the plain bulletin is the configuration file", "listing.txt", "ansi.bbs", "cfg.txt",
+       nullptr,
+       "the plain bulletin \"cfg.txt\" is the same file as the configuration file \"CFG.TXT\""},
+      {"the listing is the configuration file", "CFG.TXT", "ansi.bbs", "plain.bbs", nullptr,
+       "the listing \"CFG.TXT\" is the same file as the configuration file \"CFG.TXT\""},
+      {"both bulletins are one new file", "listing.txt", "top.bbs", "top.bbs", nullptr,
+       "the plain bulletin \"top.bbs\" is the same file as the colour bulletin \"top.bbs\""},
+      {"both bulletins are one file through another case", "listing.txt", "top.bbs", "TOP.BBS",
+       [](const TempDir& dir) { writeFile(dir / "top.bbs", "old\r\n"); },
+       "the plain bulletin \"TOP.BBS\" is the same file as the colour bulletin \"top.bbs\""},
+      {"a bulletin is a work file", "listing.txt", "file2.dat", "plain.bbs", nullptr,
+       "the colour bulletin \"file2.dat\" is the same file as the work file \"file2.dat\""},
+      {"a bulletin is a work file an earlier run left", "listing.txt", "ansi.bbs", "FILE4.DAT",
+       [](const TempDir& dir) { writeFile(dir / "file4.dat", "\"OLD\",1\r\n"); },
+       "the plain bulletin \"FILE4.DAT\" is the same file as the work file \"file4.dat\""},
+      {"a bulletin is the preview copy", "listing.txt", ".\\zelvorin.dat", "plain.bbs", nullptr,
+       "the colour bulletin \".\\zelvorin.dat\" is the same file as the preview copy "
+       "\"zelvorin.dat\""},
+      {"a bulletin is the listing through a symbolic link", "listing.txt", "ansi.bbs", "link.bbs",
+       [](const TempDir& dir) { symlink("listing.txt", (dir / "link.bbs").c_str()); },
+       "the plain bulletin \"link.bbs\" is the same file as the listing \"listing.txt\""},
+      {"a bulletin is the listing through a linked folder", "listing.txt", "here/listing.txt",
+       "plain.bbs", [](const TempDir& dir) { symlink(".", (dir / "here").c_str()); },
+       "the colour bulletin \"here/listing.txt\" is the same file as the listing "
+       "\"listing.txt\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile(dir / "listing.txt", listingOf({{"ROCKET.ZIP", "37"}, {"DEMO.ZIP", "9"}}));
+    writeFile(dir / "cfg.txt", configText(c.listing, "Heading", c.ansi, c.plain));
+    writeFile(dir / "ansi.bbs", "old colour bulletin\r\n");
+    writeFile(dir / "plain.bbs", "old plain bulletin\r\n");
+    writeFile(dir / "file1.dat", "\"OLD\",1\r\n");
+    if (c.prepare) c.prepare(dir);
+    auto before = directoryContents(dir.path());
+    ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, "zelvorin: " + c.message + "\n");
+    EXPECT_EQ(result.standardOutput, "");              // nothing shown
+    EXPECT_EQ(directoryContents(dir.path()), before);  // nothing deleted or written
+  }
+}
+
+TEST(PathClashTest, DevicesAreNoFiles) {
+  TempDir dir;
+  writeFile(dir / "listing.txt", listingOf({{"ROCKET.ZIP", "37"}}));
+  writeFile(dir / "cfg.txt", configText("listing.txt", "Heading", "SCRN:", "scrn:"));
+  ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "");
+}
+
+}  // namespace

@@ -248,8 +248,9 @@ void Files::closeFile(int number) {
       if (file.targetExisted) fileSystem_.setPermissions(temporary, file.targetMode);
       if (int e = fileSystem_.rename(temporary, file.targetPath); e < 0) {
         fileSystem_.remove(temporary);
+        std::string message = what + reasonFor(e, file.targetPath);
         open_[number].reset();
-        fail(what + reasonFor(e, file.targetPath));
+        fail(message);
       }
     }
   }

@@ -3,7 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 
 #include "run/run_sequence.h"
 #include "system/break_key.h"
@@ -12,12 +15,10 @@
 #include "system/services.h"
 #include "system/waiting_file_system.h"
 
-int main(int argc, char** argv) {
-  // A terminal that goes away or a file-size limit must end in a reported failure, not a signal.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-  sys::installBreakHandler();
+namespace {
 
+// Sets up the services of the host and runs the program with them.
+int runOnThisHost(int argc, char** argv) {
   sys::FdSink sink(STDOUT_FILENO);
   sys::Console console(
       sink,
@@ -30,4 +31,21 @@ int main(int argc, char** argv) {
   sys::Services services{console, files, *interpreter};
   sys::ConsoleWatch watch(console);
   return run::runProgram(services, sys::commandTail(argc, argv));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A terminal that goes away or a file-size limit must end in a reported failure, not a signal.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  sys::installBreakHandler();
+  try {
+    return runOnThisHost(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::system_error&) {
+    // The watch's thread could not be started: its stack is memory too.
+  }
+  std::fputs("zelvorin: out of memory\n", stderr);
+  return 1;
 }

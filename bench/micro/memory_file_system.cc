@@ -40,4 +40,14 @@ int MemoryFileSystem::list(const std::string&, std::vector<std::string>& names) 
   return 0;
 }
 
+int MemoryFileSystem::sync(int) { return 0; }
+int MemoryFileSystem::syncFolder(const std::string&) { return 0; }
+int MemoryFileSystem::setOwner(const std::string&, std::uint32_t, std::uint32_t) {
+  return -ENOSYS;
+}
+int MemoryFileSystem::tryLock(int) { return 0; }
+int MemoryFileSystem::lockFolder(const std::string&) { return 0; }
+int MemoryFileSystem::readLink(const std::string&, std::string&) { return -EINVAL; }
+int MemoryFileSystem::processRunning(long) { return -ESRCH; }
+
 }  // namespace bench

@@ -31,6 +31,13 @@ class MemoryFileSystem : public sys::FileSystem {
   int status(const std::string& path, sys::FileStatus& result) override;
   int realPath(const std::string& path, std::string& result) override;
   int list(const std::string& path, std::vector<std::string>& names) override;
+  int sync(int fd) override;
+  int syncFolder(const std::string& path) override;
+  int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override;
+  int tryLock(int fd) override;
+  int lockFolder(const std::string& path) override;
+  int readLink(const std::string& path, std::string& target) override;
+  int processRunning(long id) override;
 
  private:
   static constexpr int kFd = 3;

@@ -14,7 +14,7 @@ namespace bulletin {
 // The 19 lines, without line ends.
 std::vector<std::string> plainBulletinLines(std::string_view heading, const rank::TopList& topList);
 
-// Writes the lines to `path`, replacing the old file only once the new one is complete.
+// Writes the lines to `path`; the old file is replaced when the preview puts all outputs in place.
 void writePlainBulletin(sys::Services& services, const std::string& path, std::string_view heading,
                         const rank::TopList& topList);
 

@@ -16,7 +16,8 @@ inline constexpr std::string_view kPreviewFile = "zelvorin.dat";
 // The 19 lines, without line ends.
 std::vector<std::string> previewLines(std::string_view heading, const rank::TopList& topList);
 
-// Writes "zelvorin.dat" (replaced once complete), then runs "type zelvorin.dat".
+// Writes "zelvorin.dat", puts it and the bulletins written before it in place, then runs
+// "type zelvorin.dat".
 void writePreviewCopy(sys::Services& services, std::string_view heading,
                       const rank::TopList& topList);
 

@@ -21,7 +21,8 @@ std::string boxBottom();
 // "   FILENAME       # DL  ": 24 bytes.
 inline constexpr std::string_view kColumnHeading = "   FILENAME       # DL  ";
 
-// The 18-byte name cell and the 5-byte count cell of place `place`.
+// The 18-byte name cell and the 5-byte count cell of place `place`, with every control byte of the
+// name (0x00 to 0x1F, 0x7F) written as a blank.
 std::string tableCell(const rank::TopList& topList, int place);
 
 }  // namespace bulletin

@@ -1,37 +1,63 @@
 // The run's one failure rule: any failure ends the run at once, with files closed as they stand.
 #include <cstdio>
+#include <new>
 
 #include "run/run_sequence.h"
 #include "system/break_key.h"
 #include "system/failure.h"
 
 namespace run {
+namespace {
 
-int runProgram(sys::Services& services, const std::string& commandTail) {
-  using sys::Failure;
+using sys::Failure;
+
+// Made before it is needed: once memory has run out, making it might fail.
+const Failure kOutOfMemory("out of memory");
+
+// The end of a run that a failure, the break key or a stop signal cut short. Each step is done
+// as far as it can be: nothing may stop the report.
+int endEarly(sys::Services& services, const Failure& failure) noexcept {
   sys::Console& console = services.console;
+  sys::clearBreak();
   try {
-    runSequence(services, commandTail);
-    services.files.closeAll(true);
-    console.finish();
-    return 0;
-  } catch (const Failure& failure) {
     services.files.closeAll(false);
-    sys::clearBreak();
+  } catch (...) {
+  }
+  try {
     if (failure.kind() == Failure::Kind::kBreak) {
       sys::discardPendingInput();
       console.writeText("*Break*");
-      console.finish();
-      return 130;
+    } else if (console.showsTerminal() && console.screen().column != 1) {
+      // On a terminal the message starts on a fresh row below the cursor, under the progress rows.
+      console.lineEnd();
     }
-    // On a terminal the message starts on a fresh row below the cursor, under the progress rows.
-    if (console.showsTerminal() && console.screen().column != 1) console.lineEnd();
+  } catch (...) {
+  }
+  try {
     console.finish();
-    std::fprintf(stderr, "zelvorin: %s\n", failure.message().c_str());
-    if (failure.kind() == Failure::Kind::kUsage)
-      std::fprintf(stderr, "usage: zelvorin CONFIG-FILE\n");
-    std::fflush(stderr);
-    return failure.kind() == Failure::Kind::kStopped ? 128 + failure.signal() : 1;
+  } catch (...) {
+  }
+  if (failure.kind() == Failure::Kind::kBreak) return 130;
+  std::fputs("zelvorin: ", stderr);
+  std::fputs(failure.message().c_str(), stderr);
+  std::fputs("\n", stderr);
+  if (failure.kind() == Failure::Kind::kUsage) std::fputs("usage: zelvorin CONFIG-FILE\n", stderr);
+  std::fflush(stderr);
+  return failure.kind() == Failure::Kind::kStopped ? 128 + failure.signal() : 1;
+}
+
+}  // namespace
+
+int runProgram(sys::Services& services, const std::string& commandTail) {
+  try {
+    runSequence(services, commandTail);
+    services.files.closeAll(true);
+    services.console.finish();
+    return 0;
+  } catch (const Failure& failure) {
+    return endEarly(services, failure);
+  } catch (const std::bad_alloc&) {
+    return endEarly(services, kOutOfMemory);
   }
 }
 

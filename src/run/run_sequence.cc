@@ -23,6 +23,8 @@ void runSequence(sys::Services& services, const std::string& commandTail) {
   // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, commandTail);
   checkRunPaths(services, commandTail, config);
+  // From here to its end the run is the only one in its working folder.
+  services.files.lockWorkingFolder();
   console.clearScreen();
 
   console.setColor(layout::kTitle.foreground, layout::kBackground);

@@ -22,6 +22,9 @@ struct FileStatus {
   // Together they tell one file from another, whatever names lead to it.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint32_t owner = 0;  // user and group ids
+  std::uint32_t group = 0;
+  std::uint64_t links = 0;  // the names the file has
 };
 
 class FileSystem {
@@ -53,6 +56,23 @@ class FileSystem {
   virtual int realPath(const std::string& path, std::string& result) = 0;
   // The names in directory `path`, without "." and "..".
   virtual int list(const std::string& path, std::vector<std::string>& names) = 0;
+
+  // Flushes what was written to `fd` to stable storage.
+  virtual int sync(int fd) = 0;
+  // Flushes the folder `path` (the names in it, a rename into it) to stable storage.
+  virtual int syncFolder(const std::string& path) = 0;
+  // Gives `path` the owner and group with these ids.
+  virtual int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) = 0;
+  // Takes an exclusive lock on the open file `fd` without waiting; -EWOULDBLOCK when another
+  // process holds one. It goes with the descriptor.
+  virtual int tryLock(int fd) = 0;
+  // Locks the folder `path` for this process until it ends, without waiting; -EWOULDBLOCK when
+  // another process holds the lock. No file is made for it.
+  virtual int lockFolder(const std::string& path) = 0;
+  // The target of the symbolic link `path`, as the link holds it; -EINVAL when `path` is none.
+  virtual int readLink(const std::string& path, std::string& target) = 0;
+  // 0 when the process with this id is running, -ESRCH when there is none.
+  virtual int processRunning(long id) = 0;
 };
 
 // The real file system of this machine.

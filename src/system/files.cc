@@ -10,6 +10,7 @@
 #include "system/console.h"
 #include "system/failure.h"
 #include "system/file_name.h"
+#include "system/replacement.h"
 
 namespace sys {
 namespace {
@@ -24,41 +25,6 @@ std::string describe(std::string_view role, std::string_view name, const std::st
   return text;
 }
 
-// True when the two files hold the same bytes.
-bool sameContent(FileSystem& fs, const std::string& a, const std::string& b) {
-  int fa = fs.open(a, FileSystem::OpenMode::kRead);
-  if (fa < 0) return false;
-  int fb = fs.open(b, FileSystem::OpenMode::kRead);
-  if (fb < 0) {
-    fs.close(fa);
-    return false;
-  }
-  bool same = true;
-  std::vector<char> ba(1 << 16), bb(1 << 16);
-  for (;;) {
-    ssize_t na = fs.read(fa, ba.data(), ba.size());
-    ssize_t nb = na <= 0 ? na : 0;
-    // Fill the second buffer to the same length as the first.
-    while (na > 0 && nb < na) {
-      ssize_t n = fs.read(fb, bb.data() + nb, static_cast<std::size_t>(na - nb));
-      if (n <= 0) break;
-      nb += n;
-    }
-    if (na < 0 || nb != na || std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(na))) {
-      same = false;
-      break;
-    }
-    if (na == 0) {
-      char extra;
-      same = fs.read(fb, &extra, 1) == 0;
-      break;
-    }
-  }
-  fs.close(fa);
-  fs.close(fb);
-  return same;
-}
-
 }  // namespace
 
 struct Files::OpenFile {
@@ -67,10 +33,8 @@ struct Files::OpenFile {
   bool reading = false;
   int fd = -1;
   bool ownsFd = true;
-  Writing writing = Writing::kInPlace;
-  std::string targetPath;  // kReplaceWhole: the file that the temporary one replaces
-  bool targetExisted = false;
-  mode_t targetMode = 0;
+  std::unique_ptr<Replacement> replacement;  // a file written whole, put in place later
+  std::string bytes;                         // what a file written whole holds so far
   std::unique_ptr<ReadStream> reader;
   std::unique_ptr<WriteStream> writer;
 };
@@ -192,39 +156,16 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
     fail(what + "the file is read-only");
   }
   if (status.exists && !status.regular) writing = Writing::kInPlace;  // devices, pipes
-  file->writing = writing;
 
   if (writing == Writing::kReplaceWhole) {
-    if (status.exists) {
-      if (int error = fileSystem_.checkWritable(file->hostPath); error < 0) {
-        fail(what + reason(error));
-      }
-      if (int error = fileSystem_.realPath(file->hostPath, file->targetPath); error < 0) {
-        fail(what + reason(error));
-      }
-      file->targetExisted = true;
-      file->targetMode = status.mode;
-    } else {
-      file->targetPath = file->hostPath;
-    }
-    // A temporary file beside the target, renamed over it once complete.
-    std::string directory = folderOf(file->targetPath);
-    static unsigned serial = 0;
-    int fd = -EEXIST;
-    for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
-      std::string temporary = ".zelvorin-" + std::to_string(getpid());
-      temporary += "-" + std::to_string(++serial) + ".tmp";
-      file->hostPath = childPath(directory, temporary);
-      fd = openHost(file->hostPath, FileSystem::OpenMode::kCreateNew,
-                    file->targetExisted ? (file->targetMode & 0777) | 0200 : 0666);
-    }
-    if (fd < 0) fail(what + reasonFor(fd, file->hostPath));
-    file->fd = fd;
-  } else {
-    int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
-    if (fd < 0) fail(what + reasonFor(fd, file->hostPath));
-    file->fd = fd;
+    file->replacement = std::make_unique<Replacement>(*this, file->hostPath, file->name, what);
+    file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
+    open_[number] = std::move(file);
+    return;
   }
+  int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
+  if (fd < 0) fail(what + reasonFor(fd, file->hostPath));
+  file->fd = fd;
   file->writer = std::make_unique<WriteStream>(fileSystem_, file->fd, file->name, bufferSize_);
   open_[number] = std::move(file);
 }
@@ -236,33 +177,60 @@ void Files::closeFile(int number) {
   std::string what = (file.writer ? "cannot write " : "cannot close ") + quoted(file.name) + ": ";
   // On a failure the file stays in the table, for the end of the run to close or abandon.
   if (file.writer) file.writer->flush();
+  if (file.replacement) {
+    file.replacement->complete(file.bytes);
+    waiting_.push_back(std::move(file.replacement));
+    open_[number].reset();
+    return;
+  }
   int error = file.ownsFd && file.fd >= 0 ? fileSystem_.close(file.fd) : 0;
   file.fd = -1;
   if (error < 0) fail(what + reason(error));
-  if (file.writer && file.writing == Writing::kReplaceWhole) {
-    std::string temporary = file.hostPath;
-    bool same = file.targetExisted && sameContent(fileSystem_, temporary, file.targetPath);
-    // Same bytes leave the old file untouched; a temporary file that cannot be removed replaces
-    // it instead (with the same bytes), so that none is left behind.
-    if (!same || fileSystem_.remove(temporary) < 0) {
-      if (file.targetExisted) fileSystem_.setPermissions(temporary, file.targetMode);
-      if (int e = fileSystem_.rename(temporary, file.targetPath); e < 0) {
-        fileSystem_.remove(temporary);
-        std::string message = what + reasonFor(e, file.targetPath);
-        open_[number].reset();
-        fail(message);
+  open_[number].reset();
+}
+
+void Files::putInPlace() {
+  std::vector<std::string> folders;
+  std::size_t done = 0;
+  try {
+    for (; done < waiting_.size(); ++done) {
+      std::string folder = waiting_[done]->putInPlace();
+      if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(folder);
       }
     }
+    // The renames themselves reach stable storage with their folders.
+    for (const std::string& folder : folders) {
+      if (int error = fileSystem_.syncFolder(folder); error < 0) {
+        fail("cannot write the folder " + quoted(folder) + ": " + reason(error));
+      }
+    }
+  } catch (const Failure&) {
+    // Callers never see two different tables: what was put in place goes back.
+    for (std::size_t i = 0; i < waiting_.size() && i <= done; ++i) waiting_[i]->restore();
+    for (const std::string& folder : folders) fileSystem_.syncFolder(folder);
+    waiting_.clear();
+    throw;
   }
-  open_[number].reset();
+  waiting_.clear();
+}
+
+void Files::lockWorkingFolder() {
+  checkBreak();
+  int error = fileSystem_.lockFolder(".");
+  if (error == -EWOULDBLOCK) fail("another run is working in this folder");
+  if (error < 0) {
+    std::string folder = ".";
+    fileSystem_.realPath(".", folder);
+    fail("cannot lock the working folder " + quoted(folder) + ": " + reason(error));
+  }
 }
 
 void Files::closeAll(bool completed) {
   for (int number = 1; number <= 2; ++number) {
     if (!open_[number]) continue;
     OpenFile& file = *open_[number];
-    bool replacing = file.writer && file.writing == Writing::kReplaceWhole;
-    if (completed || !replacing) {
+    if (!file.replacement) {
       try {
         if (file.writer) file.writer->flush();
       } catch (const Failure&) {
@@ -270,9 +238,10 @@ void Files::closeAll(bool completed) {
       }
     }
     if (file.ownsFd && file.fd >= 0) fileSystem_.close(file.fd);
-    if (replacing && !completed) fileSystem_.remove(file.hostPath);
-    open_[number].reset();
+    open_[number].reset();  // a file written whole is abandoned: its target stays as it was
   }
+  if (completed && !waiting_.empty()) putInPlace();
+  waiting_.clear();
 }
 
 ReadStream& Files::reader(int number) {

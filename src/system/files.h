@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "system/file_name.h"
 #include "system/file_system.h"
@@ -18,6 +19,7 @@
 namespace sys {
 
 class Console;
+class Replacement;
 
 inline constexpr int kMaxTextLength = 32767;
 
@@ -26,8 +28,8 @@ class Files {
   // How a file opened for writing reaches its name.
   enum class Writing {
     kInPlace,       // the file itself is emptied and written (work files)
-    kReplaceWhole,  // written under a temporary name and renamed over the file once closed;
-                    // the old file stays when the new bytes are the same or the run fails
+    kReplaceWhole,  // put in place whole, with the run's other outputs, by putInPlace(); the
+                    // old file stays when the new bytes are the same or the run fails first
   };
 
   Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize = 1 << 18);
@@ -37,11 +39,21 @@ class Files {
   void openForReading(int number, std::string_view name, std::string_view role = "");
   void openForWriting(int number, std::string_view name, Writing writing = Writing::kInPlace,
                       std::string_view role = "");
-  // Writes out the buffer and releases the file; a number with no open file is ignored.
+  // Writes out the buffer and releases the file; a number with no open file is ignored. A file
+  // written whole is then complete (flushed to stable storage under its temporary name) and
+  // waits for putInPlace().
   void closeFile(int number);
-  // Closes every open file as closeFile does; files being replaced whole are abandoned instead
-  // when `completed` is false (their temporary file is removed, the old file stays).
+  // Puts every file written whole since the last call in place, together: each one whose bytes
+  // differ from its target's replaces the target, and the folders of the renames are synced. A
+  // failure on the way brings back the targets replaced so far, as far as the system lets it.
+  void putInPlace();
+  // Closes every open file as closeFile does. Files written whole are abandoned (their targets
+  // stay as they were), unless the run has `completed`, when those waiting are put in place.
   void closeAll(bool completed);
+
+  // Locks the working folder for the rest of the run, so that no second run works in it; one
+  // that holds it already is a Failure.
+  void lockWorkingFolder();
 
   bool atEnd(int number);
   std::string readLine(int number);
@@ -82,6 +94,7 @@ class Files {
 
   FileSystem& fileSystem_;
   DriveMap drives_;
+  std::vector<std::unique_ptr<Replacement>> waiting_;  // complete, to be put in place
   Console& console_;
   std::size_t bufferSize_;
   std::array<std::unique_ptr<OpenFile>, 3> open_;  // numbers 1 and 2

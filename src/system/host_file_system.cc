@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +87,9 @@ class HostFileSystem : public FileSystem {
     result.mode = st.st_mode & 07777;
     result.device = static_cast<std::uint64_t>(st.st_dev);
     result.inode = static_cast<std::uint64_t>(st.st_ino);
+    result.owner = st.st_uid;
+    result.group = st.st_gid;
+    result.links = static_cast<std::uint64_t>(st.st_nlink);
     return 0;
   }
 
@@ -105,6 +110,47 @@ class HostFileSystem : public FileSystem {
     }
     ::closedir(dir);
     return 0;
+  }
+
+  int sync(int fd) override { return ::fsync(fd) < 0 ? -errno : 0; }
+
+  int syncFolder(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -errno;
+    int result = ::fsync(fd) < 0 ? -errno : 0;
+    ::close(fd);
+    // Some file systems cannot sync a folder at all; what they hold is then as durable as it gets.
+    return result == -EINVAL ? 0 : result;
+  }
+
+  int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override {
+    return ::chown(path.c_str(), owner, group) < 0 ? -errno : 0;
+  }
+
+  int tryLock(int fd) override { return ::flock(fd, LOCK_EX | LOCK_NB) < 0 ? -errno : 0; }
+
+  int lockFolder(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -errno;
+    if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+      int error = errno;
+      ::close(fd);
+      return -error;
+    }
+    return 0;  // the descriptor stays open, and the lock held, until the process ends
+  }
+
+  int readLink(const std::string& path, std::string& target) override {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (n < 0) return -errno;
+    target.assign(buffer, static_cast<std::size_t>(n));
+    return 0;
+  }
+
+  int processRunning(long id) override {
+    if (::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM) return 0;
+    return -errno;
   }
 };
 

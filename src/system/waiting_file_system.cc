@@ -59,4 +59,37 @@ int WaitingFileSystem::list(const std::string& path, std::vector<std::string>& n
   return inner_.list(path, names);
 }
 
+int WaitingFileSystem::sync(int fd) {
+  ConsoleWait wait(console_);
+  return inner_.sync(fd);
+}
+
+int WaitingFileSystem::syncFolder(const std::string& path) {
+  ConsoleWait wait(console_);
+  return inner_.syncFolder(path);
+}
+
+int WaitingFileSystem::setOwner(const std::string& path, std::uint32_t owner,
+                                std::uint32_t group) {
+  ConsoleWait wait(console_);
+  return inner_.setOwner(path, owner, group);
+}
+
+int WaitingFileSystem::tryLock(int fd) {
+  ConsoleWait wait(console_);
+  return inner_.tryLock(fd);
+}
+
+int WaitingFileSystem::lockFolder(const std::string& path) {
+  ConsoleWait wait(console_);
+  return inner_.lockFolder(path);
+}
+
+int WaitingFileSystem::readLink(const std::string& path, std::string& target) {
+  ConsoleWait wait(console_);
+  return inner_.readLink(path, target);
+}
+
+int WaitingFileSystem::processRunning(long id) { return inner_.processRunning(id); }
+
 }  // namespace sys

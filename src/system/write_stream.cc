@@ -22,12 +22,22 @@ WriteStream::WriteStream(Console& console, std::string name)
   end_ = buffer_.data() + buffer_.size();
 }
 
+WriteStream::WriteStream(std::string& memory, std::string name)
+    : memory_(&memory), name_(std::move(name)), buffer_(4096) {
+  position_ = buffer_.data();
+  end_ = buffer_.data() + buffer_.size();
+}
+
 void WriteStream::flush() {
   std::size_t size = static_cast<std::size_t>(position_ - buffer_.data());
   position_ = buffer_.data();
   if (size == 0) return;
   if (console_ != nullptr) {
     console_->commandOutput(std::string_view(buffer_.data(), size));
+    return;
+  }
+  if (memory_ != nullptr) {
+    memory_->append(buffer_.data(), size);
     return;
   }
   ssize_t n = fileSystem_->write(fd_, buffer_.data(), size);

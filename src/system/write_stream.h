@@ -1,5 +1,5 @@
-// The buffered bytes going to one file opened for writing, or to the console when the file is a
-// console device. Appending is inline; the file system is called once per full buffer and at
+// The buffered bytes going to one file opened for writing, to the console when the file is a
+// console device, or to memory. Appending is inline; the file system is called once per full buffer and at
 // flush().
 #pragma once
 
@@ -20,6 +20,8 @@ class WriteStream {
   WriteStream(FileSystem& fileSystem, int fd, std::string name, std::size_t bufferSize);
   // Writes to the console (the devices "SCRN:" and "CONS:").
   WriteStream(Console& console, std::string name);
+  // Collects the bytes in `memory` (a file that is put in place whole once complete).
+  WriteStream(std::string& memory, std::string name);
 
   void append(std::string_view bytes) {
     if (bytes.size() <= static_cast<std::size_t>(end_ - position_)) {
@@ -44,6 +46,7 @@ class WriteStream {
 
   FileSystem* fileSystem_ = nullptr;
   Console* console_ = nullptr;
+  std::string* memory_ = nullptr;
   int fd_ = -1;
   std::string name_;
   std::vector<char> buffer_;

@@ -36,10 +36,12 @@ const std::vector<Writer>& writers() {
       {"plain bulletin", "top.bbs",
        [](sys::Services& s, const std::string& path) {
          bulletin::writePlainBulletin(s, path, kHeading, kList);
+         s.files.putInPlace();  // as the preview does for all three
        }},
       {"colour bulletin", "top.ans",
        [](sys::Services& s, const std::string& path) {
          bulletin::writeAnsiBulletin(s, path, kHeading, kList);
+         s.files.putInPlace();
        }},
       {"preview copy", "zelvorin.dat",
        [](sys::Services& s, const std::string&) {

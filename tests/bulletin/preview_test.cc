@@ -9,6 +9,7 @@
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/expected_bulletin.h"
 #include "bulletin/plain_bulletin.h"
+#include "run/run_sequence.h"
 #include "support/fake_services.h"
 
 namespace {
@@ -91,28 +92,30 @@ TEST(PreviewTest, TypeShowsTheTableInItsColours) {
   }
 }
 
-TEST(PreviewTest, ReplacesABulletinNamedZelvorinDat) {
+// A bulletin named "zelvorin.dat" would be replaced by the preview copy: the run refuses it before
+// it writes anything.
+TEST(PreviewTest, ABulletinNamedAfterThePreviewIsRefused) {
   struct Case {
-    std::string ansiPath, plainPath;
-  } cases[] = {{"zelvorin.dat", "top.bbs"}, {"top.ans", "ZELVORIN.DAT"}};
-  expected_bulletin::Sample sample = expected_bulletin::samples()[0];
-  rank::TopList list = expected_bulletin::topListOf(sample.places);
-  std::string preview = crlfJoined(expected_bulletin::previewLines(sample.heading, sample.places));
+    std::string ansiPath, plainPath, message;
+  } cases[] = {
+      {"zelvorin.dat", "top.bbs",
+       "the colour bulletin \"zelvorin.dat\" is the same file as the preview copy "
+       "\"zelvorin.dat\""},
+      {"top.ans", "ZELVORIN.DAT",
+       "the plain bulletin \"ZELVORIN.DAT\" is the same file as the preview copy \"zelvorin.dat\""},
+  };
   for (const Case& c : cases) {
     testing_support::FakeServices fx;
-    bulletin::writePlainBulletin(fx.services(), c.plainPath, sample.heading, list);
-    bulletin::writeAnsiBulletin(fx.services(), c.ansiPath, sample.heading, list);
-    bulletin::writePreviewCopy(fx.services(), sample.heading, list);
-    bool plainIsPreview = c.plainPath == "ZELVORIN.DAT";
-    std::string other = plainIsPreview ? c.ansiPath : c.plainPath;
-    std::string previewName = plainIsPreview ? c.plainPath : c.ansiPath;
-    EXPECT_EQ(namesIn(fx.dir.path()), (std::set<std::string>{other, previewName}));
-    EXPECT_EQ(readFile(fx.path(previewName)), preview) << previewName;
-    EXPECT_EQ(
-        readFile(fx.path(other)),
-        crlfJoined(plainIsPreview ? expected_bulletin::ansiLines(sample.heading, sample.places)
-                                  : expected_bulletin::plainLines(sample.heading, sample.places)))
-        << other;
+    writeFile(fx.path("files.lst"), "# Downloads: 3\r\n");
+    writeFile(fx.path("zelvorin.dat"), "old preview\r\n");
+    writeFile(fx.path("cfg.txt"),
+              "files.lst\r\nHeading\r\n" + c.ansiPath + "\r\n" + c.plainPath + "\r\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run::runProgram(fx.services(), "CFG.TXT"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelvorin: " + c.message + "\n");
+    EXPECT_EQ(namesIn(fx.dir.path()),
+              (std::set<std::string>{"cfg.txt", "files.lst", "zelvorin.dat"}));
+    EXPECT_EQ(readFile(fx.path("zelvorin.dat")), "old preview\r\n");
   }
 }
 

@@ -156,13 +156,13 @@ class RealFaultsTest : public ::testing::Test {
 // ---- Full disk and file-size limit ----
 
 TEST_F(RealFaultsTest, ABulletinOnAFullDeviceEndsTheRunWithTheFileAndTheReason) {
+  // A device is written in its turn; the files are replaced together, so none of them is.
   struct Case {
     const char* ansi;
     const char* plain;
-    bool plainWritten;
   } cases[] = {
-      {"ansi.bbs", "/dev/full", false},
-      {"/dev/full", "plain.bbs", true},
+      {"ansi.bbs", "/dev/full"},
+      {"/dev/full", "plain.bbs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plain);
@@ -175,13 +175,7 @@ TEST_F(RealFaultsTest, ABulletinOnAFullDeviceEndsTheRunWithTheFileAndTheReason) 
     EXPECT_EQ(result.standardError,
               "zelvorin: cannot write \"/dev/full\": No space left on device\n");
     EXPECT_EQ(lines(readFile(run / "file4.dat")), 30);  // the ranking was done
-    if (c.plainWritten) {
-      EXPECT_EQ(lines(readFile(run / "plain.bbs")), 19);
-    } else {
-      EXPECT_EQ(readFile(run / "plain.bbs"), kOldPlain);
-      EXPECT_EQ(readFile(run / "ansi.bbs"), kOldAnsi);
-    }
-    EXPECT_EQ(readFile(run / "zelvorin.dat"), kOldPreview);
+    expectOldBulletins();
     EXPECT_EQ(temporaryFiles(run.path()), std::vector<std::string>{});
   }
 }
@@ -232,11 +226,11 @@ TEST_F(RealFaultsTest, AReadOnlyFileIsNeitherWrittenNorReplacedAlsoForRoot) {
       // The clearing stopped at its first file: the later ones are untouched.
       EXPECT_EQ(readFile(dir / "file2.dat"), "OLD SECOND\r\n");
     }
-    if (std::string(c.file) == "ansi.bbs") {
-      EXPECT_EQ(lines(readFile(dir / "plain.bbs")), 19);
-    } else {
-      EXPECT_EQ(readFile(dir / "ansi.bbs"), kOldAnsi);
-    }
+    // The bulletins are replaced together or not at all.
+    EXPECT_EQ(readFile(dir / "plain.bbs"),
+              c.file == std::string("plain.bbs") ? "READ ONLY\r\n" : kOldPlain);
+    EXPECT_EQ(readFile(dir / "ansi.bbs"),
+              c.file == std::string("ansi.bbs") ? "READ ONLY\r\n" : kOldAnsi);
     EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
   }
 }

@@ -20,6 +20,14 @@ const char* operationName(Operation operation) {
       return "rename";
     case Operation::kList:
       return "list";
+    case Operation::kSync:
+      return "sync";
+    case Operation::kLock:
+      return "lock";
+    case Operation::kSetOwner:
+      return "set-owner";
+    case Operation::kTryLock:
+      return "try-lock";
   }
   return "?";
 }
@@ -106,5 +114,37 @@ int RecordingFileSystem::list(const std::string& path, std::vector<std::string>&
   if (int e = enter(Operation::kList, path)) return e;
   return real_.list(path, names);
 }
+
+int RecordingFileSystem::sync(int fd) {
+  if (int e = enter(Operation::kSync, names_[fd])) return e;
+  return real_.sync(fd);
+}
+
+int RecordingFileSystem::syncFolder(const std::string& path) {
+  if (int e = enter(Operation::kSync, path + "/")) return e;
+  return real_.syncFolder(path);
+}
+
+int RecordingFileSystem::setOwner(const std::string& path, std::uint32_t owner,
+                                  std::uint32_t group) {
+  if (int e = enter(Operation::kSetOwner, path)) return e;
+  return real_.setOwner(path, owner, group);
+}
+
+int RecordingFileSystem::tryLock(int fd) {
+  if (int e = enter(Operation::kTryLock, names_[fd])) return e;
+  return real_.tryLock(fd);
+}
+
+int RecordingFileSystem::lockFolder(const std::string& path) {
+  if (int e = enter(Operation::kLock, path)) return e;
+  return real_.lockFolder(path);
+}
+
+int RecordingFileSystem::readLink(const std::string& path, std::string& target) {
+  return real_.readLink(path, target);
+}
+
+int RecordingFileSystem::processRunning(long id) { return real_.processRunning(id); }
 
 }  // namespace testing_support

@@ -12,7 +12,20 @@
 
 namespace testing_support {
 
-enum class Operation { kOpenRead, kOpenWrite, kRead, kWrite, kClose, kRemove, kRename, kList };
+enum class Operation {
+  kOpenRead,
+  kOpenWrite,
+  kRead,
+  kWrite,
+  kClose,
+  kRemove,
+  kRename,
+  kList,
+  kSync,      // a file's or a folder's
+  kLock,      // the working folder's
+  kSetOwner,  // a replacement's owner and group
+  kTryLock,   // a temporary file's
+};
 
 const char* operationName(Operation operation);
 
@@ -42,6 +55,13 @@ class RecordingFileSystem : public sys::FileSystem {
   int status(const std::string& path, sys::FileStatus& result) override;
   int realPath(const std::string& path, std::string& result) override;
   int list(const std::string& path, std::vector<std::string>& names) override;
+  int sync(int fd) override;
+  int syncFolder(const std::string& path) override;
+  int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override;
+  int tryLock(int fd) override;
+  int lockFolder(const std::string& path) override;
+  int readLink(const std::string& path, std::string& target) override;
+  int processRunning(long id) override;
 
  private:
   // Counts the call; gives the injected errno (negative) or 0.

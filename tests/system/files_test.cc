@@ -233,6 +233,8 @@ TEST_F(FilesTest, ReplacingWholeKeepsTheOldFileUntilTheNewOneIsComplete) {
   files.writeLine(1, "new");
   EXPECT_EQ(readFile(fx.path("bull.txt")), "old");
   files.closeFile(1);
+  EXPECT_EQ(readFile(fx.path("bull.txt")), "old");  // complete, and waiting for the others
+  files.putInPlace();
   EXPECT_EQ(readFile(fx.path("bull.txt")), "new\r\n");
   struct stat st;
   stat(fx.path("bull.txt").c_str(), &st);
@@ -255,6 +257,7 @@ TEST_F(FilesTest, ReplacingWithTheSameBytesLeavesTheOldFileUntouched) {
   files.openForWriting(1, "same.txt", sys::Files::Writing::kReplaceWhole);
   files.writeLine(1, "same");
   files.closeFile(1);
+  files.putInPlace();
   struct stat after;
   stat(fx.path("same.txt").c_str(), &after);
   EXPECT_EQ(before.st_ino, after.st_ino);
@@ -268,6 +271,7 @@ TEST_F(FilesTest, ReplacingThroughASymbolicLinkReplacesWhereItPoints) {
   files.openForWriting(1, "link.txt", sys::Files::Writing::kReplaceWhole);
   files.writeLine(1, "new");
   files.closeFile(1);
+  files.putInPlace();
   EXPECT_EQ(readFile(fx.path("real/b.txt")), "new\r\n");
   struct stat st;
   lstat(fx.path("link.txt").c_str(), &st);

@@ -1,0 +1,228 @@
+#include "system/replacement.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "system/failure.h"
+#include "system/file_name.h"
+#include "system/files.h"
+
+namespace sys {
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".zelvorin-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// Symbolic links followed in a row before the target counts as not found.
+constexpr int kMaxLinks = 40;
+
+std::string reason(int error) { return std::strerror(-error); }
+
+// The whole of the file at `path`; false when it cannot be read.
+bool readWhole(FileSystem& fileSystem, const std::string& path, std::string& bytes) {
+  int fd = fileSystem.open(path, FileSystem::OpenMode::kRead);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[1 << 14];
+  ssize_t n;
+  while ((n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  fileSystem.close(fd);
+  return n == 0;
+}
+
+}  // namespace
+
+long temporaryOwner(const std::string& name) {
+  std::string_view rest = name;
+  if (!rest.starts_with(kTemporaryPrefix) || !rest.ends_with(kTemporarySuffix)) return 0;
+  rest.remove_prefix(kTemporaryPrefix.size());
+  rest.remove_suffix(kTemporarySuffix.size());
+  std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+  long id = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (i == dash) continue;
+    if (rest[i] < '0' || rest[i] > '9') return 0;
+    if (i < dash) id = id * 10 + (rest[i] - '0');
+  }
+  return dash + 1 < rest.size() ? id : 0;
+}
+
+Replacement::Replacement(Files& files, const std::string& hostPath, std::string name,
+                         std::string what)
+    : files_(files), fileSystem_(files.fileSystem()), name_(std::move(name)), what_(std::move(what)) {
+  prepare(hostPath);
+}
+
+Replacement::~Replacement() {
+  if (temporaryFd_ >= 0) fileSystem_.close(temporaryFd_);
+  if (!temporaryPath_.empty()) fileSystem_.remove(temporaryPath_);
+}
+
+void Replacement::failWith(int error, const std::string& path) {
+  fail(what_ + files_.reasonFor(error, path));
+}
+
+std::string Replacement::followLink(const std::string& hostPath) {
+  std::string path = hostPath;
+  std::string target;
+  for (int hop = 0; hop < kMaxLinks && fileSystem_.readLink(path, target) == 0; ++hop) {
+    path = !target.empty() && target.front() == '/' ? target : childPath(folderOf(path), target);
+  }
+  std::string canonical;
+  if (fileSystem_.realPath(path, canonical) == 0) return canonical;
+  return path;  // nothing there yet: the file is made where the link points
+}
+
+void Replacement::prepare(const std::string& hostPath) {
+  targetPath_ = followLink(hostPath);
+  if (int error = fileSystem_.status(targetPath_, targetStatus_); error < 0) {
+    failWith(error, targetPath_);
+  }
+  targetExisted_ = targetStatus_.exists;
+  std::string folder = folderOf(targetPath_);
+  removeStaleTemporaries(folder);
+  // A rename would give the target's other names the old bytes, and needs a folder that can be
+  // written: the file is then written into instead.
+  if (targetExisted_ && (targetStatus_.links > 1 || fileSystem_.checkWritable(folder) < 0)) {
+    inPlace_ = true;
+    return;
+  }
+  if (!makeTemporary(folder)) inPlace_ = true;
+}
+
+void Replacement::removeStaleTemporaries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (fileSystem_.list(folder, names) < 0) return;
+  for (const std::string& name : names) {
+    long owner = temporaryOwner(name);
+    if (owner == 0 || owner == static_cast<long>(getpid())) continue;
+    if (fileSystem_.processRunning(owner) != -ESRCH) continue;
+    // Its run is gone; unless another holds it (a run in another process space), it is left over.
+    std::string path = childPath(folder, name);
+    int fd = fileSystem_.open(path, FileSystem::OpenMode::kRead);
+    if (fd < 0) continue;
+    if (fileSystem_.tryLock(fd) == 0) fileSystem_.remove(path);
+    fileSystem_.close(fd);
+  }
+}
+
+bool Replacement::makeTemporary(const std::string& folder) {
+  static unsigned serial = 0;
+  mode_t permissions = targetExisted_ ? (targetStatus_.mode & 0777) | 0200 : 0666;
+  int fd = -EEXIST;
+  std::string path;
+  for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
+    std::string temporary(kTemporaryPrefix);
+    temporary += std::to_string(getpid()) + "-" + std::to_string(++serial);
+    temporary += kTemporarySuffix;
+    path = childPath(folder, temporary);
+    fd = fileSystem_.open(path, FileSystem::OpenMode::kCreateNew, permissions);
+  }
+  if (fd < 0) failWith(fd, path);
+  temporaryPath_ = path;
+  temporaryFd_ = fd;
+  // Held while this run lives, so that no other run takes it for one a killed run left.
+  fileSystem_.tryLock(fd);
+  if (!targetExisted_) return true;
+  FileStatus made;
+  if (fileSystem_.status(path, made) < 0 || made.owner != targetStatus_.owner ||
+      made.group != targetStatus_.group) {
+    if (fileSystem_.setOwner(path, targetStatus_.owner, targetStatus_.group) < 0) {
+      // The new file could not be the old one's: the old one is written into instead.
+      fileSystem_.close(temporaryFd_);
+      fileSystem_.remove(temporaryPath_);
+      temporaryFd_ = -1;
+      temporaryPath_.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+void Replacement::complete(const std::string& bytes) {
+  newBytes_ = bytes;
+  if (inPlace_) return;
+  std::string what = "cannot write " + quoted(name_) + ": ";
+  if (ssize_t n = fileSystem_.write(temporaryFd_, bytes.data(), bytes.size()); n < 0) {
+    fail(what + reason(static_cast<int>(n)));
+  }
+  if (int error = fileSystem_.sync(temporaryFd_); error < 0) fail(what + reason(error));
+}
+
+void Replacement::writeInto(const std::string& path, const std::string& bytes, bool create) {
+  std::string what = "cannot write " + quoted(name_) + ": ";
+  int fd = fileSystem_.open(path, create ? FileSystem::OpenMode::kCreateNew
+                                         : FileSystem::OpenMode::kWrite);
+  if (fd < 0) fail(what + files_.reasonFor(fd, path));
+  int error = 0;
+  if (ssize_t n = fileSystem_.write(fd, bytes.data(), bytes.size()); n < 0) {
+    error = static_cast<int>(n);
+  } else {
+    error = fileSystem_.sync(fd);
+  }
+  int closed = fileSystem_.close(fd);
+  if (error == 0) error = closed;
+  if (error < 0) fail(what + reason(error));
+}
+
+std::string Replacement::putInPlace() {
+  bool oldKnown = targetExisted_ && readWhole(fileSystem_, targetPath_, oldBytes_);
+  if (oldKnown && oldBytes_ == newBytes_) {
+    // The same bytes: the old file stays untouched, its time stamp too. A temporary file that
+    // cannot be removed replaces it instead, so that none is left behind.
+    if (inPlace_) return {};
+    fileSystem_.close(temporaryFd_);
+    temporaryFd_ = -1;
+    if (fileSystem_.remove(temporaryPath_) == 0) {
+      temporaryPath_.clear();
+      return {};
+    }
+  }
+  if (!oldKnown) oldBytes_.clear();
+  if (inPlace_) {
+    writeInto(targetPath_, newBytes_, false);
+    replaced_ = true;
+    return {};
+  }
+  std::string what = "cannot write " + quoted(name_) + ": ";
+  if (targetExisted_) {
+    if (int error = fileSystem_.setPermissions(temporaryPath_, targetStatus_.mode); error < 0) {
+      fail(what + reason(error));
+    }
+  }
+  if (int error = fileSystem_.rename(temporaryPath_, targetPath_); error < 0) {
+    fail(what + files_.reasonFor(error, targetPath_));
+  }
+  temporaryPath_.clear();
+  if (temporaryFd_ >= 0) fileSystem_.close(temporaryFd_);
+  temporaryFd_ = -1;
+  replaced_ = true;
+  return folderOf(targetPath_);
+}
+
+void Replacement::restore() {
+  if (!replaced_) return;
+  replaced_ = false;
+  if (!targetExisted_) {
+    fileSystem_.remove(targetPath_);
+    return;
+  }
+  try {
+    if (inPlace_ || !makeTemporary(folderOf(targetPath_))) {
+      writeInto(targetPath_, oldBytes_, false);
+      return;
+    }
+    complete(oldBytes_);
+    newBytes_.clear();
+    fileSystem_.setPermissions(temporaryPath_, targetStatus_.mode);
+    if (fileSystem_.rename(temporaryPath_, targetPath_) == 0) temporaryPath_.clear();
+  } catch (const Failure&) {
+    // As far as the system lets it: the failure that called for the restore is the one reported.
+  }
+}
+
+}  // namespace sys

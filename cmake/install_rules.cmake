@@ -10,6 +10,9 @@ install(FILES ${CMAKE_BINARY_DIR}/man/zelvorin.1 DESTINATION ${CMAKE_INSTALL_MAN
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # docs/ beside the README, as in the source tree, so that the README's picture shows.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-# Every example, without the output folders that running one leaves (examples/demo/out).
+# Every example, without what running one leaves in the tree (.gitignore names the same): the
+# folders out/ and work/, and the bulletins that make demo-dos writes on the DOS board's drive.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        PATTERN out EXCLUDE)
+        PATTERN out EXCLUDE
+        PATTERN work EXCLUDE
+        REGEX "/dos/c/BBS/BULLETIN/TOPDL\\.(ANS|ASC)$" EXCLUDE)

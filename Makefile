@@ -1,4 +1,4 @@
-# Thin front end over CMake: make demo, demo-dos, test, bench, micro-bench and install.
+# Thin front end over CMake: make demo, demo-dos, test, bench, micro-bench, install and deb.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
@@ -93,6 +93,20 @@ $(FUZZ_TARGETS:%=fuzz-%): fuzz-%: fuzz-build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
+# The Debian package, built with debhelper by dpkg-buildpackage in a copy of the tree:
+# $(DEB_BUILD)/zelvorin_VERSION_ARCH.deb. deb-check lints it, checks its file list and runs the
+# program it holds on the demo.
+DEB_BUILD ?= build-deb
+DEB_PACKAGES = build-essential cmake debhelper dpkg-dev
+.PHONY: deb deb-check
+deb:
+	tools/ensure-packages $(DEB_PACKAGES)
+	tools/build-deb $(DEB_BUILD)
+
+deb-check: deb build
+	tools/ensure-packages lintian
+	tools/check-deb $(DEB_BUILD) $(BUILD)/zelvorin
+
 # Every build folder the targets above make (build-windows: the Windows build).
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-windows
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-windows

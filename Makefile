@@ -1,13 +1,15 @@
-# Thin front end over CMake: make demo, demo-dos, test, bench and micro-bench.
+# Thin front end over CMake: make demo, demo-dos, test, bench, micro-bench, install and deb.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Where `make install` puts the program (the build is configured for it).
+PREFIX ?= /usr/local
 
 .PHONY: all build test test-tools demo demo-dos clean bench micro-bench
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The tests, then the same tests once more built with the address and undefined-behaviour
@@ -15,8 +17,9 @@ build:
 ASAN_BUILD ?= build-asan
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# Tools the tests drive (a real terminal, system-call traces), installed when missing.
-TEST_PACKAGES = tmux strace
+# What the tests need (GoogleTest, a real terminal, system-call traces, the manual page's
+# checkers), installed when missing.
+TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db
 test-tools:
 	tools/ensure-packages $(TEST_PACKAGES)
 
@@ -84,5 +87,26 @@ $(FUZZ_TARGETS:%=fuzz-%): fuzz-%: fuzz-build
 	  echo "fuzz target $* failed; see $(FUZZ_DIR)/$*.log and $(FUZZ_DIR)/findings" >&2; exit 1; }
 	@grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_DIR)/$*.log | sed 's/^/$*: /'
 
+# make install [PREFIX=/usr/local] [DESTDIR=stage]: the program in PREFIX/bin, its manual page
+# and the documents (README, examples) in PREFIX/share, all below DESTDIR when it is set.
+.PHONY: install
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, built with debhelper by dpkg-buildpackage in a copy of the tree:
+# $(DEB_BUILD)/zelvorin_VERSION_ARCH.deb. deb-check lints it, checks its file list and runs the
+# program it holds on the demo.
+DEB_BUILD ?= build-deb
+DEB_PACKAGES = build-essential cmake debhelper dpkg-dev
+.PHONY: deb deb-check
+deb:
+	tools/ensure-packages $(DEB_PACKAGES)
+	tools/build-deb $(DEB_BUILD)
+
+deb-check: deb build
+	tools/ensure-packages lintian
+	tools/check-deb $(DEB_BUILD) $(BUILD)/zelvorin
+
+# Every build folder the targets above make (build-windows: the Windows build).
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-windows

@@ -31,6 +31,10 @@ ProgramResult runZelvorin(const std::string& directory, const std::vector<std::s
 }
 
 ProgramResult runZelvorin(const ProgramOptions& options) {
+  return runZelvorinAt(zelvorinBinary(), options);
+}
+
+ProgramResult runZelvorinAt(const std::string& binary, const ProgramOptions& options) {
   int out[2], err[2];
   if (pipe(out) < 0 || pipe(err) < 0) throw std::runtime_error("pipe failed");
   std::map<std::string, std::string> variables = {{"PATH", "/usr/bin:/bin"}, {"LANG", "C"}};
@@ -63,8 +67,8 @@ ProgramResult runZelvorin(const ProgramOptions& options) {
     signal(SIGINT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     std::vector<char*> argv;
-    std::string binary = zelvorinBinary();
-    argv.push_back(binary.data());
+    std::string program = binary;
+    argv.push_back(program.data());
     std::vector<std::string> args = options.arguments;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -32,6 +32,8 @@ ProgramResult runZelvorin(const ProgramOptions& options);
 ProgramResult runZelvorin(const std::string& directory, const std::vector<std::string>& arguments,
                           const std::map<std::string, std::string>& environment = {},
                           long fileSizeLimit = -1);
+// The same with the program at `binary`, such as an installed copy.
+ProgramResult runZelvorinAt(const std::string& binary, const ProgramOptions& options);
 
 // The path of the built program.
 std::string zelvorinBinary();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bulletin/ansi_bulletin.h"
 #include "bulletin/expected_bulletin.h"
+#include "bulletin/preview.h"
 #include "support/fake_services.h"
 
 namespace {
@@ -43,6 +45,28 @@ TEST(PlainBulletinTest, LinesHaveTheirLengths) {
     EXPECT_TRUE(bytes.ends_with("@MORE@\r\n\r\n"));
     EXPECT_EQ(bytes.find('\x1b', lines[1].size() + 12), std::string::npos)
         << "no escape outside the heading";
+  }
+}
+
+// A name is taken from text a caller may have uploaded: its control bytes are written as blanks
+// in all three outputs, so that none of them can drive a caller's terminal.
+TEST(PlainBulletinTest, ControlBytesOfANameAreWrittenAsBlanks) {
+  expected_bulletin::Places places = expected_bulletin::fullPlaces();
+  rank::TopList list = expected_bulletin::topListOf(places);
+  list[1].name.assign(std::string("\x1b]0;PWN\x07\x7f\x01\x1f.ZIP", 15));
+  const std::string shown = "  ]0;PWN    .ZIP   ";  // the blank before the cell, then the cell
+  std::vector<std::string> plain = bulletin::plainBulletinLines("Heading", list);
+  EXPECT_EQ(plain[5].substr(2, 19), shown);
+  std::vector<std::string> colour = bulletin::ansiBulletinLines("Heading", list);
+  EXPECT_NE(colour[6].find("\x1b[33m ]0;PWN    .ZIP"), std::string::npos) << colour[6];
+  std::vector<std::string> preview = bulletin::previewLines("Heading", list);
+  EXPECT_EQ(preview[5], colour[6]);
+  for (const auto* lines : {&plain, &colour}) {
+    for (const std::string& line : *lines) {
+      for (unsigned char c : line) {
+        EXPECT_TRUE(c == 0x1B || (c >= 0x20 && c != 0x7F)) << "byte " << int(c) << " in " << line;
+      }
+    }
   }
 }
 

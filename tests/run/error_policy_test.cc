@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <new>
+
 #include "run/run_sequence.h"
 #include "support/fake_services.h"
 #include "system/break_key.h"
@@ -60,6 +62,35 @@ TEST_F(ErrorPolicyTest, ANormalEndIsSilentWithStatusZero) {
   EXPECT_EQ(run::runProgram(fx.services(), "CFG.TXT"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(testing_support::fileExists(fx.path("plain.bbs")));
+}
+
+TEST_F(ErrorPolicyTest, AFailedAllocationEndsTheRunLikeAnyFailure) {
+  writeFile(fx.path("plain.bbs"), "old bulletin");
+  fx.fileSystem.hookAt(Operation::kRead, 3, [] { throw std::bad_alloc(); });
+  testing::internal::CaptureStderr();
+  int status = run::runProgram(fx.services(), "CFG.TXT");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelvorin: out of memory\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
+  EXPECT_EQ(readFile(fx.path("plain.bbs")), "old bulletin");
+}
+
+TEST_F(ErrorPolicyTest, ASignalThatStopsTheRunSaysWhichAndGivesItsStatus) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    testing_support::FakeServices run;
+    writeFile(run.path("files.lst"), readFile(fx.path("files.lst")));
+    writeFile(run.path("cfg.txt"), readFile(fx.path("cfg.txt")));
+    run.fileSystem.hookAt(Operation::kRead, 3, [signal] { sys::noteSignal(signal); });
+    testing::internal::CaptureStderr();
+    int status = run::runProgram(run.services(), "CFG.TXT");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        std::string("zelvorin: stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP") + "\n");
+    EXPECT_EQ(status, 128 + signal);
+    EXPECT_FALSE(sys::breakPending());
+    EXPECT_TRUE(run.fileSystem.openDescriptors().empty());
+    EXPECT_FALSE(testing_support::fileExists(run.path("plain.bbs")));
+  }
 }
 
 }  // namespace

@@ -25,6 +25,30 @@ struct ProgramOptions {
   // with `errorsToOutputFile`, as in a cron job's log).
   std::string outputFile;
   bool errorsToOutputFile = false;
+  long addressSpaceLimit = -1;  // RLIMIT_AS in bytes when 0 or more
+  // Run as the user and group 65534 (nobody), so that a test run as root meets permissions. The
+  // exit status 125 then says the user could not be changed.
+  bool unprivileged = false;
+  // Words before the program on its command line, such as a tracer and its options.
+  std::vector<std::string> wrapper;
+};
+
+// A run that has been started and not yet waited for.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& binary, const ProgramOptions& options);
+  ~RunningProgram();  // waits for it if nobody did
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  int pid() const { return pid_; }
+  // Collects what it wrote and waits for its end.
+  ProgramResult wait();
+
+ private:
+  int pid_ = -1;
+  int out_ = -1, err_ = -1;
+  bool waited_ = false;
 };
 
 ProgramResult runZelvorin(const ProgramOptions& options);

@@ -74,6 +74,8 @@ std::map<std::string, std::string> directoryContents(const std::string& path) {
       contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       contents[name] = "(directory)";
+    } else if (!entry.is_regular_file()) {
+      contents[name] = "(not a file)";  // a named pipe, say, which reading would wait on
     } else {
       contents[name] = readFile(entry.path());
     }

@@ -27,7 +27,7 @@ std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
 // Every entry of the directory `path` by name: a file's bytes, "-> TARGET" for a symbolic link,
-// "(directory)" for a directory.
+// "(directory)" for a directory, "(not a file)" for anything else.
 std::map<std::string, std::string> directoryContents(const std::string& path);
 
 // Makes the current directory `path` for the lifetime of the object.

@@ -75,6 +75,13 @@ int TmuxPane::waitForExit(double seconds) {
   return -1;
 }
 
+int TmuxPane::exitStatusNow() {
+  std::string statusFile = workDir_ + "/exit-status";
+  if (!fileExists(statusFile)) return -1;
+  std::string text = readFile(statusFile);
+  return !text.empty() && text.back() == '\n' ? std::stoi(text) : -1;
+}
+
 bool TmuxPane::waitForText(const std::string& text, double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -27,6 +27,8 @@ class TmuxPane {
 
   // Waits up to `seconds` for the command to end; gives its exit status, or -1 on timeout.
   int waitForExit(double seconds = 30);
+  // The command's exit status once it has ended, or -1 while it runs.
+  int exitStatusNow();
   // Waits up to `seconds` until the pane's text contains `text`.
   bool waitForText(const std::string& text, double seconds = 30);
 

@@ -1,0 +1,68 @@
+// Two runs in one working folder, as when a cron run overlaps a manual one: the second fails at
+// once and touches nothing, and the lock leaves no file behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "support/listing_builder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST(OverlappingRunsTest, ASecondRunInTheSameFolderFailsAtOnceAndTouchesNothing) {
+  TempDir dir;
+  // The first run waits for its listing, a named pipe, while it holds the folder.
+  ASSERT_EQ(mkfifo((dir / "files.lst").c_str(), 0644), 0);
+  writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+  writeFile(dir / "plain.bbs", "OLD PLAIN\r\n");
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"cfg.txt"};
+  RunningProgram first(zelvorinBinary(), options);
+  int fd = -1;
+  for (int i = 0; i < 500 && fd < 0; ++i) {
+    fd = open((dir / "files.lst").c_str(), O_WRONLY | O_NONBLOCK);  // fails until it is opened
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(fd, 0) << "the first run never opened its listing";
+  // It goes on to make its record file, and then waits for the listing's first line.
+  for (int i = 0; i < 500 && !fileExists(dir / "file1.dat"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  auto before = directoryContents(dir.path());
+  ProgramResult second = runZelvorin(dir.path(), {"cfg.txt"});
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_EQ(second.standardError, "zelvorin: another run is working in this folder\n");
+  EXPECT_EQ(second.standardOutput, "");
+  EXPECT_EQ(directoryContents(dir.path()), before);
+
+  fcntl(fd, F_SETFL, 0);
+  std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
+  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+  close(fd);
+  ProgramResult result = first.wait();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  // What a run leaves, and nothing for the lock.
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : directoryContents(dir.path())) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"ansi.bbs", "cfg.txt", "file1.dat", "file4.dat",
+                                          "files.lst", "plain.bbs", "zelvorin.dat"}));
+  // And the folder is free again.
+  std::remove((dir / "files.lst").c_str());
+  writeFile(dir / "files.lst", listing);
+  EXPECT_EQ(runZelvorin(dir.path(), {"cfg.txt"}).exitStatus, 0);
+}
+
+}  // namespace

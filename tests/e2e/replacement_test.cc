@@ -1,0 +1,234 @@
+// How the built program replaces its three outputs on a real file system: together, durably, and
+// as the old files were (owner, group, permission bits, other names, links), and what it does with
+// temporary files that other runs left.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/listing_builder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testing_support;
+
+const std::string kOldPlain = "OLD PLAIN BULLETIN\r\n";
+const std::string kOldAnsi = "OLD COLOUR BULLETIN\r\n";
+const std::string kOldPreview = "OLD PREVIEW\r\n";
+
+int lines(const std::string& bytes) {
+  return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+bool isNewPlain(const std::string& bytes) {
+  return lines(bytes) == 19 && bytes.starts_with("@MOREON@\r\n  Heading\r\n");
+}
+
+struct stat statusOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+std::vector<std::string> temporaryFiles(const std::string& directory) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename();
+    if (name.starts_with(".zelvorin-")) found.push_back(name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+class ReplacementTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  void SetUp() override {
+    writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}, {"DEMO.ZIP", "9"}}));
+    writeConfig("ansi.bbs", "plain.bbs");
+  }
+  void writeConfig(const std::string& ansi, const std::string& plain) {
+    writeFile(dir / "cfg.txt", configText("files.lst", "Heading", ansi, plain));
+  }
+  void writeOldOutput() {
+    writeFile(dir / "ansi.bbs", kOldAnsi);
+    writeFile(dir / "plain.bbs", kOldPlain);
+    writeFile(dir / "zelvorin.dat", kOldPreview);
+  }
+  ProgramResult run(bool unprivileged = false) {
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.arguments = {"cfg.txt"};
+    options.unprivileged = unprivileged;
+    return runZelvorin(options);
+  }
+};
+
+// The system calls of a run as strace records them, one per line, with the paths of descriptors.
+std::vector<std::string> tracedCalls(const TempDir& dir, const std::string& trace) {
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"cfg.txt"};
+  options.wrapper = {"strace", "-f",  "-y", "-qq",
+                     "-o",     trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
+  ProgramResult result = runZelvorin(options);
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  std::vector<std::string> calls;
+  std::string text = readFile(trace);
+  for (std::size_t from = 0, at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    calls.push_back(text.substr(from, at - from));
+  }
+  return calls;
+}
+
+TEST_F(ReplacementTest, EachTemporaryFileIsSyncedBeforeTheRenamesAndTheFolderAfter) {
+  if (system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  writeOldOutput();
+  std::vector<std::string> calls = tracedCalls(dir, dir / "trace");
+  std::regex fileSync(R"(fsync\(\d+<.*/\.zelvorin-\d+-\d+\.tmp>\) = 0)");
+  std::regex rename(R"(rename(at2?)?\(.*\.zelvorin-\d+-\d+\.tmp.*?/(\w+\.\w+)\".*\) = 0)");
+  std::regex folderSync(R"(fsync\(\d+<)" + dir.path() + R"(>\) = 0)");
+  int fileSyncs = 0;
+  std::vector<std::string> renamed;
+  bool folderSynced = false;
+  for (const std::string& line : calls) {
+    std::smatch match;
+    if (std::regex_search(line, fileSync)) {
+      EXPECT_TRUE(renamed.empty()) << "a temporary file synced after a rename: " << line;
+      ++fileSyncs;
+    } else if (std::regex_search(line, match, rename)) {
+      EXPECT_EQ(fileSyncs, 3) << "a rename before every temporary file was synced: " << line;
+      renamed.push_back(match[2]);
+    } else if (std::regex_search(line, folderSync)) {
+      EXPECT_EQ(renamed.size(), 3u) << "the folder synced before the renames: " << line;
+      folderSynced = true;
+    }
+  }
+  EXPECT_EQ(fileSyncs, 3);
+  EXPECT_EQ(renamed, (std::vector<std::string>{"plain.bbs", "ansi.bbs", "zelvorin.dat"}));
+  EXPECT_TRUE(folderSynced);
+  EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+}
+
+TEST_F(ReplacementTest, ABulletinOwnedByAnotherUserStaysTheirs) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  writeOldOutput();
+  ASSERT_EQ(chown((dir / "plain.bbs").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod((dir / "plain.bbs").c_str(), 0600), 0);
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  struct stat st = statusOf(dir / "plain.bbs");
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+}
+
+TEST_F(ReplacementTest, AReplacementThatCannotKeepTheOwnerWritesIntoTheFile) {
+  // As another user than the bulletin's, with the folder and the bulletin writable by all.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make the files of two users";
+  writeOldOutput();
+  for (const char* name : {"plain.bbs", "ansi.bbs", "zelvorin.dat"}) {
+    ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  ino_t before = statusOf(dir / "plain.bbs").st_ino;
+  ProgramResult result = run(true);
+  if (result.exitStatus == 125) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  struct stat st = statusOf(dir / "plain.bbs");
+  EXPECT_EQ(st.st_ino, before);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+}
+
+TEST_F(ReplacementTest, AHardLinkedBulletinChangesUnderBothNames) {
+  writeOldOutput();
+  ASSERT_EQ(link((dir / "plain.bbs").c_str(), (dir / "board-copy.bbs").c_str()), 0);
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+  EXPECT_EQ(readFile(dir / "board-copy.bbs"), readFile(dir / "plain.bbs"));
+  EXPECT_EQ(statusOf(dir / "plain.bbs").st_ino, statusOf(dir / "board-copy.bbs").st_ino);
+  EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(ReplacementTest, ADanglingSymbolicLinkGetsItsTargetMade) {
+  std::filesystem::create_directory(dir / "board");
+  ASSERT_EQ(symlink("board/TOPDL.ASC", (dir / "plain.bbs").c_str()), 0);
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_TRUE(S_ISLNK(statusOf(dir / "plain.bbs").st_mode));
+  EXPECT_TRUE(S_ISREG(statusOf(dir / "board/TOPDL.ASC").st_mode));
+  EXPECT_TRUE(isNewPlain(readFile(dir / "board/TOPDL.ASC")));
+  EXPECT_EQ(temporaryFiles(dir / "board"), std::vector<std::string>{});
+}
+
+TEST_F(ReplacementTest, AWritableBulletinInAFolderThatCannotBeWrittenIsWrittenInto) {
+  bool root = geteuid() == 0;  // root ignores folder permissions: the run goes as nobody
+  std::filesystem::create_directory(dir / "board");
+  writeFile(dir / "board/plain.bbs", kOldPlain);
+  writeFile(dir / "board/ansi.bbs", kOldAnsi);
+  for (const char* name : {"board/plain.bbs", "board/ansi.bbs"}) {
+    ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+  }
+  ASSERT_EQ(chmod((dir / "board").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  writeConfig("board/ansi.bbs", "board/plain.bbs");
+  ino_t before = statusOf(dir / "board/plain.bbs").st_ino;
+  ProgramResult result = run(root);
+  if (result.exitStatus == 125) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_TRUE(isNewPlain(readFile(dir / "board/plain.bbs")));
+  EXPECT_EQ(lines(readFile(dir / "board/ansi.bbs")), 20);
+  EXPECT_EQ(statusOf(dir / "board/plain.bbs").st_ino, before);
+}
+
+TEST_F(ReplacementTest, ATemporaryFileOfADeadRunGoesAndOneOfALiveRunStays) {
+  writeOldOutput();
+  // A run that is gone: a process that has ended.
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  std::string deadFile = ".zelvorin-" + std::to_string(dead) + "-1.tmp";
+  writeFile(dir / deadFile, "half a bulletin");
+  // A run that is still going holds its temporary file locked.
+  std::string liveFile;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t live = fork();
+  if (live == 0) {
+    std::string name = ".zelvorin-" + std::to_string(getpid()) + "-1.tmp";
+    int fd = open((dir / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    char done = 1;
+    if (write(ready[1], &done, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char done = 0;
+  ASSERT_EQ(read(ready[0], &done, 1), 1);
+  close(ready[0]);
+  liveFile = ".zelvorin-" + std::to_string(live) + "-1.tmp";
+
+  ProgramResult result = run();
+  kill(live, SIGKILL);
+  waitpid(live, nullptr, 0);
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{liveFile});
+  EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Signals at the built program: the break key ends waits that would not end by themselves, and
+// SIGTERM and SIGHUP stop a run anywhere with their message and status, leaving the three outputs
+// all old or all new and no temporary file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/listing_builder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "support/tmux_pane.h"
+
+namespace {
+
+using namespace testing_support;
+using Clock = std::chrono::steady_clock;
+
+const std::string kTitle = "Zelvorin (V 1.2) By the Zelvorin developers";
+
+bool anyTemporaryFile(const std::string& directory) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename().string().starts_with(".zelvorin-")) return true;
+  }
+  return false;
+}
+
+// Runs the program in an 80x25 pane on a listing that never gives a line, presses Ctrl-C once
+// the scan has begun, and gives how long the program took to end after the key.
+double breakWhileWaiting(const TempDir& terminal, const TempDir& run, const std::string& listing,
+                         int& exitStatus, std::vector<std::string>& rows) {
+  writeFile(run / "cfg.txt", configText(listing, "Heading", "ansi.bbs", "plain.bbs"));
+  std::string command = "env -u COMSPEC LANG=C.UTF-8 " + shellQuote(zelvorinBinary()) +
+                        " cfg.txt 2>" + shellQuote(terminal / "stderr");
+  TmuxPane pane(terminal.path(), run.path(), command);
+  EXPECT_TRUE(pane.waitForText("Analyzing file listing.....", 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well into the wait
+  auto pressed = Clock::now();
+  pane.sendKeys("C-c");
+  while ((exitStatus = pane.exitStatusNow()) < 0 &&
+         Clock::now() - pressed < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+  pane.waitForExit(1);  // lets the pane draw the last bytes
+  rows = pane.rows();
+  return seconds;
+}
+
+TEST(SignalsTest, CtrlCEndsWaitsThatWouldNotEndByThemselves) {
+  struct Case {
+    const char* what;
+    std::string listing;  // made in the run's folder when it is a named pipe
+  } cases[] = {
+      {"a named pipe that no one writes to", "files.lst"},
+      {"a listing that never ends a line", "/dev/zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir terminal, run;
+    if (c.listing == "files.lst") {
+      ASSERT_EQ(mkfifo((run / "files.lst").c_str(), 0644), 0);
+    }
+    writeFile(run / "plain.bbs", "OLD PLAIN\r\n");
+    int exitStatus = -1;
+    std::vector<std::string> rows;
+    double seconds = breakWhileWaiting(terminal, run, c.listing, exitStatus, rows);
+    EXPECT_EQ(exitStatus, 130);
+    // The key, the program's end and the terminal's report take a few milliseconds between them;
+    // the program itself notices the key within 100 ms.
+    EXPECT_LT(seconds, 1.0);
+    std::printf("[ measured ] %s: ended %.0f ms after Ctrl-C\n", c.what, seconds * 1000);
+    EXPECT_EQ(rows[0], kTitle);
+    EXPECT_EQ(rows[2], "Killing old data files.....");
+    EXPECT_EQ(rows[4], "Analyzing file listing.....");
+    EXPECT_EQ(rows[5], "*Break*");
+    EXPECT_EQ(readFile(terminal / "stderr"), "");
+    EXPECT_EQ(readFile(run / "plain.bbs"), "OLD PLAIN\r\n");
+  }
+}
+
+TEST(SignalsTest, SigtermOnATerminalSaysSoAndLeavesTheNormalAttributes) {
+  TempDir terminal, run;
+  ASSERT_EQ(mkfifo((run / "files.lst").c_str(), 0644), 0);
+  writeFile(run / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+  // The shell writes a word after the program ends, in whatever attributes it left.
+  std::string command = "env -u COMSPEC LANG=C.UTF-8 sh -c 'echo $$ > " +
+                        shellQuote(terminal / "pid") + "; exec " + shellQuote(zelvorinBinary()) +
+                        " cfg.txt' 2>" + shellQuote(terminal / "stderr") +
+                        "; status=$?; printf after; (exit $status)";
+  TmuxPane pane(terminal.path(), run.path(), command);
+  ASSERT_TRUE(pane.waitForText("Analyzing file listing.....", 10));
+  pid_t pid = std::stoi(readFile(terminal / "pid"));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(pane.waitForExit(10), 143);
+  EXPECT_EQ(readFile(terminal / "stderr"), "zelvorin: stopped by SIGTERM\n");
+  PaneScreen screen = pane.cells();
+  std::vector<std::string> rows = pane.rows();
+  EXPECT_EQ(rows[4], "Analyzing file listing.....");
+  EXPECT_EQ(rows[5], "after");
+  EXPECT_EQ(screen[5][0].foreground, -1);  // the terminal's own colours again
+  EXPECT_FALSE(screen[5][0].bold);
+}
+
+class StoppedRunTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  const std::map<std::string, std::string> old_ = {{"ansi.bbs", "OLD COLOUR\r\n"},
+                                                   {"plain.bbs", "OLD PLAIN\r\n"},
+                                                   {"zelvorin.dat", "OLD PREVIEW\r\n"}};
+  std::map<std::string, std::string> new_;
+
+  void SetUp() override {
+    // Large enough to take a while: 300,000 files, thinned in one pass.
+    std::string listing;
+    listing.reserve(300000 * 120);
+    for (int i = 0; i < 300000; ++i) {
+      listing += entryLine("F" + std::to_string(i) + ".ZIP") + "\r\n" +
+                 downloadLine(std::to_string(i % 997)) + "\r\n";
+    }
+    writeFile(dir / "files.lst", listing);
+    writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+  }
+  void putOldOutputs() {
+    for (const auto& [name, bytes] : old_) writeFile(dir / name, bytes);
+  }
+  ProgramOptions options() const {
+    ProgramOptions o;
+    o.directory = dir.path();
+    o.arguments = {"cfg.txt"};
+    return o;
+  }
+};
+
+TEST_F(StoppedRunTest, SigtermAndSighupStopARunAnywhereWithTheOutputsAllOldOrAllNew) {
+  putOldOutputs();
+  auto started = Clock::now();
+  ASSERT_EQ(runZelvorin(options()).exitStatus, 0);
+  double runTime = std::chrono::duration<double>(Clock::now() - started).count();
+  for (const auto& [name, bytes] : old_) new_[name] = readFile(dir / name);
+
+  struct Point {
+    double share;  // of the run's time
+    int signal;
+  } points[] = {{0.02, SIGTERM}, {0.25, SIGTERM}, {0.5, SIGHUP},   {0.75, SIGTERM},
+                {0.9, SIGHUP},   {0.97, SIGTERM}, {0.99, SIGTERM}, {1.02, SIGTERM}};
+  int stopped = 0;
+  for (const Point& point : points) {
+    SCOPED_TRACE("after " + std::to_string(point.share) + " of the run, signal " +
+                 std::to_string(point.signal));
+    putOldOutputs();
+    std::filesystem::remove(dir / "file1.dat");
+    RunningProgram program(zelvorinBinary(), options());
+    // Counted from when the run has begun its work: a signal before the program has set itself
+    // up ends it as it ends any program.
+    while (!fileExists(dir / "file1.dat")) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::duration<double>(point.share * runTime));
+    kill(program.pid(), point.signal);
+    ProgramResult result = program.wait();
+    EXPECT_EQ(result.signal, 0);
+    if (result.exitStatus != 0) {
+      ++stopped;
+      EXPECT_EQ(result.exitStatus, 128 + point.signal);
+      EXPECT_EQ(result.standardError, std::string("zelvorin: stopped by ") +
+                                          (point.signal == SIGTERM ? "SIGTERM" : "SIGHUP") + "\n");
+    }
+    bool allOld = true, allNew = true;
+    for (const auto& [name, bytes] : old_) {
+      std::string now = readFile(dir / name);
+      allOld = allOld && now == bytes;
+      allNew = allNew && now == new_[name];
+    }
+    EXPECT_TRUE(allOld || allNew) << "the outputs are neither all old nor all new";
+    if (result.exitStatus == 0) {
+      EXPECT_TRUE(allNew);
+    }
+    EXPECT_FALSE(anyTemporaryFile(dir.path()));
+  }
+  EXPECT_GT(stopped, 0);
+}
+
+TEST_F(StoppedRunTest, RunningOutOfMemoryIsAFailureLikeAnyOther) {
+#ifdef ZELVORIN_SANITIZED
+  GTEST_SKIP() << "the sanitizers need more address space than the limits leave";
+#endif
+  putOldOutputs();
+  int outOfMemory = 0, completed = 0;
+  for (long megabytes = 4; megabytes <= 96; megabytes += 4) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB of address space");
+    putOldOutputs();
+    ProgramOptions o = options();
+    o.addressSpaceLimit = megabytes << 20;
+    ProgramResult result = runZelvorin(o);
+    EXPECT_EQ(result.signal, 0);
+    if (result.exitStatus == 127 &&
+        result.standardError.find("error while loading shared libraries") != std::string::npos) {
+      continue;  // too little for the program to be loaded at all
+    }
+    if (result.exitStatus == 0) {
+      ++completed;
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, "zelvorin: out of memory\n");
+    if (result.standardError != "zelvorin: out of memory\n") continue;
+    ++outOfMemory;
+    for (const auto& [name, bytes] : old_) EXPECT_EQ(readFile(dir / name), bytes) << name;
+    EXPECT_FALSE(anyTemporaryFile(dir.path()));
+  }
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_GT(completed, 0);
+}
+
+}  // namespace

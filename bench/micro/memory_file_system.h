@@ -38,6 +38,8 @@ class MemoryFileSystem : public sys::FileSystem {
   int lockFolder(const std::string& path) override;
   int readLink(const std::string& path, std::string& target) override;
   int processRunning(long id) override;
+  long processId() override { return 1; }
+  sys::HostNames hostNames() const override { return {}; }
 
  private:
   static constexpr int kFd = 3;

@@ -1,10 +1,10 @@
 // The run's one failure rule: any failure ends the run at once, with files closed as they stand.
-#include <cstdio>
 #include <new>
 
 #include "run/run_sequence.h"
 #include "system/break_key.h"
 #include "system/failure.h"
+#include "system/standard_output.h"
 
 namespace run {
 namespace {
@@ -38,11 +38,8 @@ int endEarly(sys::Services& services, const Failure& failure) noexcept {
   } catch (...) {
   }
   if (failure.kind() == Failure::Kind::kBreak) return 130;
-  std::fputs("zelvorin: ", stderr);
-  std::fputs(failure.message().c_str(), stderr);
-  std::fputs("\n", stderr);
-  if (failure.kind() == Failure::Kind::kUsage) std::fputs("usage: zelvorin CONFIG-FILE\n", stderr);
-  std::fflush(stderr);
+  sys::writeErrorLine("zelvorin: ", failure.message());
+  if (failure.kind() == Failure::Kind::kUsage) sys::writeErrorLine("usage: zelvorin CONFIG-FILE");
   return failure.kind() == Failure::Kind::kStopped ? 128 + failure.signal() : 1;
 }
 

@@ -26,7 +26,7 @@ FileIdentity identify(sys::Files& files, std::string role, std::string_view name
   FileIdentity identity;
   identity.role = std::move(role);
   identity.name = std::string(name);
-  if (sys::deviceOf(name) != sys::Device::kNone) return identity;
+  if (files.deviceNamed(name) != sys::Device::kNone) return identity;
   identity.isFile = true;
   sys::FileSystem& fileSystem = files.fileSystem();
   std::string hostPath = files.resolve(name);  // a name that breaks the rules fails here

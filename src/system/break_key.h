@@ -14,8 +14,9 @@ extern volatile std::sig_atomic_t pendingSignal;
 // Throws the Failure for the pending signal; out of line so that checkBreak stays small.
 [[noreturn]] void throwBreak();
 
-// Installs the handlers and remembers the calling thread as the one that runs the program.
-// Safe to call more than once.
+// Installs the handlers and remembers the calling thread as the one that runs the program; the
+// signals of a closed pipe and of a file-size limit are ignored, so that the write that meets them
+// fails instead. Safe to call more than once.
 void installBreakHandler();
 
 // True once a signal has been noted.

@@ -2,11 +2,11 @@
 
 namespace sys {
 
-std::string commandTail(int argc, const char* const* argv) {
+std::string commandTail(const std::vector<std::string>& arguments) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) tail += ' ';
+    tail += arguments[i];
   }
   std::size_t start = tail.find_first_not_of(' ');
   tail.erase(0, start == std::string::npos ? tail.size() : start);

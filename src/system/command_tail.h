@@ -3,9 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace sys {
 
-std::string commandTail(int argc, const char* const* argv);
+std::string commandTail(const std::vector<std::string>& arguments);
 
 }  // namespace sys

@@ -1,9 +1,6 @@
 #include "system/console.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "system/break_key.h"
 #include "system/screen_model.h"
@@ -22,20 +19,6 @@ constexpr auto kFastChanges = 1ms;
 constexpr std::uint32_t kMaxChangesPerClock = 32;
 
 }  // namespace
-
-// ---- FdSink ----
-
-void FdSink::write(std::string_view bytes) {
-  while (!broken_ && !bytes.empty()) {
-    ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      broken_ = true;
-    } else {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-}
 
 // ---- Console ----
 

@@ -25,18 +25,6 @@ class TerminalSink {
   virtual void write(std::string_view bytes) = 0;
 };
 
-// Writes to a file descriptor; once a write fails (a closed pipe, a full disk), later writes are
-// dropped so that the run goes on.
-class FdSink : public TerminalSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  void write(std::string_view bytes) override;
-
- private:
-  int fd_;
-  bool broken_ = false;
-};
-
 class Console {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;

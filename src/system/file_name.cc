@@ -90,15 +90,17 @@ std::string joinParts(const std::string& base, bool absolute, const std::vector<
 std::string childPath(const std::string& directory, std::string_view name) {
   if (directory == ".") return std::string(name);
   std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
+  // "C:" is the current folder of drive C, which takes the name as it is.
+  if (path.empty() || (path.back() != '/' && path.back() != ':')) path += '/';
   path += name;
   return path;
 }
 
 std::string folderOf(const std::string& path) {
+  bool drive = path.size() >= 2 && path[1] == ':';
   std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == std::string::npos) return drive ? path.substr(0, 2) : ".";
+  if (slash == 0 || (drive && slash == 2)) return path.substr(0, slash + 1);
   return path.substr(0, slash);
 }
 
@@ -121,16 +123,31 @@ std::string findPart(FileSystem& fileSystem, const std::string& directory,
   return found ? best : part;
 }
 
-std::string baseFolder(const NameParts& name, const DriveMap& drives) {
-  return name.drive != 0 ? drives.folderOf(name.drive) : std::string();
+std::string baseFolder(const NameParts& name, const DriveMap& drives,
+                       const FileSystem& fileSystem) {
+  if (name.drive == 0) return {};
+  const std::string& mapped = drives.folderOf(name.drive);
+  if (!mapped.empty() || !fileSystem.hostNames().keepsDriveLetters) return mapped;
+  std::string drive = std::string(1, name.drive) + ":";
+  return name.absolute ? drive + "/" : drive;
 }
 
 std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
   NameParts split = splitName(name);
-  std::string path = joinParts(baseFolder(split, drives), split.absolute, {}, 0);
+  std::string path = joinParts(baseFolder(split, drives, fileSystem), split.absolute, {}, 0);
   for (const std::string& part : split.parts)
     path = childPath(path, findPart(fileSystem, path, part));
   return path;
+}
+
+bool isReservedDeviceName(std::string_view part) {
+  std::string base;
+  for (char c : part.substr(0, part.find('.'))) {
+    if (c != ' ') base += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
 }
 
 bool matchesWildcard(std::string_view pattern, std::string_view name) {

@@ -44,21 +44,25 @@ std::string joinParts(const std::string& base, bool absolute, const std::vector<
 // The path of `name` inside `directory` ("." for the current one, "/" for the root).
 std::string childPath(const std::string& directory, std::string_view name);
 
-// The folder that holds `path` ("." when it has no folder part).
+// The folder that holds `path` ("." when it has no folder part, "C:" or "C:/" for a drive's).
 std::string folderOf(const std::string& path);
 
 // Finds `part` in directory `directory`: an exact match wins, else the byte-wise first name that
 // differs only in the case of ASCII letters, else `part` as spelled.
 std::string findPart(FileSystem& fileSystem, const std::string& directory, const std::string& part);
 
-// The host folder a name's parts are found in: the mapped folder of its drive, or empty (the root
-// or the current folder).
-std::string baseFolder(const NameParts& name, const DriveMap& drives);
+// The host folder a name's parts are found in: the mapped folder of its drive; the drive itself
+// ("C:" or "C:/") on a host that keeps drive letters; else empty (the root or the current folder).
+std::string baseFolder(const NameParts& name, const DriveMap& drives, const FileSystem& fileSystem);
 
 // The host path for `name`, each existing part found without regard to case. A drive letter
 // with a mapped folder puts the name below that folder (used as written); any other drive letter
-// is dropped.
+// stays on a host that keeps them and is dropped elsewhere.
 std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives);
+
+// True for a part that names a device on a host with reserved device names: CON, PRN, AUX, NUL,
+// COM1 to COM9 or LPT1 to LPT9, in any case, with or without an extension.
+bool isReservedDeviceName(std::string_view part);
 
 // Whether `name` matches `pattern` with "*" and "?", without regard to ASCII case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);

@@ -27,8 +27,18 @@ struct FileStatus {
   std::uint64_t links = 0;  // the names the file has
 };
 
+// How the host names files, where its rules differ: data that the program's name rules ask for,
+// so that the rules of one host can be tested on another.
+struct HostNames {
+  bool keepsDriveLetters = false;    // "C:" stays in the host path (Windows); else it is dropped
+  bool reservedDeviceNames = false;  // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 are devices
+};
+
 class FileSystem {
  public:
+  // The descriptor that stands for standard input.
+  static constexpr int kStandardInput = 0;
+
   enum class OpenMode {
     kRead,       // an existing file, for reading
     kWrite,      // for writing: created when missing, emptied when present
@@ -73,6 +83,10 @@ class FileSystem {
   virtual int readLink(const std::string& path, std::string& target) = 0;
   // 0 when the process with this id is running, -ESRCH when there is none.
   virtual int processRunning(long id) = 0;
+  // The id of this process, which its temporary files' names carry.
+  virtual long processId() = 0;
+
+  virtual HostNames hostNames() const = 0;
 };
 
 // The real file system of this machine.

@@ -1,7 +1,5 @@
 #include "system/files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -50,14 +48,21 @@ std::string Files::resolve(std::string_view name) {
 
 std::string Files::describe(std::string_view role, std::string_view name) {
   std::string hostPath;
-  if (deviceOf(name) == Device::kNone) {
-    try {
-      hostPath = resolve(name);
-    } catch (const Failure&) {
-      // A name that breaks the rules is shown as written.
-    }
+  try {
+    if (deviceNamed(name) == Device::kNone) hostPath = resolve(name);
+  } catch (const Failure&) {
+    // A name that breaks the rules is shown as written.
   }
   return sys::describe(role, name, hostPath);
+}
+
+Device Files::deviceNamed(std::string_view name) {
+  Device device = deviceOf(name);
+  if (device != Device::kNone || !fileSystem_.hostNames().reservedDeviceNames) return device;
+  for (const std::string& part : splitName(name).parts) {
+    if (isReservedDeviceName(part)) return Device::kOther;
+  }
+  return Device::kNone;
 }
 
 std::string Files::reasonFor(int error, const std::string& hostPath) {
@@ -99,9 +104,9 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
   file->reading = true;
-  Device device = deviceOf(name);
+  Device device = deviceNamed(name);
   if (device == Device::kKeyboard || device == Device::kConsole) {
-    file->fd = STDIN_FILENO;
+    file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;
   } else if (device != Device::kNone) {
     fail("cannot open " + sys::describe(role, name, "") + ": device not available");
@@ -129,7 +134,7 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
-  Device device = deviceOf(name);
+  Device device = deviceNamed(name);
   if (device == Device::kScreen || device == Device::kConsole) {
     console_.beginCommand();
     file->writer = std::make_unique<WriteStream>(console_, file->name);
@@ -283,7 +288,7 @@ void Files::deleteFile(std::string_view pattern) {
   NameParts split = splitName(pattern);
   std::string what = "cannot delete " + quoted(pattern) + ": ";
   if (split.parts.empty()) fail(what + reason(-EISDIR));
-  std::string directory = joinParts(baseFolder(split, drives_), split.absolute, {}, 0);
+  std::string directory = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute, {}, 0);
   for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
     directory = childPath(directory, findPart(fileSystem_, directory, split.parts[i]));
   }

@@ -21,6 +21,10 @@ namespace sys {
 class Console;
 class Replacement;
 
+// The device a name stands for, when its fifth character is a colon and its first four name one.
+enum class Device { kNone, kKeyboard, kScreen, kConsole, kOther };
+Device deviceOf(std::string_view name);
+
 inline constexpr int kMaxTextLength = 32767;
 
 class Files {
@@ -72,6 +76,11 @@ class Files {
   // part found without regard to case). Breaking the name rules is a Failure.
   std::string resolve(std::string_view name);
 
+  // The device `name` stands for: one of the program's device names, or on a host with reserved
+  // device names (CON, NUL, ...) a name with such a part, which is a device not available.
+  // Breaking the name rules is a Failure.
+  Device deviceNamed(std::string_view name);
+
   // The host folders drive letters stand for, from now on.
   void mapDrives(DriveMap drives) { drives_ = std::move(drives); }
   const DriveMap& drives() const { return drives_; }
@@ -109,9 +118,5 @@ std::string readLine(ReadStream& stream);
 // stands in it. Gives false for a line over 32,767 bytes, with `line` as far as it was read.
 // At the end of data it reads an empty line.
 bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen);
-
-// The device a name stands for, when its fifth character is a colon and its first four name one.
-enum class Device { kNone, kKeyboard, kScreen, kConsole, kOther };
-Device deviceOf(std::string_view name);
 
 }  // namespace sys

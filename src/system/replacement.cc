@@ -1,7 +1,5 @@
 #include "system/replacement.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -53,7 +51,10 @@ long temporaryOwner(const std::string& name) {
 
 Replacement::Replacement(Files& files, const std::string& hostPath, std::string name,
                          std::string what)
-    : files_(files), fileSystem_(files.fileSystem()), name_(std::move(name)), what_(std::move(what)) {
+    : files_(files),
+      fileSystem_(files.fileSystem()),
+      name_(std::move(name)),
+      what_(std::move(what)) {
   prepare(hostPath);
 }
 
@@ -99,7 +100,7 @@ void Replacement::removeStaleTemporaries(const std::string& folder) {
   if (fileSystem_.list(folder, names) < 0) return;
   for (const std::string& name : names) {
     long owner = temporaryOwner(name);
-    if (owner == 0 || owner == static_cast<long>(getpid())) continue;
+    if (owner == 0 || owner == fileSystem_.processId()) continue;
     if (fileSystem_.processRunning(owner) != -ESRCH) continue;
     // Its run is gone; unless another holds it (a run in another process space), it is left over.
     std::string path = childPath(folder, name);
@@ -117,7 +118,7 @@ bool Replacement::makeTemporary(const std::string& folder) {
   std::string path;
   for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
     std::string temporary(kTemporaryPrefix);
-    temporary += std::to_string(getpid()) + "-" + std::to_string(++serial);
+    temporary += std::to_string(fileSystem_.processId()) + "-" + std::to_string(++serial);
     temporary += kTemporarySuffix;
     path = childPath(folder, temporary);
     fd = fileSystem_.open(path, FileSystem::OpenMode::kCreateNew, permissions);
@@ -155,8 +156,8 @@ void Replacement::complete(const std::string& bytes) {
 
 void Replacement::writeInto(const std::string& path, const std::string& bytes, bool create) {
   std::string what = "cannot write " + quoted(name_) + ": ";
-  int fd = fileSystem_.open(path, create ? FileSystem::OpenMode::kCreateNew
-                                         : FileSystem::OpenMode::kWrite);
+  int fd = fileSystem_.open(
+      path, create ? FileSystem::OpenMode::kCreateNew : FileSystem::OpenMode::kWrite);
   if (fd < 0) fail(what + files_.reasonFor(fd, path));
   int error = 0;
   if (ssize_t n = fileSystem_.write(fd, bytes.data(), bytes.size()); n < 0) {

@@ -1,15 +1,14 @@
 #include "system/today_text.h"
 
 #include <cstdio>
-#include <ctime>
+
+#include "system/local_date.h"
 
 namespace sys {
 
 std::string todayText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return dateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  LocalDate today = localDate();
+  return dateText(today.year, today.month, today.day);
 }
 
 std::string dateText(int year, int month, int day) {

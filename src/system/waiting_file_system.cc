@@ -69,8 +69,7 @@ int WaitingFileSystem::syncFolder(const std::string& path) {
   return inner_.syncFolder(path);
 }
 
-int WaitingFileSystem::setOwner(const std::string& path, std::uint32_t owner,
-                                std::uint32_t group) {
+int WaitingFileSystem::setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
   ConsoleWait wait(console_);
   return inner_.setOwner(path, owner, group);
 }

@@ -30,6 +30,8 @@ class WaitingFileSystem : public FileSystem {
   int lockFolder(const std::string& path) override;
   int readLink(const std::string& path, std::string& target) override;
   int processRunning(long id) override;
+  long processId() override { return inner_.processId(); }
+  HostNames hostNames() const override { return inner_.hostNames(); }
 
  private:
   FileSystem& inner_;

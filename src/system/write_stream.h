@@ -1,6 +1,6 @@
 // The buffered bytes going to one file opened for writing, to the console when the file is a
-// console device, or to memory. Appending is inline; the file system is called once per full buffer and at
-// flush().
+// console device, or to memory. Appending is inline; the file system is called once per full buffer
+// and at flush().
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ class RecordingFileSystem : public sys::FileSystem {
   int lockFolder(const std::string& path) override;
   int readLink(const std::string& path, std::string& target) override;
   int processRunning(long id) override;
+  long processId() override { return real_.processId(); }
+  // The host's naming rules, or those given to namesAs().
+  sys::HostNames hostNames() const override { return hostNames_.value_or(real_.hostNames()); }
+  // Names files as a host with `names` does, for tests of another host's rules.
+  void namesAs(sys::HostNames names) { hostNames_ = names; }
 
  private:
   // Counts the call; gives the injected errno (negative) or 0.
@@ -74,6 +80,7 @@ class RecordingFileSystem : public sys::FileSystem {
   std::set<int> open_;
   std::map<int, std::string> names_;
   std::vector<std::string> log_;
+  std::optional<sys::HostNames> hostNames_;
 };
 
 }  // namespace testing_support

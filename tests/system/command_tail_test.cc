@@ -6,19 +6,17 @@ namespace {
 
 TEST(CommandTailTest, JoinsArgumentsDropsLeadingBlanksAndUpperCasesLetters) {
   struct Case {
-    std::vector<const char*> argv;
+    std::vector<std::string> arguments;
     std::string tail;
   } cases[] = {
-      {{"zelvorin"}, ""},
-      {{"zelvorin", "  cfg.txt"}, "CFG.TXT"},
-      {{"zelvorin", "my cfg.txt "}, "MY CFG.TXT "},  // inner and trailing blanks stay
-      {{"zelvorin", "a", "b"}, "A B"},
-      {{"zelvorin", "--help"}, "--HELP"},
-      {{"zelvorin", "\xe4x"}, "\xe4X"},  // only a to z change
+      {{}, ""},
+      {{"  cfg.txt"}, "CFG.TXT"},
+      {{"my cfg.txt "}, "MY CFG.TXT "},  // inner and trailing blanks stay
+      {{"a", "b"}, "A B"},
+      {{"--help"}, "--HELP"},
+      {{"\xe4x"}, "\xe4X"},  // only a to z change
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(sys::commandTail(static_cast<int>(c.argv.size()), c.argv.data()), c.tail);
-  }
+  for (const Case& c : cases) EXPECT_EQ(sys::commandTail(c.arguments), c.tail);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system/standard_output.h"
 #include "system/terminal_parser.h"
 
 namespace sys {
@@ -135,10 +136,11 @@ TEST_F(ConsoleTest, FinishResetsTheAttributesLast) {
   expectShows(terminal(), console_.screen());
 }
 
-TEST(FdSinkTest, WritesEverythingAndSurvivesAFailedWrite) {
+TEST(StandardOutputTest, WritesEverythingAndSurvivesAFailedWrite) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  FdSink sink(pipeEnds[1]);
+  StandardOutput sink(pipeEnds[1]);
+  EXPECT_EQ(sink.output(), Console::Output::kPlainText);  // a pipe is no terminal
   std::string bytes(10000, 'x');
   sink.write(bytes);
   close(pipeEnds[1]);
@@ -150,7 +152,7 @@ TEST(FdSinkTest, WritesEverythingAndSurvivesAFailedWrite) {
 
   int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  FdSink broken(full);
+  StandardOutput broken(full);
   broken.write("lost");  // fails; the run goes on
   broken.write("dropped");
   close(full);

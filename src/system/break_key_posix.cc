@@ -1,10 +1,9 @@
-#include "system/break_key.h"
-
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "system/break_key.h"
 #include "system/failure.h"
 
 namespace sys {
@@ -39,6 +38,10 @@ void install(int signal, void (*handler)(int)) {
 void installBreakHandler() {
   programThread = pthread_self();
   haveProgramThread = 1;
+  // A terminal that goes away or a file-size limit must end in a reported failure of the write,
+  // not in a signal.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) install(signal, onSignal);
   install(kWakeSignal, onWake);
 }

@@ -2,8 +2,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +147,10 @@ class HostFileSystem : public FileSystem {
     target.assign(buffer, static_cast<std::size_t>(n));
     return 0;
   }
+
+  long processId() override { return static_cast<long>(::getpid()); }
+
+  HostNames hostNames() const override { return HostNames{}; }
 
   int processRunning(long id) override {
     if (::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM) return 0;

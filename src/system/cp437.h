@@ -1,0 +1,21 @@
+// Code page 437, the character set of every name and text of the program, and Unicode: the glyph
+// of each byte, and names converted to the UTF-16 of a host that names files so (and back).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// The Unicode code point of the glyph the PC shows for `byte` (0x00 as a blank, 0x01 as a face).
+char16_t glyphOfCp437(unsigned char byte);
+
+// The character `byte` stands for in a name or a text: ASCII below 0x80, the glyph above.
+char16_t unicodeOfCp437(unsigned char byte);
+
+std::u16string cp437ToUtf16(std::string_view bytes);
+
+// Each UTF-16 unit that code page 437 has as its byte, any other as "?".
+std::string utf16ToCp437(std::u16string_view text);
+
+}  // namespace sys

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "support/fake_services.h"
+#include "system/break_key.h"
 #include "system/failure.h"
 
 namespace {
@@ -261,6 +262,30 @@ TEST_F(FilesTest, ReplacingWithTheSameBytesLeavesTheOldFileUntouched) {
   struct stat after;
   stat(fx.path("same.txt").c_str(), &after);
   EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
+}
+
+TEST_F(FilesTest, AStopSignalNotedWhileTheLastFileIsCompletedReplacesNone) {
+  writeFile(fx.path("first.txt"), "old");
+  writeFile(fx.path("last.txt"), "old");
+  files.openForWriting(1, "first.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "new");
+  files.closeFile(1);
+  // The signal comes while the last file's bytes are flushed to stable storage.
+  fx.fileSystem.hookAt(testing_support::Operation::kSync, 2, [] { sys::noteSignal(SIGTERM); });
+  files.openForWriting(1, "last.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "new");
+  files.closeFile(1);
+  try {
+    files.putInPlace();
+    ADD_FAILURE() << "the signal was not noticed";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), Failure::Kind::kStopped);
+  }
+  sys::clearBreak();
+  files.closeAll(false);
+  EXPECT_EQ(readFile(fx.path("first.txt")), "old");
+  EXPECT_EQ(readFile(fx.path("last.txt")), "old");
   EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
 }
 

@@ -53,7 +53,10 @@ long temporaryOwner(const std::string& name) {
 
 Replacement::Replacement(Files& files, const std::string& hostPath, std::string name,
                          std::string what)
-    : files_(files), fileSystem_(files.fileSystem()), name_(std::move(name)), what_(std::move(what)) {
+    : files_(files),
+      fileSystem_(files.fileSystem()),
+      name_(std::move(name)),
+      what_(std::move(what)) {
   prepare(hostPath);
 }
 
@@ -74,7 +77,13 @@ std::string Replacement::followLink(const std::string& hostPath) {
   }
   std::string canonical;
   if (fileSystem_.realPath(path, canonical) == 0) return canonical;
-  return path;  // nothing there yet: the file is made where the link points
+  // Nothing there yet: the file is made where the link points, named by its folder's real path
+  // as an existing one is, so that each folder is synced once and messages name it plainly.
+  std::string folder;
+  if (fileSystem_.realPath(folderOf(path), folder) == 0) {
+    return childPath(folder, path.substr(path.rfind('/') + 1));
+  }
+  return path;
 }
 
 void Replacement::prepare(const std::string& hostPath) {
@@ -155,8 +164,8 @@ void Replacement::complete(const std::string& bytes) {
 
 void Replacement::writeInto(const std::string& path, const std::string& bytes, bool create) {
   std::string what = "cannot write " + quoted(name_) + ": ";
-  int fd = fileSystem_.open(path, create ? FileSystem::OpenMode::kCreateNew
-                                         : FileSystem::OpenMode::kWrite);
+  int fd = fileSystem_.open(
+      path, create ? FileSystem::OpenMode::kCreateNew : FileSystem::OpenMode::kWrite);
   if (fd < 0) fail(what + files_.reasonFor(fd, path));
   int error = 0;
   if (ssize_t n = fileSystem_.write(fd, bytes.data(), bytes.size()); n < 0) {

@@ -40,6 +40,8 @@ class Replacement {
  private:
   // Decides how the target is replaced and makes the temporary file.
   void prepare(const std::string& hostPath);
+  // The target's canonical path, symbolic links followed; for a file not there yet, its folder's
+  // canonical path and its name.
   std::string followLink(const std::string& hostPath);
   void removeStaleTemporaries(const std::string& folder);
   bool makeTemporary(const std::string& folder);
@@ -53,12 +55,12 @@ class Replacement {
   std::string targetPath_;
   bool targetExisted_ = false;
   FileStatus targetStatus_;
-  bool inPlace_ = false;        // written into the target instead of renamed over it
-  std::string temporaryPath_;   // empty when there is none
-  int temporaryFd_ = -1;        // held open, and locked, until the temporary file is renamed
+  bool inPlace_ = false;       // written into the target instead of renamed over it
+  std::string temporaryPath_;  // empty when there is none
+  int temporaryFd_ = -1;       // held open, and locked, until the temporary file is renamed
   std::string newBytes_;
   std::string oldBytes_;
-  bool replaced_ = false;       // putInPlace() changed the target
+  bool replaced_ = false;  // putInPlace() changed the target
 };
 
 // The name of a temporary file of this program ("." + "zelvorin-PID-N.tmp"), and the process id

@@ -195,6 +195,8 @@ void Files::closeFile(int number) {
 }
 
 void Files::putInPlace() {
+  // A break or a stop signal noted while the last of them was completed replaces none of them.
+  checkBreak();
   std::vector<std::string> folders;
   std::size_t done = 0;
   try {

@@ -50,6 +50,8 @@ class Files {
   // Puts every file written whole since the last call in place, together: each one whose bytes
   // differ from its target's replaces the target, and the folders of the renames are synced. A
   // failure on the way brings back the targets replaced so far, as far as the system lets it.
+  // A break or a stop signal noted before it replaces none of them; one noted during it is left
+  // for the run's next step to notice.
   void putInPlace();
   // Closes every open file as closeFile does. Files written whole are abandoned (their targets
   // stay as they were), unless the run has `completed`, when those waiting are put in place.

@@ -75,7 +75,13 @@ std::string Replacement::followLink(const std::string& hostPath) {
   }
   std::string canonical;
   if (fileSystem_.realPath(path, canonical) == 0) return canonical;
-  return path;  // nothing there yet: the file is made where the link points
+  // Nothing there yet: the file is made where the link points, named by its folder's real path
+  // as an existing one is, so that each folder is synced once and messages name it plainly.
+  std::string folder;
+  if (fileSystem_.realPath(folderOf(path), folder) == 0) {
+    return childPath(folder, path.substr(path.rfind('/') + 1));
+  }
+  return path;
 }
 
 void Replacement::prepare(const std::string& hostPath) {

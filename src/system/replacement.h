@@ -40,6 +40,8 @@ class Replacement {
  private:
   // Decides how the target is replaced and makes the temporary file.
   void prepare(const std::string& hostPath);
+  // The target's canonical path, symbolic links followed; for a file not there yet, its folder's
+  // canonical path and its name.
   std::string followLink(const std::string& hostPath);
   void removeStaleTemporaries(const std::string& folder);
   bool makeTemporary(const std::string& folder);

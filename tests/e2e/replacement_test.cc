@@ -82,6 +82,8 @@ std::vector<std::string> tracedCalls(const TempDir& dir, const std::string& trac
   options.arguments = {"cfg.txt"};
   options.wrapper = {"strace", "-f",  "-y", "-qq",
                      "-o",     trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
+  // A sanitized program's leak check traces the program itself, which a traced one cannot.
+  options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
   ProgramResult result = runZelvorin(options);
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   std::vector<std::string> calls;

@@ -1,20 +1,39 @@
 // The fault matrix: the whole run over a listing that needs thinning, once for every cell of
-// phase x operation, with one call failing: the first, a middle and the last call of each file
-// operation that a clean run makes in each phase, and each start of the command interpreter.
-// Each run must end at that point with exit status 1, one message line naming the file and the
-// reason, the progress rows shown up to that point and no later ones, and the files as the calls
-// before the failure left them: work files removed, complete or closed with what reached them,
-// bulletins old until their new file is renamed over them, no temporary file. Calls made by the
-// built-in COPY and TYPE are the commands' own business: their reports go to the screen and the run
-// goes on, and a copy that leaves "file1.dat" without the kept records ends the run through that
-// check.
+// phase x column, where a column is one of three things:
+//  - a file operation, with one call failing: the first, a middle and the last call of that
+//    operation that a clean run makes in the phase;
+//  - "start", the command interpreter failing to start: each command of the phase;
+//  - SIGTERM or SIGHUP, noted just before the first, a middle and the last call of the phase.
+// A failing call ends the run at that point with exit status 1, one message line naming the file
+// (or the folder) and the reason, the progress rows shown up to that point and no later ones, and
+// the work files as the calls before the failure left them: removed, complete, or closed with what
+// reached them. A stop signal ends the run at the next step with exit status 128 plus its number,
+// "zelvorin: stopped by SIGTERM" (or SIGHUP) and no "*Break*", the work files holding the start of
+// what they would hold.
+// The plain bulletin, the colour bulletin and the preview copy are replaced together: all three
+// stay old after anything that ends the run before or while they are put in place (a target
+// replaced already is brought back), and are all new once they are. No temporary file is ever
+// left, and every descriptor is closed.
+// Some failures the run gets past, and then it completes: a folder listed while a name is looked
+// up (the name is used as spelled), the lock of a temporary file, and, while the outputs are put
+// in place, reading an old target (its bytes then count as different), closing a temporary file,
+// and removing one whose bytes are the target's (it is renamed over the target instead). Calls
+// made by the built-in COPY and TYPE are the commands' own business: their reports go to the
+// screen and the run goes on, and a copy that leaves "file1.dat" without the kept records ends the
+// run through that check.
 //
-// ZELVORIN_PRINT_FAULT_MATRIX=1 prints the table of cells tried and passed.
+// The matrix is run for two boards: one with the built-in interpreter, whose old colour bulletin
+// already holds the bytes a run makes (so it is left as it is, not renamed), and one with an
+// external interpreter (every thinning pass runs) and no colour bulletin yet (so it is made, and
+// removed again when the others are brought back).
+//
+// ZELVORIN_PRINT_FAULT_MATRIX=1 prints the table of cells tried and passed for each board.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +47,7 @@
 #include "support/failing_interpreter.h"
 #include "support/fake_services.h"
 #include "support/listing_builder.h"
+#include "system/break_key.h"
 #include "system/failure.h"
 
 namespace {
@@ -39,27 +59,51 @@ using testing_support::writeFile;
 
 // ---- The phases of a run and the columns of the matrix -------------------------------------
 
-enum Phase { kConfig, kClearing, kScan, kCounting, kThinning, kRanking, kPlain, kColour, kPreview };
-constexpr int kPhases = 9;
-const char* const kPhaseNames[kPhases] = {"configuration",  "clearing",        "listing scan",
-                                          "counting",       "thinning",        "ranking",
-                                          "plain bulletin", "colour bulletin", "preview"};
+enum Phase {
+  kConfig,    // reading the configuration, checking the paths, locking the working folder
+  kClearing,  // the work files cleared
+  kScan,
+  kCounting,  // the records of "file1.dat" counted
+  kThinning,
+  kRanking,
+  kPlain,  // each output written under its temporary name
+  kColour,
+  kPreview,
+  kInPlace,  // the three put in place together
+  kShown,    // "type zelvorin.dat"
+};
+constexpr int kPhases = 11;
+const char* const kPhaseNames[kPhases] = {
+    "configuration",  "clearing",        "listing scan", "counting",     "thinning",     "ranking",
+    "plain bulletin", "colour bulletin", "preview copy", "put in place", "preview shown"};
 
-// Columns 0 to 7 are the file operations, column 8 the start of the command interpreter.
-constexpr int kColumns = 9;
-constexpr int kStart = 8;
-constexpr Operation kOperations[kStart] = {
-    Operation::kOpenRead, Operation::kOpenWrite, Operation::kRead,   Operation::kWrite,
-    Operation::kClose,    Operation::kRemove,    Operation::kRename, Operation::kList};
+// The file operations a run makes, each with the errno its failure is given; then the start of
+// the command interpreter and the two stop signals.
+struct FileColumn {
+  Operation operation;
+  int error;
+};
+constexpr FileColumn kFileColumns[] = {
+    {Operation::kOpenRead, EACCES}, {Operation::kOpenWrite, ENOSPC}, {Operation::kRead, EIO},
+    {Operation::kWrite, ENOSPC},    {Operation::kClose, EIO},        {Operation::kRemove, EACCES},
+    {Operation::kRename, EIO},      {Operation::kList, EIO},         {Operation::kSync, EIO},
+    {Operation::kLock, ENOLCK},     {Operation::kTryLock, ENOLCK}};
+constexpr int kStart = std::size(kFileColumns);
+constexpr int kStartError = ENOENT;
+constexpr int kSigterm = kStart + 1;
+constexpr int kSighup = kStart + 2;
+constexpr int kColumns = kStart + 3;
+
+bool isFileColumn(int column) { return column < kStart; }
+bool isSignalColumn(int column) { return column == kSigterm || column == kSighup; }
+int signalOf(int column) { return column == kSigterm ? SIGTERM : SIGHUP; }
+Operation operationOf(int column) { return kFileColumns[column].operation; }
+int errorOf(int column) { return kFileColumns[column].error; }
 
 const char* columnName(int column) {
-  return column == kStart ? "start" : testing_support::operationName(kOperations[column]);
-}
-
-// The errno each column's failure is given.
-int errorOf(int column) {
-  constexpr int kErrors[kColumns] = {EACCES, ENOSPC, EIO, ENOSPC, EIO, EACCES, EIO, EIO, ENOENT};
-  return kErrors[column];
+  if (isFileColumn(column)) return testing_support::operationName(operationOf(column));
+  if (column == kStart) return "start";
+  return sys::signalName(signalOf(column));
 }
 
 // ---- The fixture ----------------------------------------------------------------------------
@@ -109,15 +153,28 @@ const std::map<std::string, std::string> kOldWorkFiles = {{"file1.dat", "\"OLD1.
                                                           {"file3.dat", "\"01-01-1990\"\r\n"},
                                                           {"file4.dat", "\"OLD4.ZIP    \",4\r\n"}};
 const char* const kWorkFiles[] = {"file1.dat", "file2.dat", "file3.dat", "file4.dat"};
+// The outputs as the configuration and the program name them, in the order they are written.
+const char* const kOutputs[] = {"plain.bbs", "ansi.bbs", "zelvorin.dat"};
 
 const std::string kTitle = "Zelvorin (V 1.2) By the Zelvorin developers";
 const std::string kComspec = "/bin/command.com";
+// Stands for the run's working folder (canonical) in an expected message.
+const std::string kFolder = "<folder>";
+
+struct Board {
+  const char* title;
+  bool external;          // the interpreter acts as an external one: every thinning pass runs
+  std::string oldColour;  // the old colour bulletin; none when empty
+};
 
 // ---- One run --------------------------------------------------------------------------------
 
+// What one run meets: the `n`-th call of a file operation fails, the `n`-th command fails to
+// start, or a stop signal is noted just before the `n`-th call of `operation`.
 struct Fault {
-  int column;  // kStart: the n-th command fails to start
+  int column;
   int n;
+  Operation operation = Operation::kOpenRead;  // for a signal
 };
 
 struct Command {
@@ -127,6 +184,7 @@ struct Command {
 
 struct Outcome {
   bool external = false;  // the run's interpreter acted as an external one
+  std::string folder;     // the working folder, canonical
   int status = -1;
   std::string errors;
   std::array<std::string, 26> rows;  // 1 to 25, without trailing blanks
@@ -138,13 +196,13 @@ struct Outcome {
 };
 
 // Runs the program in a fresh directory holding the listing, the configuration, the old work
-// files and the old bulletins. The old colour bulletin is `oldColour` (none when empty).
-Outcome runOnce(bool external, const std::string& oldColour, std::optional<Fault> fault) {
+// files and the board's old bulletins.
+Outcome runOnce(const Board& board, std::optional<Fault> fault) {
   FakeServices fx(512);
   auto owned = std::make_unique<FailingInterpreter>(
       sys::makeBuiltInInterpreter(fx.files, fx.console), kComspec);
   FailingInterpreter& interpreter = *owned;
-  if (external) interpreter.actAsExternal();
+  if (board.external) interpreter.actAsExternal();
   fx.setInterpreter(std::move(owned));
 
   writeFile(fx.path("files.lst"), listing());
@@ -152,26 +210,31 @@ Outcome runOnce(bool external, const std::string& oldColour, std::optional<Fault
   for (const auto& [name, bytes] : kOldWorkFiles) writeFile(fx.path(name), bytes);
   writeFile(fx.path("plain.bbs"), kOldPlain);
   writeFile(fx.path("zelvorin.dat"), kOldPreview);
-  if (!oldColour.empty()) writeFile(fx.path("ansi.bbs"), oldColour);
+  if (!board.oldColour.empty()) writeFile(fx.path("ansi.bbs"), board.oldColour);
   struct stat colourBefore {};
   ::stat(fx.path("ansi.bbs").c_str(), &colourBefore);
 
   Outcome run;
-  run.external = external;
+  run.external = board.external;
+  run.folder = std::filesystem::canonical(fx.dir.path());
   interpreter.observe([&](std::string_view line, bool finished) {
     std::size_t at = fx.fileSystem.log().size();
     if (!finished) run.commands.push_back({std::string(line), at, at});
     run.commands.back().end = at;
   });
   if (fault && fault->column == kStart) {
-    interpreter.failAt(fault->n, errorOf(kStart));
+    interpreter.failAt(fault->n, kStartError);
+  } else if (fault && isSignalColumn(fault->column)) {
+    int signal = signalOf(fault->column);
+    fx.fileSystem.hookAt(fault->operation, fault->n, [signal] { sys::noteSignal(signal); });
   } else if (fault) {
-    fx.fileSystem.failAt(kOperations[fault->column], fault->n, errorOf(fault->column));
+    fx.fileSystem.failAt(operationOf(fault->column), fault->n, errorOf(fault->column));
   }
 
   testing::internal::CaptureStderr();
   run.status = run::runProgram(fx.services(), "CFG.TXT");
   run.errors = testing::internal::GetCapturedStderr();
+  sys::clearBreak();  // a signal the run never noticed must not reach the next one
 
   for (int row = 1; row <= 25; ++row) run.rows[row] = fx.trimmedRow(row);
   run.log = fx.fileSystem.log();
@@ -187,49 +250,73 @@ Outcome runOnce(bool external, const std::string& oldColour, std::optional<Fault
   return run;
 }
 
-// ---- The calls of a clean run, by phase -----------------------------------------------------
+// ---- The calls of a run ---------------------------------------------------------------------
 
 struct Call {
-  int column;
-  int n;             // the how-manieth call of its operation
-  std::string path;  // as logged (for a rename, the file renamed)
-  Phase phase;
+  int column = 0;
+  int n = 0;             // the how-manieth call of its operation
+  std::string path;      // as logged (for a rename, the file renamed)
   int command = -1;      // the command that made it, or -1
   bool reading = false;  // on a file open for reading
+  Phase phase = kConfig;
+  std::string output;  // the output it is about (its temporary file or its target), or empty
 };
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 bool isTemporary(const std::string& path) { return path.find(".zelvorin-") != std::string::npos; }
-bool isOpen(const Call& call) { return call.column <= 1; }
+bool isOutput(const std::string& name) {
+  return name == kOutputs[0] || name == kOutputs[1] || name == kOutputs[2];
+}
+bool is(const Call& call, Operation operation) {
+  return isFileColumn(call.column) && operationOf(call.column) == operation;
+}
+bool isOpen(const Call& call) {
+  return is(call, Operation::kOpenRead) || is(call, Operation::kOpenWrite);
+}
+bool isCopy(const Command& command) { return command.line.rfind("copy", 0) == 0; }
 
-// Tells each call of the clean run's log its phase, from the files the phases use and the
-// order they use them in.
-std::vector<Call> classify(const Outcome& clean) {
+// The calls of a run's log: each with its column, its count and the command that made it.
+std::vector<Call> callsOf(const Outcome& run) {
   std::vector<Call> calls;
   std::map<int, int> counts;
-  for (std::size_t i = 0; i < clean.log.size(); ++i) {
-    const std::string& entry = clean.log[i];
+  std::map<std::string, bool> openForReading;
+  for (std::size_t i = 0; i < run.log.size(); ++i) {
+    const std::string& entry = run.log[i];
     std::string operation = entry.substr(0, entry.find(' '));
     std::string path = entry.substr(entry.find(' ') + 1);
     int column = 0;
     while (column < kStart && operation != columnName(column)) ++column;
-    if (kOperations[column] == Operation::kRename) path = path.substr(0, path.find(' '));
-    Call call{column, ++counts[column], path, kConfig};
-    for (std::size_t c = 0; c < clean.commands.size(); ++c) {
-      if (i >= clean.commands[c].begin && i < clean.commands[c].end) call.command = int(c);
+    EXPECT_LT(column, kStart) << "a call the matrix has no column for: " << entry;
+    if (column == kStart) continue;
+    if (operationOf(column) == Operation::kRename) path = path.substr(0, path.find(' '));
+    Call call;
+    call.column = column;
+    call.n = ++counts[column];
+    call.path = path;
+    for (std::size_t c = 0; c < run.commands.size(); ++c) {
+      if (i >= run.commands[c].begin && i < run.commands[c].end) call.command = int(c);
     }
+    if (isOpen(call)) openForReading[path] = is(call, Operation::kOpenRead);
+    call.reading = openForReading[path] && !is(call, Operation::kOpenWrite);
     calls.push_back(call);
   }
+  return calls;
+}
 
+// Tells each call of the clean run its phase, from the files the phases use and the order they
+// use them in, and the output it is about.
+void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
   Phase current = kConfig;
   int temporaries = 0;
-  std::map<std::string, bool> openForReading;
+  std::map<std::string, std::string> outputOfTemporary;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     Call& call = calls[i];
     std::string name = baseName(call.path);
-    bool write = call.column == 1;
+    bool write = is(call, Operation::kOpenWrite);
     if (call.command >= 0) {
-      current = clean.commands[call.command].line.rfind("copy", 0) == 0 ? kThinning : kPreview;
+      current = isCopy(clean.commands[call.command]) ? kThinning : kShown;
+    } else if (current == kPreview && is(calls[i - 1], Operation::kSync)) {
+      current = kInPlace;  // the preview is complete: the three go in place
     } else if (isOpen(call)) {
       if (name == "cfg.txt") {
         current = kConfig;
@@ -247,28 +334,31 @@ std::vector<Call> classify(const Outcome& clean) {
         for (std::size_t j = i + 1; j < calls.size(); ++j) {
           if (!isOpen(calls[j]) || calls[j].command >= 0) continue;
           std::string next = baseName(calls[j].path);
-          if (calls[j].column == 1 && next == "file2.dat") current = kThinning;
-          if (calls[j].column == 1 && next == "file4.dat") current = kRanking;
+          if (is(calls[j], Operation::kOpenWrite) && next == "file2.dat") current = kThinning;
+          if (is(calls[j], Operation::kOpenWrite) && next == "file4.dat") current = kRanking;
           break;
         }
       } else if (name == "file4.dat") {
         current = kRanking;
       } else if (write && isTemporary(call.path)) {
+        outputOfTemporary[call.path] = kOutputs[temporaries];
         current = std::array{kPlain, kColour, kPreview}[temporaries++];
       }
     }
     call.phase = current;
-    if (isOpen(call)) openForReading[call.path] = !write;
-    call.reading = openForReading[call.path] && !write;
+    if (isTemporary(call.path)) {
+      call.output = outputOfTemporary[call.path];
+    } else if (call.command < 0 && isOutput(name)) {
+      call.output = name;
+    }
   }
   // A directory is listed while a name is looked up for the call that follows.
   for (std::size_t i = calls.size(); i-- > 0;) {
-    if (kOperations[calls[i].column] == Operation::kList && i + 1 < calls.size()) {
+    if (is(calls[i], Operation::kList) && i + 1 < calls.size()) {
       calls[i].phase = calls[i + 1].phase;
       calls[i].command = calls[i + 1].command;
     }
   }
-  return calls;
 }
 
 // ---- What a cell must show ------------------------------------------------------------------
@@ -277,7 +367,7 @@ struct Cell {
   Phase phase;
   int column;
   int n;
-  std::size_t at;  // the log position of the failing call (of the command's start)
+  std::size_t at;  // the log position of the call (of the command's start)
 };
 
 enum class End { kFailure, kCopyHadNoEffect, kCompletes };
@@ -286,72 +376,83 @@ struct Expectation {
   End end = End::kFailure;
   std::string name;    // the file the message names, in quotes
   std::string reason;  // the message's end, after ": "; empty when not checked
+  std::string exact;   // the whole message line, where it is checked whole
   bool usage = false;
-  bool readOnly = false;  // a file only read: the message may not speak of writing it
+  bool readOnly = false;             // a file only read: the message may not speak of writing it
+  bool outputsNew = false;           // the three outputs are all new afterwards
+  bool colourMayBeReplaced = false;  // with the same bytes: a tolerated failure on its way
 };
 
 // The name a failing call's file has in the message: as the program or the configuration spells
 // it, the target for a temporary file.
 std::string messageName(const Call& call) {
-  if (isTemporary(call.path)) {
-    return call.phase == kPlain ? "plain.bbs" : call.phase == kColour ? "ansi.bbs" : "zelvorin.dat";
-  }
+  if (!call.output.empty()) return call.output;
   std::string name = baseName(call.path);
   return name == "cfg.txt" ? "CFG.TXT" : name;
+}
+
+std::string reasonOf(int error) { return std::strerror(error); }
+
+// A failure the run gets past (see the top of this file).
+bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
+  const Call& call = calls[at];
+  if (is(call, Operation::kList)) {
+    // Only the configuration file, which the command line spells in capitals, is then not found.
+    return !(at + 1 < calls.size() && is(calls[at + 1], Operation::kOpenRead) &&
+             baseName(calls[at + 1].path) == "cfg.txt");
+  }
+  if (is(call, Operation::kTryLock)) return true;
+  return call.phase == kInPlace && !is(call, Operation::kRename) && !is(call, Operation::kSync);
 }
 
 Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, const Outcome& clean) {
   Expectation e;
   if (cell.column == kStart) {
-    e.name = kComspec;
-    e.reason = std::strerror(errorOf(kStart));
+    e.exact = "zelvorin: cannot start command interpreter " + sys::quoted(kComspec) + ": " +
+              reasonOf(kStartError);
+    e.outputsNew = cell.phase == kShown;  // the type comes after the outputs are in place
     return e;
   }
   const Call& call = calls[cell.at];
-  Operation operation = kOperations[cell.column];
   if (call.command >= 0) {
     const Command& command = clean.commands[call.command];
-    if (command.line.rfind("type", 0) == 0) {
+    if (!isCopy(command)) {
       e.end = End::kCompletes;  // TYPE's failures are its own report on the screen
+      e.outputsNew = true;
       return e;
     }
     // The copy has taken effect once its last write to "file1.dat" is done.
     std::size_t lastWrite = command.begin;
     for (std::size_t i = command.begin; i < command.end; ++i) {
-      if (kOperations[calls[i].column] == Operation::kWrite) lastWrite = i;
+      if (is(calls[i], Operation::kWrite)) lastWrite = i;
     }
     e.end = cell.at > lastWrite ? End::kCompletes : End::kCopyHadNoEffect;
+    e.outputsNew = e.end == End::kCompletes;
     return e;
   }
-  if (operation == Operation::kList) {
-    // A name that exists as spelled needs no listing; one created is made as spelled. Only the
-    // configuration file, which the command line spells in capitals, is then not found.
-    if (call.phase != kConfig) {
-      e.end = End::kCompletes;
-    } else {
-      e.name = "CFG.TXT";
-      e.usage = true;
-    }
+  if (isTolerated(calls, cell.at)) {
+    e.end = End::kCompletes;
+    e.outputsNew = true;
+    e.colourMayBeReplaced = call.output == "ansi.bbs";
     return e;
   }
-  if (call.phase == kPlain || call.phase == kColour || call.phase == kPreview) {
-    // After the temporary file is closed: the same-bytes check and the removal of a temporary
-    // file whose bytes are the old file's. Whatever fails there, the target ends up whole.
-    std::size_t firstClose = cell.at;
-    for (std::size_t i = 0; i < cell.at; ++i) {
-      if (calls[i].phase == call.phase && kOperations[calls[i].column] == Operation::kClose) {
-        firstClose = i;
-        break;
-      }
-    }
-    if (cell.at > firstClose && operation != Operation::kRename) {
-      e.end = End::kCompletes;
-      return e;
-    }
-  }
+  Operation operation = operationOf(cell.column);
+  std::string reason = reasonOf(errorOf(cell.column));
   e.name = messageName(call);
-  e.reason = std::strerror(errorOf(cell.column));
-  e.usage = call.phase == kConfig && operation == Operation::kOpenRead;
+  e.reason = reason;
+  if (operation == Operation::kLock) {
+    e.exact = "zelvorin: cannot lock the working folder " + sys::quoted(kFolder) + ": " + reason;
+  } else if (operation == Operation::kSync && call.output.empty()) {
+    e.exact = "zelvorin: cannot write the folder " + sys::quoted(kFolder) + ": " + reason;
+  } else if (!call.output.empty() && operation != Operation::kOpenWrite) {
+    // The temporary file's write or sync, or its rename over the target.
+    e.exact = "zelvorin: cannot write " + sys::quoted(call.output) + ": " + reason;
+  } else if (operation == Operation::kList) {
+    e.name = "CFG.TXT";
+    e.reason = reasonOf(ENOENT);
+  }
+  e.usage =
+      call.phase == kConfig && (operation == Operation::kOpenRead || operation == Operation::kList);
   e.readOnly = (operation == Operation::kOpenRead || operation == Operation::kRead ||
                 operation == Operation::kClose) &&
                (call.reading || operation == Operation::kOpenRead);
@@ -432,6 +533,14 @@ bool isNewPlainBulletin(const std::string& bytes) {
          bytes.find("FILE249.ZIP") != std::string::npos;
 }
 
+bool isNewColourBulletin(const std::string& bytes) {
+  std::vector<std::string> lines = linesOf(bytes, "\r\n");
+  return lines.size() == 20 && bytes.ends_with("\r\n") && lines[0] == "@MOREON@" &&
+         lines[1].starts_with("\x1b") && lines[19].ends_with("@MORE@") &&
+         bytes.find("Top downloads") != std::string::npos &&
+         bytes.find("FILE249.ZIP") != std::string::npos;
+}
+
 bool isNewPreview(const std::string& bytes) {
   return linesOf(bytes, "\r\n").size() == 19 && bytes.ends_with("\r\n") && bytes[0] == '\x1b' &&
          bytes.find("FILE249.ZIP") != std::string::npos;
@@ -443,14 +552,34 @@ std::optional<std::string> fileIn(const Outcome& run, const std::string& name) {
   return it->second;
 }
 
-void checkCommon(const Outcome& run, const std::string& oldColour) {
+// What every run must leave, however it ended.
+void checkCommon(const Outcome& run) {
   EXPECT_TRUE(run.descriptorsClosed);
   for (const auto& [name, bytes] : run.files) {
     EXPECT_FALSE(name.starts_with(".zelvorin-")) << "temporary file left: " << name;
   }
-  EXPECT_EQ(fileIn(run, "ansi.bbs"), oldColour);  // the same bytes, whatever the run did
   EXPECT_EQ(fileIn(run, "files.lst"), listing());
   EXPECT_EQ(fileIn(run, "cfg.txt"), kConfigText);
+}
+
+// The three outputs: all new, or all as the board had them. An old colour bulletin holds the
+// bytes a run makes, so it stays the very same file unless a tolerated failure had it replaced.
+void checkOutputs(const Outcome& run, const Board& board, bool allNew, bool colourMayBeReplaced) {
+  std::optional<std::string> plain = fileIn(run, "plain.bbs");
+  std::optional<std::string> colour = fileIn(run, "ansi.bbs");
+  std::optional<std::string> preview = fileIn(run, "zelvorin.dat");
+  if (allNew) {
+    EXPECT_TRUE(isNewPlainBulletin(plain.value_or("")));
+    EXPECT_TRUE(isNewColourBulletin(colour.value_or("")));
+    EXPECT_TRUE(isNewPreview(preview.value_or("")));
+  } else {
+    EXPECT_EQ(plain, kOldPlain);
+    EXPECT_EQ(colour, board.oldColour.empty() ? std::nullopt : std::optional(board.oldColour));
+    EXPECT_EQ(preview, kOldPreview);
+  }
+  if (!board.oldColour.empty() && !colourMayBeReplaced) {
+    EXPECT_TRUE(run.colourUntouched);
+  }
 }
 
 // A run that went on to its normal end: the files of a complete run.
@@ -461,8 +590,6 @@ void checkCompleted(const Outcome& run) {
   EXPECT_EQ(fileIn(run, "file2.dat"), recordSet(4));
   EXPECT_EQ(fileIn(run, "file3.dat"), std::nullopt);
   EXPECT_EQ(fileIn(run, "file4.dat"), topList());
-  EXPECT_TRUE(isNewPlainBulletin(fileIn(run, "plain.bbs").value_or("")));
-  EXPECT_TRUE(isNewPreview(fileIn(run, "zelvorin.dat").value_or("")));
 }
 
 void checkMessage(const Outcome& run, const Expectation& e) {
@@ -477,11 +604,15 @@ void checkMessage(const Outcome& run, const Expectation& e) {
   ASSERT_EQ(lines.size(), e.usage ? 2u : 1u) << run.errors;
   EXPECT_TRUE(run.errors.ends_with("\n"));
   const std::string& message = lines[0];
-  EXPECT_TRUE(message.starts_with("zelvorin: ")) << message;
-  EXPECT_NE(message.find(sys::quoted(e.name)), std::string::npos) << message;
-  if (e.reason.empty()) {
-    EXPECT_NE(message.find(sys::quoted(e.name) + ": "), std::string::npos) << message;
+  if (!e.exact.empty()) {
+    std::string exact = e.exact;
+    if (std::size_t at = exact.find(kFolder); at != std::string::npos) {
+      exact.replace(at, kFolder.size(), run.folder);
+    }
+    EXPECT_EQ(message, exact);
   } else {
+    EXPECT_TRUE(message.starts_with("zelvorin: ")) << message;
+    EXPECT_NE(message.find(sys::quoted(e.name)), std::string::npos) << message;
     EXPECT_TRUE(message.ends_with(": " + e.reason)) << message;
   }
   if (e.readOnly) {
@@ -493,17 +624,19 @@ void checkMessage(const Outcome& run, const Expectation& e) {
   }
 }
 
-// The screen after a run that ended early: the rows of every phase before, the rows of the
-// failing phase that it shows from its start, nothing else but what the phase may have shown
-// by the time of the failure.
+// The screen after a run that ended early at the call `cell.at` (which itself took effect when
+// `callDone`): the rows of every phase before, the rows of its phase that it shows from its
+// start, nothing else but what the phase may have shown by then.
 void checkScreen(const Outcome& run, const Cell& cell, const std::vector<Call>& calls,
-                 const Expectation& e) {
+                 bool callDone, End end) {
   std::map<int, std::string> exact = startRows(cell.phase);
   std::map<int, std::string> maybe = endRows(cell.phase);
   bool listingRead = false;
-  for (std::size_t i = 0; i < cell.at && i < calls.size(); ++i) {
+  for (std::size_t i = 0; i < cell.at + (callDone ? 1 : 0) && i < calls.size(); ++i) {
     if (calls[i].phase != cell.phase) exact.merge(endRows(calls[i].phase));
-    if (baseName(calls[i].path) == "files.lst" && calls[i].column == 2) listingRead = true;
+    if (baseName(calls[i].path) == "files.lst" && is(calls[i], Operation::kRead)) {
+      listingRead = true;
+    }
   }
   // Row 7 follows the first download line read; rows 9 and 10 come before "file4.dat".
   if (cell.phase == kScan && !listingRead) maybe.erase(7);
@@ -511,9 +644,9 @@ void checkScreen(const Outcome& run, const Cell& cell, const std::vector<Call>& 
       baseName(calls[cell.at].path) == "file4.dat") {
     exact.merge(endRows(kRanking));
   }
-  if (e.end == End::kCopyHadNoEffect) {
+  if (end == End::kCopyHadNoEffect) {
     // The copy's own report from row 20: the source not found, or the copy failed.
-    if (calls[cell.at].column == 0) exact[20] = "File not found - file2.dat";
+    if (is(calls[cell.at], Operation::kOpenRead)) exact[20] = "File not found - file2.dat";
     exact[21] = "        0 file(s) copied";
     EXPECT_TRUE(run.rows[20].starts_with("File ")) << run.rows[20];
   }
@@ -527,78 +660,105 @@ void checkScreen(const Outcome& run, const Cell& cell, const std::vector<Call>& 
   }
 }
 
-// The files after a run that ended early: each as the calls before the failing one left it.
-void checkFilesAfterFailure(const Outcome& run, const Cell& cell, const std::vector<Call>& calls) {
-  enum class State { kOld, kAbsent, kOpen, kComplete };
-  std::map<std::string, State> states;
-  for (const char* name : kWorkFiles) states[name] = State::kOld;
-  std::map<std::string, bool> renamed;  // bulletin targets replaced before the failure
-  for (std::size_t i = 0; i < cell.at; ++i) {
+// What the work files are after the calls [0, upTo): as the run found them, removed, written
+// and still open, or written and closed.
+enum class WorkFile { kOld, kAbsent, kOpen, kClosed };
+
+std::map<std::string, WorkFile> workFilesAfter(const std::vector<Call>& calls, std::size_t upTo) {
+  std::map<std::string, WorkFile> states;
+  for (const char* name : kWorkFiles) states[name] = WorkFile::kOld;
+  for (std::size_t i = 0; i < upTo && i < calls.size(); ++i) {
     const Call& call = calls[i];
-    std::string name = baseName(call.path);
-    Operation operation = kOperations[call.column];
-    if (operation == Operation::kRename) renamed[messageName(call)] = true;
-    if (!states.count(name)) continue;
-    if (operation == Operation::kOpenWrite) states[name] = State::kOpen;
-    if (operation == Operation::kClose && states[name] == State::kOpen && !call.reading) {
-      states[name] = State::kComplete;
+    auto state = states.find(baseName(call.path));
+    if (state == states.end()) continue;
+    if (is(call, Operation::kOpenWrite)) state->second = WorkFile::kOpen;
+    if (is(call, Operation::kClose) && state->second == WorkFile::kOpen && !call.reading) {
+      state->second = WorkFile::kClosed;
     }
-    if (operation == Operation::kRemove) states[name] = State::kAbsent;
+    if (is(call, Operation::kRemove)) state->second = WorkFile::kAbsent;
   }
+  return states;
+}
+
+// The work files on disk against `states`; a file closed holds all it would hold when
+// `closedIsComplete`, else (like one still open when the run ended) the start of it.
+void checkWorkFiles(const Outcome& run, const std::map<std::string, WorkFile>& states,
+                    bool closedIsComplete) {
   for (const auto& [name, state] : states) {
     SCOPED_TRACE(name);
     std::optional<std::string> bytes = fileIn(run, name);
     switch (state) {
-      case State::kOld:
+      case WorkFile::kOld:
         EXPECT_EQ(bytes, kOldWorkFiles.at(name));
         break;
-      case State::kAbsent:
+      case WorkFile::kAbsent:
         EXPECT_EQ(bytes, std::nullopt);
         break;
-      case State::kOpen:  // closed by the failure with what had reached it
-      case State::kComplete:
+      case WorkFile::kOpen:  // closed by the end of the run with what had reached it
+      case WorkFile::kClosed:
         ASSERT_TRUE(bytes.has_value());
-        EXPECT_TRUE(isWorkFileWritten(name, *bytes, state == State::kComplete)) << *bytes;
+        EXPECT_TRUE(isWorkFileWritten(name, *bytes, state == WorkFile::kClosed && closedIsComplete))
+            << *bytes;
         break;
     }
   }
-  // A bulletin is the old one until its new one has been renamed over it.
-  std::optional<std::string> plain = fileIn(run, "plain.bbs");
-  std::optional<std::string> preview = fileIn(run, "zelvorin.dat");
-  if (renamed["plain.bbs"]) {
-    EXPECT_TRUE(isNewPlainBulletin(plain.value_or("")));
-  } else {
-    EXPECT_EQ(plain, kOldPlain);
+}
+
+// A run stopped by a signal noted just before the call `cell.at`: noticed at the next step, so
+// the work files are as the run's own calls left them, the outputs all new only once they were
+// put in place.
+void checkStopped(const Outcome& run, const Board& board, const Cell& cell,
+                  const std::vector<Call>& calls) {
+  int signal = signalOf(cell.column);
+  EXPECT_EQ(run.status, 128 + signal);
+  EXPECT_EQ(run.errors, std::string("zelvorin: stopped by ") + sys::signalName(signal) + "\n");
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(run.rows[row].find("*Break*"), std::string::npos) << "row " << row;
   }
-  if (renamed["zelvorin.dat"]) {
-    EXPECT_TRUE(isNewPreview(preview.value_or("")));
-  } else {
-    EXPECT_EQ(preview, kOldPreview);
-  }
-  EXPECT_TRUE(run.colourUntouched);
+  // The preview typed fills the screen as it likes.
+  if (cell.phase != kShown) checkScreen(run, cell, calls, true, End::kFailure);
+  std::vector<Call> made = callsOf(run);
+  checkWorkFiles(run, workFilesAfter(made, made.size()), false);
+  checkOutputs(run, board, cell.phase >= kInPlace, false);
 }
 
 // ---- The matrix -----------------------------------------------------------------------------
 
-// The cells to try: the first, a middle and the last call of each operation in each phase, and
-// the first and last start of the command interpreter in each phase that runs a command.
-std::vector<Cell> cellsOf(const std::vector<Call>& calls, const Outcome& clean) {
+// The first, a middle and the last of `group`.
+template <typename T>
+std::vector<T> firstMiddleLast(const std::vector<T>& group) {
+  if (group.size() <= 3) return group;
+  return {group.front(), group[group.size() / 2], group.back()};
+}
+
+// The failing cells to try: the first, a middle and the last call of each operation in each
+// phase, and each start of the command interpreter.
+std::vector<Cell> failureCellsOf(const std::vector<Call>& calls, const Outcome& clean) {
   std::map<std::pair<int, int>, std::vector<Cell>> groups;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     groups[{calls[i].phase, calls[i].column}].push_back(
         Cell{calls[i].phase, calls[i].column, calls[i].n, i});
   }
-  for (std::size_t c = 0; c < clean.commands.size(); ++c) {
-    Phase phase = clean.commands[c].line.rfind("copy", 0) == 0 ? kThinning : kPreview;
-    groups[{phase, kStart}].push_back(Cell{phase, kStart, int(c) + 1, clean.commands[c].begin});
-  }
   std::vector<Cell> cells;
   for (const auto& [key, group] : groups) {
-    std::size_t picks[] = {0, group.size() / 2, group.size() - 1};
-    for (std::size_t k = 0; k < 3; ++k) {
-      if (k > 0 && picks[k] == picks[k - 1]) continue;
-      cells.push_back(group[picks[k]]);
-    }
+    for (const Cell& cell : firstMiddleLast(group)) cells.push_back(cell);
+  }
+  for (std::size_t c = 0; c < clean.commands.size(); ++c) {
+    Phase phase = isCopy(clean.commands[c]) ? kThinning : kShown;
+    cells.push_back(Cell{phase, kStart, int(c) + 1, clean.commands[c].begin});
+  }
+  return cells;
+}
+
+// The signal cells: just before the first, a middle and the last call of each phase.
+std::vector<Cell> signalCellsOf(const std::vector<Call>& calls, int column) {
+  std::map<Phase, std::vector<Cell>> phases;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    phases[calls[i].phase].push_back(Cell{calls[i].phase, column, calls[i].n, i});
+  }
+  std::vector<Cell> cells;
+  for (const auto& [phase, group] : phases) {
+    for (const Cell& cell : firstMiddleLast(group)) cells.push_back(cell);
   }
   return cells;
 }
@@ -611,15 +771,16 @@ using Matrix = std::array<std::array<Tally, kColumns>, kPhases>;
 
 void printMatrix(const char* title, const Matrix& matrix) {
   std::printf("\nFault matrix, %s (cells passed/tried)\n%-16s", title, "phase");
-  for (int column = 0; column < kColumns; ++column) std::printf("%11s", columnName(column));
+  for (int column = 0; column < kColumns; ++column) std::printf(" %s", columnName(column));
   std::printf("\n");
   int tried = 0, passed = 0;
   for (int phase = 0; phase < kPhases; ++phase) {
     std::printf("%-16s", kPhaseNames[phase]);
-    for (const Tally& tally : matrix[phase]) {
+    for (int column = 0; column < kColumns; ++column) {
+      const Tally& tally = matrix[phase][column];
       std::string text =
           tally.tried == 0 ? "-" : std::to_string(tally.passed) + "/" + std::to_string(tally.tried);
-      std::printf("%11s", text.c_str());
+      std::printf(" %*s", int(std::strlen(columnName(column))), text.c_str());
       tried += tally.tried;
       passed += tally.passed;
     }
@@ -639,48 +800,69 @@ class FailureCounter : public testing::EmptyTestEventListener {
   int failures = 0;
 };
 
-TEST(FaultMatrixTest, EveryFailingCallEndsTheRunAsItsPhaseSays) {
+std::string describe(const Cell& cell, const std::vector<Call>& calls) {
+  std::string text = std::string(kPhaseNames[cell.phase]) + ", " + columnName(cell.column);
+  if (cell.column == kStart) return text + " #" + std::to_string(cell.n);
+  const Call& call = calls[cell.at];
+  if (isSignalColumn(cell.column)) text += " before";
+  return text + " " + columnName(call.column) + " #" + std::to_string(call.n) + " (" + call.path +
+         ")";
+}
+
+TEST(FaultMatrixTest, EveryFailingCallAndStopSignalEndsTheRunAsItsPhaseSays) {
   FailureCounter counter;
   bool print = std::getenv("ZELVORIN_PRINT_FAULT_MATRIX") != nullptr &&
                std::string(std::getenv("ZELVORIN_PRINT_FAULT_MATRIX")) == "1";
-  // The colour bulletin a run makes, kept as the old one: its phase then finds the same bytes.
-  const std::string oldColour = runOnce(false, "", std::nullopt).files.at("ansi.bbs");
+  // The colour bulletin a run makes, kept as the old one by the first board.
+  const std::string madeColour = runOnce(Board{"", false, ""}, std::nullopt).files.at("ansi.bbs");
+  const Board boards[] = {{"built-in interpreter, colour bulletin unchanged", false, madeColour},
+                          {"external interpreter (every pass), no colour bulletin yet", true, ""}};
 
-  for (bool external : {false, true}) {
-    SCOPED_TRACE(external ? "every pass (external interpreter)" : "built-in interpreter");
-    Outcome clean = runOnce(external, oldColour, std::nullopt);
+  for (const Board& board : boards) {
+    SCOPED_TRACE(board.title);
+    Outcome clean = runOnce(board, std::nullopt);
+    checkCommon(clean);
     checkCompleted(clean);
-    checkCommon(clean, oldColour);
-    EXPECT_TRUE(clean.colourUntouched);
-    EXPECT_EQ(clean.commands.size(), external ? 4u : 2u);  // three passes or one, then the type
+    checkOutputs(clean, board, true, false);
+    EXPECT_EQ(clean.commands.size(), board.external ? 4u : 2u);  // three passes or one, the type
 
-    std::vector<Call> calls = classify(clean);
+    std::vector<Call> calls = callsOf(clean);
+    assignPhases(calls, clean);
     Matrix matrix{};
-    for (const Cell& cell : cellsOf(calls, clean)) {
-      SCOPED_TRACE(std::string(kPhaseNames[cell.phase]) + ", " + columnName(cell.column) + " #" +
-                   std::to_string(cell.n) +
-                   (cell.column == kStart ? "" : " (" + calls[cell.at].path + ")"));
+    auto tally = [&](const Cell& cell, int failedBefore) {
+      Tally& t = matrix[cell.phase][cell.column];
+      ++t.tried;
+      if (counter.failures == failedBefore) ++t.passed;
+    };
+
+    for (const Cell& cell : failureCellsOf(calls, clean)) {
+      SCOPED_TRACE(describe(cell, calls));
       int failedBefore = counter.failures;
-      Outcome run = runOnce(external, oldColour, Fault{cell.column, cell.n});
+      Outcome run = runOnce(board, Fault{cell.column, cell.n});
       Expectation e = expectationOf(cell, calls, clean);
-      checkCommon(run, oldColour);
+      checkCommon(run);
+      checkOutputs(run, board, e.outputsNew, e.colourMayBeReplaced);
       if (e.end == End::kCompletes) {
         checkCompleted(run);
-        // Only a failure in its own phase may have it replaced, with the same bytes.
-        if (cell.phase != kColour) {
-          EXPECT_TRUE(run.colourUntouched);
-        }
       } else {
         checkMessage(run, e);
-        checkScreen(run, cell, calls, e);
-        checkFilesAfterFailure(run, cell, calls);
+        checkScreen(run, cell, calls, false, e.end);
+        checkWorkFiles(run, workFilesAfter(calls, cell.at), true);
       }
-      Tally& tally = matrix[cell.phase][cell.column];
-      ++tally.tried;
-      if (counter.failures == failedBefore) ++tally.passed;
+      tally(cell, failedBefore);
     }
-    if (print)
-      printMatrix(external ? "every pass (external interpreter)" : "built-in interpreter", matrix);
+
+    for (int column : {kSigterm, kSighup}) {
+      for (const Cell& cell : signalCellsOf(calls, column)) {
+        SCOPED_TRACE(describe(cell, calls));
+        int failedBefore = counter.failures;
+        Outcome run = runOnce(board, Fault{column, cell.n, operationOf(calls[cell.at].column)});
+        checkCommon(run);
+        checkStopped(run, board, cell, calls);
+        tally(cell, failedBefore);
+      }
+    }
+    if (print) printMatrix(board.title, matrix);
   }
 }
 

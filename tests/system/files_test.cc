@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "support/fake_services.h"
+#include "system/break_key.h"
 #include "system/failure.h"
 
 namespace {
@@ -262,6 +265,61 @@ TEST_F(FilesTest, ReplacingWithTheSameBytesLeavesTheOldFileUntouched) {
   stat(fx.path("same.txt").c_str(), &after);
   EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
+}
+
+TEST_F(FilesTest, AStopSignalNotedWhileTheLastFileIsCompletedReplacesNone) {
+  writeFile(fx.path("first.txt"), "old");
+  writeFile(fx.path("last.txt"), "old");
+  files.openForWriting(1, "first.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "new");
+  files.closeFile(1);
+  // The signal comes while the last file's bytes are flushed to stable storage.
+  fx.fileSystem.hookAt(testing_support::Operation::kSync, 2, [] { sys::noteSignal(SIGTERM); });
+  files.openForWriting(1, "last.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "new");
+  files.closeFile(1);
+  try {
+    files.putInPlace();
+    ADD_FAILURE() << "the signal was not noticed";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), Failure::Kind::kStopped);
+  }
+  sys::clearBreak();
+  files.closeAll(false);
+  EXPECT_EQ(readFile(fx.path("first.txt")), "old");
+  EXPECT_EQ(readFile(fx.path("last.txt")), "old");
+  EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
+}
+
+TEST_F(FilesTest, TheFolderOfTheReplacementsIsSyncedOnceUnderItsRealPath) {
+  using testing_support::Operation;
+  std::string folder = std::filesystem::canonical(fx.dir.path());
+  writeFile(fx.path("old.txt"), "old");
+  auto replaceBoth = [&] {
+    for (const char* name : {"new.txt", "old.txt"}) {  // one not there yet, one there
+      files.openForWriting(1, name, sys::Files::Writing::kReplaceWhole);
+      files.writeLine(1, name);
+      files.closeFile(1);
+    }
+    files.putInPlace();
+  };
+  // The two temporary files' syncs, then the folder's.
+  fx.fileSystem.failAt(Operation::kSync, 3, EIO);
+  EXPECT_EQ(failureOf(replaceBoth),
+            "cannot write the folder \"" + folder + "\": Input/output error");
+  files.closeAll(false);
+  EXPECT_EQ(readFile(fx.path("old.txt")), "old");
+  EXPECT_FALSE(fileExists(fx.path("new.txt")));
+
+  int syncs = fx.fileSystem.calls(Operation::kSync);
+  replaceBoth();
+  std::vector<std::string> folderSyncs;
+  for (const std::string& entry : fx.fileSystem.log()) {
+    if (entry.starts_with("sync ") && entry.ends_with("/")) folderSyncs.push_back(entry);
+  }
+  EXPECT_EQ(fx.fileSystem.calls(Operation::kSync), syncs + 3);
+  EXPECT_EQ(folderSyncs.back(), "sync " + folder + "/");
+  EXPECT_EQ(readFile(fx.path("new.txt")), "new.txt\r\n");
 }
 
 TEST_F(FilesTest, ReplacingThroughASymbolicLinkReplacesWhereItPoints) {

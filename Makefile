@@ -1,10 +1,11 @@
-# Thin front end over CMake: make demo, demo-dos, test, bench, micro-bench, install and deb.
+# Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install
+# and deb.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
 PREFIX ?= /usr/local
 
-.PHONY: all build test test-tools demo demo-dos clean bench micro-bench
+.PHONY: all build test test-tools demo demo-dos clean bench micro-bench crash-check
 
 all: build
 
@@ -46,6 +47,12 @@ demo-dos: build
 # BENCH_SIZES="100000" make bench for a quick run.
 bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
+
+# SIGKILL at random instants of runs over a large listing with old bulletins in place: each
+# output must hold its old or its new bytes, and the next run must leave no temporary file (see
+# bench/README.md). Takes minutes; CRASH_FILES=100000 CRASH_KILLS=50 make crash-check is quick.
+crash-check: build
+	BUILD=$(BUILD) python3 bench/crash_check.py
 
 # Google Benchmark of the inner loops.
 micro-bench: build

@@ -48,6 +48,5 @@ int MemoryFileSystem::setOwner(const std::string&, std::uint32_t, std::uint32_t)
 int MemoryFileSystem::tryLock(int) { return 0; }
 int MemoryFileSystem::lockFolder(const std::string&) { return 0; }
 int MemoryFileSystem::readLink(const std::string&, std::string&) { return -EINVAL; }
-int MemoryFileSystem::processRunning(long) { return -ESRCH; }
 
 }  // namespace bench

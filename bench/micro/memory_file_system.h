@@ -37,7 +37,6 @@ class MemoryFileSystem : public sys::FileSystem {
   int tryLock(int fd) override;
   int lockFolder(const std::string& path) override;
   int readLink(const std::string& path, std::string& target) override;
-  int processRunning(long id) override;
   long processId() override { return 1; }
   sys::HostNames hostNames() const override { return {}; }
 

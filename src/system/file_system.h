@@ -81,8 +81,6 @@ class FileSystem {
   virtual int lockFolder(const std::string& path) = 0;
   // The target of the symbolic link `path`, as the link holds it; -EINVAL when `path` is none.
   virtual int readLink(const std::string& path, std::string& target) = 0;
-  // 0 when the process with this id is running, -ESRCH when there is none.
-  virtual int processRunning(long id) = 0;
   // The id of this process, which its temporary files' names carry.
   virtual long processId() = 0;
 

@@ -2,7 +2,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -151,11 +150,6 @@ class HostFileSystem : public FileSystem {
   long processId() override { return static_cast<long>(::getpid()); }
 
   HostNames hostNames() const override { return HostNames{}; }
-
-  int processRunning(long id) override {
-    if (::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM) return 0;
-    return -errno;
-  }
 };
 
 }  // namespace

@@ -105,10 +105,11 @@ void Replacement::removeStaleTemporaries(const std::string& folder) {
   std::vector<std::string> names;
   if (fileSystem_.list(folder, names) < 0) return;
   for (const std::string& name : names) {
+    // This run's own are in use.
     long owner = temporaryOwner(name);
     if (owner == 0 || owner == fileSystem_.processId()) continue;
-    if (fileSystem_.processRunning(owner) != -ESRCH) continue;
-    // Its run is gone; unless another holds it (a run in another process space), it is left over.
+    // A run holds its temporary files locked for as long as it lives: one that no run holds was
+    // left by a run that was killed, whatever process now has the id in its name.
     std::string path = childPath(folder, name);
     int fd = fileSystem_.open(path, FileSystem::OpenMode::kRead);
     if (fd < 0) continue;
@@ -122,18 +123,26 @@ bool Replacement::makeTemporary(const std::string& folder) {
   mode_t permissions = targetExisted_ ? (targetStatus_.mode & 0777) | 0200 : 0666;
   int fd = -EEXIST;
   std::string path;
-  for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     std::string temporary(kTemporaryPrefix);
     temporary += std::to_string(fileSystem_.processId()) + "-" + std::to_string(++serial);
     temporary += kTemporarySuffix;
     path = childPath(folder, temporary);
     fd = fileSystem_.open(path, FileSystem::OpenMode::kCreateNew, permissions);
+    if (fd == -EEXIST) continue;
+    if (fd < 0) failWith(fd, path);
+    // Locked while this run lives, so that no other run takes it for one a killed run left. Another
+    // run that was just then clearing up may have taken it first: a new name is made then.
+    FileStatus made;
+    if (fileSystem_.tryLock(fd) == -EWOULDBLOCK ||
+        (fileSystem_.status(path, made) == 0 && !made.exists)) {
+      fileSystem_.close(fd);
+      fd = -EEXIST;
+    }
   }
   if (fd < 0) failWith(fd, path);
   temporaryPath_ = path;
   temporaryFd_ = fd;
-  // Held while this run lives, so that no other run takes it for one a killed run left.
-  fileSystem_.tryLock(fd);
   if (!targetExisted_) return true;
   FileStatus made;
   if (fileSystem_.status(path, made) < 0 || made.owner != targetStatus_.owner ||

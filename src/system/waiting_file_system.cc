@@ -89,6 +89,4 @@ int WaitingFileSystem::readLink(const std::string& path, std::string& target) {
   return inner_.readLink(path, target);
 }
 
-int WaitingFileSystem::processRunning(long id) { return inner_.processRunning(id); }
-
 }  // namespace sys

@@ -29,7 +29,6 @@ class WaitingFileSystem : public FileSystem {
   int tryLock(int fd) override;
   int lockFolder(const std::string& path) override;
   int readLink(const std::string& path, std::string& target) override;
-  int processRunning(long id) override;
   long processId() override { return inner_.processId(); }
   HostNames hostNames() const override { return inner_.hostNames(); }
 

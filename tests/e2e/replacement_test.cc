@@ -205,6 +205,8 @@ TEST_F(ReplacementTest, ATemporaryFileOfADeadRunGoesAndOneOfALiveRunStays) {
   waitpid(dead, nullptr, 0);
   std::string deadFile = ".zelvorin-" + std::to_string(dead) + "-1.tmp";
   writeFile(dir / deadFile, "half a bulletin");
+  // A killed run whose process id another process (this test) has now.
+  writeFile(dir / (".zelvorin-" + std::to_string(getpid()) + "-7.tmp"), "half a bulletin");
   // A run that is still going holds its temporary file locked.
   std::string liveFile;
   int ready[2];

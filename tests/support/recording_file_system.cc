@@ -145,6 +145,5 @@ int RecordingFileSystem::readLink(const std::string& path, std::string& target) 
   return real_.readLink(path, target);
 }
 
-int RecordingFileSystem::processRunning(long id) { return real_.processRunning(id); }
 
 }  // namespace testing_support

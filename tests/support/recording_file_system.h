@@ -62,7 +62,6 @@ class RecordingFileSystem : public sys::FileSystem {
   int tryLock(int fd) override;
   int lockFolder(const std::string& path) override;
   int readLink(const std::string& path, std::string& target) override;
-  int processRunning(long id) override;
   long processId() override { return real_.processId(); }
   // The host's naming rules, or those given to namesAs().
   sys::HostNames hostNames() const override { return hostNames_.value_or(real_.hostNames()); }

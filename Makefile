@@ -43,6 +43,17 @@ demo-dos: build
 	cd examples/dos/work && ZELVORIN_DRIVE_C=$(CURDIR)/examples/dos/c \
 	  $(CURDIR)/$(BUILD)/zelvorin 'C:\BBS\ZELVORIN.CFG'
 
+# The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
+# $(WINDOWS_BUILD)/zelvorin.exe.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix
+.PHONY: windows
+windows:
+	tools/ensure-packages $(WINDOWS_PACKAGES)
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zelvorin
+
 # The program timed against cat, grep and awk on generated listings (see bench/README.md);
 # BENCH_SIZES="100000" make bench for a quick run.
 bench: build

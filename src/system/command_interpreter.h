@@ -30,7 +30,8 @@ std::unique_ptr<CommandInterpreter> makeExternalInterpreter(std::string comspec,
 // Runs COPY and TYPE in-process, names found as the program's file names are.
 std::unique_ptr<CommandInterpreter> makeBuiltInInterpreter(Files& files, Console& console);
 
-// The interpreter for this environment: external when COMSPEC is set and not empty.
+// The interpreter for this environment: external when COMSPEC is set and not empty, unless it
+// names the system's own interpreter on a host whose COPY and TYPE the built-in one does.
 std::unique_ptr<CommandInterpreter> makeInterpreter(const char* comspec, Files& files,
                                                     Console& console);
 

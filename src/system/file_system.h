@@ -32,6 +32,8 @@ struct FileStatus {
 struct HostNames {
   bool keepsDriveLetters = false;    // "C:" stays in the host path (Windows); else it is dropped
   bool reservedDeviceNames = false;  // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 are devices
+  // COMSPEC names the system's own interpreter, cmd.exe, whose COPY and TYPE the built-in one does.
+  bool systemInterpreterIsCmdExe = false;
 };
 
 class FileSystem {

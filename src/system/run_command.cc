@@ -18,9 +18,31 @@ void runCommand(CommandInterpreter& interpreter, Console& console, std::string_v
   checkBreak();
 }
 
+namespace {
+
+// True when the last part of `comspec` is cmd.exe, in any case.
+bool namesCmdExe(std::string_view comspec) {
+  std::size_t slash = comspec.find_last_of("\\/:");
+  std::string_view last = slash == std::string_view::npos ? comspec : comspec.substr(slash + 1);
+  if (last.size() != 7) return false;
+  for (std::size_t i = 0; i < last.size(); ++i) {
+    char c = last[i] >= 'A' && last[i] <= 'Z' ? static_cast<char>(last[i] + 32) : last[i];
+    if (c != "cmd.exe"[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<CommandInterpreter> makeInterpreter(const char* comspec, Files& files,
                                                     Console& console) {
-  if (comspec != nullptr && *comspec != '\0') return makeExternalInterpreter(comspec, console);
+  bool external = comspec != nullptr && *comspec != '\0';
+  // A system that always sets COMSPEC to its own interpreter gets the built-in COPY and TYPE,
+  // which do what that one's do; a sysop's own COMSPEC is run.
+  if (external && files.fileSystem().hostNames().systemInterpreterIsCmdExe && namesCmdExe(comspec)) {
+    external = false;
+  }
+  if (external) return makeExternalInterpreter(comspec, console);
   return makeBuiltInInterpreter(files, console);
 }
 

@@ -1,0 +1,24 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "system/cp437.h"
+#include "system/program_arguments.h"
+
+namespace sys {
+
+// Windows hands the command line over in UTF-16: each argument is made code page 437.
+std::vector<std::string> programArguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (words == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) {
+    std::u16string_view word(reinterpret_cast<const char16_t*>(words[i]), wcslen(words[i]));
+    arguments.push_back(utf16ToCp437(word));
+  }
+  LocalFree(words);
+  return arguments;
+}
+
+}  // namespace sys

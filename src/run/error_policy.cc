@@ -26,7 +26,7 @@ int endEarly(sys::Services& services, const Failure& failure) noexcept {
   try {
     if (failure.kind() == Failure::Kind::kBreak) {
       sys::discardPendingInput();
-      console.writeText("*Break*");
+      console.writeTextAtEnd("*Break*");
     } else if (console.showsTerminal() && console.screen().column != 1) {
       // On a terminal the message starts on a fresh row below the cursor, under the progress rows.
       console.lineEnd();

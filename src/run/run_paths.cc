@@ -11,15 +11,17 @@
 namespace run {
 namespace {
 
-// A file a path stands for: the same device and inode when it exists, else its host path with
-// the folder part made canonical.
+// A file a path stands for, symbolic links followed: the same device and inode when it exists;
+// else its canonical path, whose last part the program's lookup of names will find without
+// regard to case once a file of that name is made.
 struct FileIdentity {
   std::string role;
   std::string name;
   bool isFile = false;  // false for the device names, which are not files
   bool exists = false;
   std::uint64_t device = 0, inode = 0;
-  std::string canonical;
+  std::string folder;  // canonical
+  std::string last;    // ASCII letters made lower case
 };
 
 FileIdentity identify(sys::Files& files, std::string role, std::string_view name) {
@@ -29,18 +31,17 @@ FileIdentity identify(sys::Files& files, std::string role, std::string_view name
   if (files.deviceNamed(name) != sys::Device::kNone) return identity;
   identity.isFile = true;
   sys::FileSystem& fileSystem = files.fileSystem();
-  std::string hostPath = files.resolve(name);  // a name that breaks the rules fails here
+  // A name that breaks the rules fails here.
+  std::string path = sys::followLinks(fileSystem, files.resolve(name));
   sys::FileStatus status;
-  if (fileSystem.status(hostPath, status) == 0 && status.exists) {
+  if (fileSystem.status(path, status) == 0 && status.exists) {
     identity.exists = true;
     identity.device = status.device;
     identity.inode = status.inode;
   }
-  std::string folder;
-  if (fileSystem.realPath(sys::folderOf(hostPath), folder) == 0) {
-    identity.canonical = sys::childPath(folder, hostPath.substr(hostPath.rfind('/') + 1));
-  } else {
-    identity.canonical = hostPath;
+  identity.folder = sys::folderOf(path);
+  for (char c : path.substr(path.rfind('/') + 1)) {
+    identity.last += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   }
   return identity;
 }
@@ -48,7 +49,7 @@ FileIdentity identify(sys::Files& files, std::string role, std::string_view name
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
   if (!a.isFile || !b.isFile) return false;
   if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
-  return a.canonical == b.canonical;
+  return a.folder == b.folder && a.last == b.last;
 }
 
 [[noreturn]] void failClash(const FileIdentity& later, const FileIdentity& earlier) {

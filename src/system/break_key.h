@@ -4,12 +4,15 @@
 // checkBreak(), and a wait that would not end by itself is interrupted (interruptWait).
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 namespace sys {
 
-// The signal a handler noted (SIGINT, SIGTERM or SIGHUP), or 0.
-extern volatile std::sig_atomic_t pendingSignal;
+// The signal a handler noted (SIGINT, SIGTERM or SIGHUP), or 0. Lock-free, so that a handler may
+// set it and any thread read it.
+extern std::atomic<int> pendingSignal;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Throws the Failure for the pending signal; out of line so that checkBreak stays small.
 [[noreturn]] void throwBreak();
@@ -20,7 +23,7 @@ extern volatile std::sig_atomic_t pendingSignal;
 void installBreakHandler();
 
 // True once a signal has been noted.
-inline bool breakPending() { return pendingSignal != 0; }
+inline bool breakPending() { return pendingSignal.load(std::memory_order_relaxed) != 0; }
 
 // Notes `signal` as its handler does (the first one noted stays); for tests.
 void noteSignal(int signal);
@@ -31,7 +34,7 @@ void clearBreak();
 
 // Throws a Failure of kind kBreak (SIGINT) or kStopped (SIGTERM, SIGHUP) once one has come.
 inline void checkBreak() {
-  if (pendingSignal != 0) throwBreak();
+  if (pendingSignal.load(std::memory_order_relaxed) != 0) throwBreak();
 }
 
 // Makes a wait of the program's thread (a read, an open, a command's output) return at once, so

@@ -8,7 +8,7 @@
 
 namespace sys {
 
-volatile std::sig_atomic_t pendingSignal = 0;
+std::atomic<int> pendingSignal{0};
 
 namespace {
 
@@ -20,10 +20,20 @@ pthread_t programThread;
 volatile std::sig_atomic_t haveProgramThread = 0;
 
 void onSignal(int signal) {
-  if (pendingSignal == 0) pendingSignal = signal;
+  int none = 0;  // the first one noted stays
+  pendingSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
 }
 
 void onWake(int) {}
+
+// True when `signal` was ignored when the program started (as nohup leaves SIGHUP).
+bool ignoredFromTheStart(int signal) {
+  static const bool hangupIgnored = [] {
+    struct sigaction current {};
+    return sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  }();
+  return signal == SIGHUP && hangupIgnored;
+}
 
 void install(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -42,16 +52,19 @@ void installBreakHandler() {
   // not in a signal.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) install(signal, onSignal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A run started under nohup is meant to outlive its session: the hangup stays ignored.
+    if (!ignoredFromTheStart(signal)) install(signal, onSignal);
+  }
   install(kWakeSignal, onWake);
 }
 
 void noteSignal(int signal) { onSignal(signal); }
 
-void clearBreak() { pendingSignal = 0; }
+void clearBreak() { pendingSignal.store(0, std::memory_order_relaxed); }
 
 void throwBreak() {
-  int signal = pendingSignal;
+  int signal = pendingSignal.load(std::memory_order_relaxed);
   if (signal == SIGINT) throw Failure("break", Failure::Kind::kBreak);
   throw Failure(std::string("stopped by ") + signalName(signal), Failure::Kind::kStopped, signal);
 }

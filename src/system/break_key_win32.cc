@@ -7,7 +7,7 @@
 
 namespace sys {
 
-volatile std::sig_atomic_t pendingSignal = 0;
+std::atomic<int> pendingSignal{0};
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr int kTerminate = 15;
 HANDLE programThread = nullptr;
 
 void note(int signal) {
-  if (pendingSignal == 0) pendingSignal = signal;
+  int none = 0;  // the first one noted stays
+  pendingSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
 }
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
@@ -55,10 +56,10 @@ void installBreakHandler() {
 
 void noteSignal(int signal) { note(signal); }
 
-void clearBreak() { pendingSignal = 0; }
+void clearBreak() { pendingSignal.store(0, std::memory_order_relaxed); }
 
 void throwBreak() {
-  int signal = pendingSignal;
+  int signal = pendingSignal.load(std::memory_order_relaxed);
   if (signal == kInterrupt) throw Failure("break", Failure::Kind::kBreak);
   throw Failure(std::string("stopped by ") + signalName(signal), Failure::Kind::kStopped, signal);
 }

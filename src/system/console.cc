@@ -51,6 +51,11 @@ void Console::writeText(std::string_view text) {
   changed();
 }
 
+void Console::writeTextAtEnd(std::string_view text) {
+  sys::writeText(model_, text);
+  changed();
+}
+
 void Console::writeLine(std::string_view text) {
   checkBreak();
   sys::writeLine(model_, text);
@@ -136,9 +141,15 @@ void Console::showOverdue(std::chrono::steady_clock::time_point due) {
                                       std::memory_order_relaxed)) {
     return;  // the program's thread is running and shows them at its next step
   }
+  // The model goes back to the program's thread however the showing ends.
+  struct GiveBack {
+    std::atomic<int>& owner;
+    ~GiveBack() {
+      owner.store(kWaiting, std::memory_order_release);
+      owner.notify_all();
+    }
+  } giveBack{owner_};
   flush();
-  owner_.store(kWaiting, std::memory_order_release);
-  owner_.notify_all();
 }
 
 }  // namespace sys

@@ -43,6 +43,8 @@ class Console {
   void setColor(int foreground, int background);
   void locate(int row, int column);
   void writeText(std::string_view text);
+  // writeText when the run is ending: no break key or signal stops it.
+  void writeTextAtEnd(std::string_view text);
   void writeLine(std::string_view text);
   void lineEnd();
 

@@ -29,7 +29,12 @@ ConsoleWatch::~ConsoleWatch() {
 void ConsoleWatch::watch() {
   while (!stop_.load()) {
     std::this_thread::sleep_for(kTick);
-    console_.showOverdue(std::chrono::steady_clock::now() - kShowAfter);
+    try {
+      console_.showOverdue(std::chrono::steady_clock::now() - kShowAfter);
+    } catch (...) {
+      // Out of memory while the screen was rendered: the program's own thread shows it later,
+      // or reports the failure.
+    }
     if (breakPending() && console_.waiting()) interruptWait();
   }
 }

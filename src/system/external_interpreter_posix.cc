@@ -103,7 +103,7 @@ class ExternalInterpreter : public CommandInterpreter {
   // SIGTERM and SIGHUP end the run, so the command gets them too (once); the break key reaches
   // the command from the terminal itself.
   static void passOnStop(pid_t child, bool& passedOn) {
-    int signal = pendingSignal;
+    int signal = pendingSignal.load(std::memory_order_relaxed);
     if (passedOn || (signal != SIGTERM && signal != SIGHUP)) return;
     ::kill(child, signal);
     passedOn = true;

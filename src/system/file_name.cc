@@ -140,6 +140,23 @@ std::string resolveName(FileSystem& fileSystem, std::string_view name, const Dri
   return path;
 }
 
+std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
+  constexpr int kMaxLinks = 40;  // in a row, before the target counts as not found
+  std::string path = hostPath;
+  std::string target;
+  for (int hop = 0; hop < kMaxLinks && fileSystem.readLink(path, target) == 0; ++hop) {
+    path = !target.empty() && target.front() == '/' ? target : childPath(folderOf(path), target);
+  }
+  std::string canonical;
+  if (fileSystem.realPath(path, canonical) == 0) return canonical;
+  // Nothing there yet: named by its folder's real path, as an existing file is.
+  std::string folder;
+  if (fileSystem.realPath(folderOf(path), folder) == 0) {
+    return childPath(folder, path.substr(path.rfind('/') + 1));
+  }
+  return path;
+}
+
 bool isReservedDeviceName(std::string_view part) {
   std::string base;
   for (char c : part.substr(0, part.find('.'))) {

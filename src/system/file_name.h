@@ -64,6 +64,10 @@ std::string resolveName(FileSystem& fileSystem, std::string_view name, const Dri
 // COM1 to COM9 or LPT1 to LPT9, in any case, with or without an extension.
 bool isReservedDeviceName(std::string_view part);
 
+// Where the host path `path` leads through symbolic links: the canonical path of what is there,
+// or, when nothing is there yet, the canonical path of its folder with its last part.
+std::string followLinks(FileSystem& fileSystem, const std::string& path);
+
 // Whether `name` matches `pattern` with "*" and "?", without regard to ASCII case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 

@@ -65,15 +65,15 @@ Device Files::deviceNamed(std::string_view name) {
   return Device::kNone;
 }
 
-std::string Files::reasonFor(int error, const std::string& hostPath) {
+std::string Files::reasonFor(int error, const std::string& hostPath, bool changesFolder) {
   std::string folder = folderOf(hostPath);
   if (error == -ENOENT) {
     FileStatus status;
     if (fileSystem_.status(folder, status) == 0 && !status.exists) {
       return "the folder " + quoted(folder) + " does not exist";
     }
-  } else if (error == -EACCES || error == -EPERM || error == -EROFS) {
-    // Creating, deleting or renaming a file is the folder's business.
+  } else if (changesFolder && (error == -EACCES || error == -EPERM || error == -EROFS)) {
+    // Making, deleting or renaming a file is the folder's business.
     if (fileSystem_.checkWritable(folder) < 0) {
       std::string shown = folder;
       if (folder == ".") fileSystem_.realPath(".", shown);
@@ -163,13 +163,14 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   if (status.exists && !status.regular) writing = Writing::kInPlace;  // devices, pipes
 
   if (writing == Writing::kReplaceWhole) {
-    file->replacement = std::make_unique<Replacement>(*this, file->hostPath, file->name, what);
+    file->replacement = std::make_unique<Replacement>(*this, file->hostPath,
+                                                      sys::describe(role, name, file->hostPath));
     file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
     open_[number] = std::move(file);
     return;
   }
   int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
-  if (fd < 0) fail(what + reasonFor(fd, file->hostPath));
+  if (fd < 0) fail(what + reasonFor(fd, file->hostPath, !status.exists));
   file->fd = fd;
   file->writer = std::make_unique<WriteStream>(fileSystem_, file->fd, file->name, bufferSize_);
   open_[number] = std::move(file);
@@ -195,11 +196,14 @@ void Files::closeFile(int number) {
 }
 
 void Files::putInPlace() {
-  // A break or a stop signal noted while the last of them was completed replaces none of them.
-  checkBreak();
   std::vector<std::string> folders;
   std::size_t done = 0;
   try {
+    // A break or a stop signal noted while the last of them was completed replaces none of them.
+    checkBreak();
+    // The old bytes are read first, all of them: they decide what is replaced and bring the
+    // targets back after a failure, so a target that cannot be read stops the run before any is.
+    for (const auto& replacement : waiting_) replacement->readOld();
     for (; done < waiting_.size(); ++done) {
       std::string folder = waiting_[done]->putInPlace();
       if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
@@ -312,7 +316,9 @@ void Files::deleteFile(std::string_view pattern) {
       if (file && file->hostPath == path) fail(what + "the file is open");
     }
     if ((status.mode & 0222) == 0) fail(what + "the file is read-only");
-    if (int error = fileSystem_.remove(path); error < 0) fail(what + reasonFor(error, path));
+    if (int error = fileSystem_.remove(path); error < 0) {
+      fail(what + reasonFor(error, path, true));
+    }
     ++deleted;
   }
   if (deleted == 0) fail(what + reasonFor(-ENOENT, childPath(directory, last)));

@@ -92,8 +92,9 @@ class Files {
   std::string describe(std::string_view role, std::string_view name);
 
   // Why a call on `hostPath` failed with `error` (minus an errno value), naming the folder when
-  // the folder is the cause: one that does not exist, or that cannot be written.
-  std::string reasonFor(int error, const std::string& hostPath);
+  // the folder is the cause: one that does not exist, or, for a call that `changesFolder` (making,
+  // deleting or renaming a file), one that cannot be written.
+  std::string reasonFor(int error, const std::string& hostPath, bool changesFolder = false);
 
   FileSystem& fileSystem() { return fileSystem_; }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "system/failure.h"
 #include "system/file_name.h"
@@ -12,15 +13,13 @@ namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".zelvorin-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
-// Symbolic links followed in a row before the target counts as not found.
-constexpr int kMaxLinks = 40;
 
 std::string reason(int error) { return std::strerror(-error); }
 
-// The whole of the file at `path`; false when it cannot be read.
-bool readWhole(FileSystem& fileSystem, const std::string& path, std::string& bytes) {
+// Reads the whole of the file at `path` into `bytes`; gives 0, or minus an errno value.
+int readWhole(FileSystem& fileSystem, const std::string& path, std::string& bytes) {
   int fd = fileSystem.open(path, FileSystem::OpenMode::kRead);
-  if (fd < 0) return false;
+  if (fd < 0) return fd;
   bytes.clear();
   char buffer[1 << 14];
   ssize_t n;
@@ -28,7 +27,13 @@ bool readWhole(FileSystem& fileSystem, const std::string& path, std::string& byt
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   fileSystem.close(fd);
-  return n == 0;
+  return n < 0 ? static_cast<int>(n) : 0;
+}
+
+// The temporary files this process has made: the others of its own id are left over too.
+std::set<std::string>& ownTemporaries() {
+  static std::set<std::string> paths;
+  return paths;
 }
 
 }  // namespace
@@ -49,47 +54,36 @@ long temporaryOwner(const std::string& name) {
   return dash + 1 < rest.size() ? id : 0;
 }
 
-Replacement::Replacement(Files& files, const std::string& hostPath, std::string name,
-                         std::string what)
-    : files_(files),
-      fileSystem_(files.fileSystem()),
-      name_(std::move(name)),
-      what_(std::move(what)) {
+Replacement::Replacement(Files& files, const std::string& hostPath, std::string described)
+    : files_(files), fileSystem_(files.fileSystem()), described_(std::move(described)) {
   prepare(hostPath);
 }
 
 Replacement::~Replacement() {
   if (temporaryFd_ >= 0) fileSystem_.close(temporaryFd_);
-  if (!temporaryPath_.empty()) fileSystem_.remove(temporaryPath_);
+  if (!temporaryPath_.empty()) {
+    fileSystem_.remove(temporaryPath_);
+    ownTemporaries().erase(temporaryPath_);
+  }
 }
 
-void Replacement::failWith(int error, const std::string& path) {
-  fail(what_ + files_.reasonFor(error, path));
-}
-
-std::string Replacement::followLink(const std::string& hostPath) {
-  std::string path = hostPath;
-  std::string target;
-  for (int hop = 0; hop < kMaxLinks && fileSystem_.readLink(path, target) == 0; ++hop) {
-    path = !target.empty() && target.front() == '/' ? target : childPath(folderOf(path), target);
-  }
-  std::string canonical;
-  if (fileSystem_.realPath(path, canonical) == 0) return canonical;
-  // Nothing there yet: the file is made where the link points, named by its folder's real path
-  // as an existing one is, so that each folder is synced once and messages name it plainly.
-  std::string folder;
-  if (fileSystem_.realPath(folderOf(path), folder) == 0) {
-    return childPath(folder, path.substr(path.rfind('/') + 1));
-  }
-  return path;
+void Replacement::failWith(const char* operation, int error, const std::string& path,
+                           bool changesFolder) {
+  fail(std::string(operation) + " " + described_ + ": " +
+       files_.reasonFor(error, path, changesFolder));
 }
 
 void Replacement::prepare(const std::string& hostPath) {
-  targetPath_ = followLink(hostPath);
+  targetPath_ = followLinks(fileSystem_, hostPath);
   if (int error = fileSystem_.status(targetPath_, targetStatus_); error < 0) {
-    failWith(error, targetPath_);
+    failWith("cannot create", error, targetPath_, false);
   }
   targetExisted_ = targetStatus_.exists;
+  if (targetExisted_) {
+    if (int error = fileSystem_.checkWritable(targetPath_); error < 0) {
+      failWith("cannot create", error, targetPath_, false);
+    }
+  }
   std::string folder = folderOf(targetPath_);
   removeStaleTemporaries(folder);
   // A rename would give the target's other names the old bytes, and needs a folder that can be
@@ -105,12 +99,15 @@ void Replacement::removeStaleTemporaries(const std::string& folder) {
   std::vector<std::string> names;
   if (fileSystem_.list(folder, names) < 0) return;
   for (const std::string& name : names) {
-    // This run's own are in use.
-    long owner = temporaryOwner(name);
-    if (owner == 0 || owner == fileSystem_.processId()) continue;
-    // A run holds its temporary files locked for as long as it lives: one that no run holds was
-    // left by a run that was killed, whatever process now has the id in its name.
+    if (temporaryOwner(name) == 0) continue;
     std::string path = childPath(folder, name);
+    // A run holds its temporary files locked for as long as it lives: one that no run holds was
+    // left by a run that was killed, whatever process has the id in its name now. Only a plain
+    // file is looked at (opening a named pipe would wait).
+    FileStatus status;
+    if (ownTemporaries().count(path) || fileSystem_.status(path, status) < 0 || !status.regular) {
+      continue;
+    }
     int fd = fileSystem_.open(path, FileSystem::OpenMode::kRead);
     if (fd < 0) continue;
     if (fileSystem_.tryLock(fd) == 0) fileSystem_.remove(path);
@@ -130,7 +127,7 @@ bool Replacement::makeTemporary(const std::string& folder) {
     path = childPath(folder, temporary);
     fd = fileSystem_.open(path, FileSystem::OpenMode::kCreateNew, permissions);
     if (fd == -EEXIST) continue;
-    if (fd < 0) failWith(fd, path);
+    if (fd < 0) failWith("cannot create", fd, path, true);
     // Locked while this run lives, so that no other run takes it for one a killed run left. Another
     // run that was just then clearing up may have taken it first: a new name is made then.
     FileStatus made;
@@ -140,9 +137,10 @@ bool Replacement::makeTemporary(const std::string& folder) {
       fd = -EEXIST;
     }
   }
-  if (fd < 0) failWith(fd, path);
+  if (fd < 0) failWith("cannot create", fd, path, true);
   temporaryPath_ = path;
   temporaryFd_ = fd;
+  ownTemporaries().insert(path);
   if (!targetExisted_) return true;
   FileStatus made;
   if (fileSystem_.status(path, made) < 0 || made.owner != targetStatus_.owner ||
@@ -151,6 +149,7 @@ bool Replacement::makeTemporary(const std::string& folder) {
       // The new file could not be the old one's: the old one is written into instead.
       fileSystem_.close(temporaryFd_);
       fileSystem_.remove(temporaryPath_);
+      ownTemporaries().erase(temporaryPath_);
       temporaryFd_ = -1;
       temporaryPath_.clear();
       return false;
@@ -162,17 +161,23 @@ bool Replacement::makeTemporary(const std::string& folder) {
 void Replacement::complete(const std::string& bytes) {
   newBytes_ = bytes;
   if (inPlace_) return;
-  std::string what = "cannot write " + quoted(name_) + ": ";
+  std::string what = "cannot write " + described_ + ": ";
   if (ssize_t n = fileSystem_.write(temporaryFd_, bytes.data(), bytes.size()); n < 0) {
     fail(what + reason(static_cast<int>(n)));
   }
   if (int error = fileSystem_.sync(temporaryFd_); error < 0) fail(what + reason(error));
 }
 
-void Replacement::writeInto(const std::string& path, const std::string& bytes, bool create) {
-  std::string what = "cannot write " + quoted(name_) + ": ";
-  int fd = fileSystem_.open(
-      path, create ? FileSystem::OpenMode::kCreateNew : FileSystem::OpenMode::kWrite);
+void Replacement::readOld() {
+  if (!targetExisted_) return;
+  if (int error = readWhole(fileSystem_, targetPath_, oldBytes_); error < 0) {
+    failWith("cannot read", error, targetPath_, false);
+  }
+}
+
+void Replacement::writeInto(const std::string& path, const std::string& bytes) {
+  std::string what = "cannot write " + described_ + ": ";
+  int fd = fileSystem_.open(path, FileSystem::OpenMode::kWrite);
   if (fd < 0) fail(what + files_.reasonFor(fd, path));
   int error = 0;
   if (ssize_t n = fileSystem_.write(fd, bytes.data(), bytes.size()); n < 0) {
@@ -186,56 +191,59 @@ void Replacement::writeInto(const std::string& path, const std::string& bytes, b
 }
 
 std::string Replacement::putInPlace() {
-  bool oldKnown = targetExisted_ && readWhole(fileSystem_, targetPath_, oldBytes_);
-  if (oldKnown && oldBytes_ == newBytes_) {
+  if (targetExisted_ && oldBytes_ == newBytes_) {
     // The same bytes: the old file stays untouched, its time stamp too. A temporary file that
     // cannot be removed replaces it instead, so that none is left behind.
     if (inPlace_) return {};
     fileSystem_.close(temporaryFd_);
     temporaryFd_ = -1;
     if (fileSystem_.remove(temporaryPath_) == 0) {
+      ownTemporaries().erase(temporaryPath_);
       temporaryPath_.clear();
       return {};
     }
   }
-  if (!oldKnown) oldBytes_.clear();
   if (inPlace_) {
-    writeInto(targetPath_, newBytes_, false);
-    replaced_ = true;
+    // Whatever a failure leaves of the writing, restore() writes the old bytes back.
+    touched_ = true;
+    writeInto(targetPath_, newBytes_);
     return {};
   }
-  std::string what = "cannot write " + quoted(name_) + ": ";
+  std::string what = "cannot write " + described_ + ": ";
   if (targetExisted_) {
     if (int error = fileSystem_.setPermissions(temporaryPath_, targetStatus_.mode); error < 0) {
       fail(what + reason(error));
     }
   }
   if (int error = fileSystem_.rename(temporaryPath_, targetPath_); error < 0) {
-    fail(what + files_.reasonFor(error, targetPath_));
+    fail(what + files_.reasonFor(error, targetPath_, true));
   }
+  touched_ = true;
+  ownTemporaries().erase(temporaryPath_);
   temporaryPath_.clear();
   if (temporaryFd_ >= 0) fileSystem_.close(temporaryFd_);
   temporaryFd_ = -1;
-  replaced_ = true;
   return folderOf(targetPath_);
 }
 
 void Replacement::restore() {
-  if (!replaced_) return;
-  replaced_ = false;
+  if (!touched_) return;
+  touched_ = false;
   if (!targetExisted_) {
     fileSystem_.remove(targetPath_);
     return;
   }
   try {
     if (inPlace_ || !makeTemporary(folderOf(targetPath_))) {
-      writeInto(targetPath_, oldBytes_, false);
+      writeInto(targetPath_, oldBytes_);
       return;
     }
     complete(oldBytes_);
-    newBytes_.clear();
     fileSystem_.setPermissions(temporaryPath_, targetStatus_.mode);
-    if (fileSystem_.rename(temporaryPath_, targetPath_) == 0) temporaryPath_.clear();
+    if (fileSystem_.rename(temporaryPath_, targetPath_) == 0) {
+      ownTemporaries().erase(temporaryPath_);
+      temporaryPath_.clear();
+    }
   } catch (const Failure&) {
     // As far as the system lets it: the failure that called for the restore is the one reported.
   }

@@ -15,9 +15,10 @@ class Files;
 class Replacement {
  public:
   // Prepares to replace `hostPath` (resolved; a regular file or none). A symbolic link is followed
-  // to where it points, even when nothing is there yet. Temporary files that killed runs left in
-  // that folder go. `what` starts every message ("cannot create plain bulletin "TOP.BBS": ").
-  Replacement(Files& files, const std::string& hostPath, std::string name, std::string what);
+  // to where it points, even when nothing is there yet; a target this process may not write is a
+  // Failure. Temporary files that killed runs left in that folder go. `described` names the file
+  // in messages (plain bulletin "TOP.BBS" (top.bbs)).
+  Replacement(Files& files, const std::string& hostPath, std::string described);
   // Removes the temporary file if it is still there.
   ~Replacement();
   Replacement(const Replacement&) = delete;
@@ -26,32 +27,30 @@ class Replacement {
   // The new bytes, complete: written under the temporary name and flushed to stable storage.
   void complete(const std::string& bytes);
 
+  // Reads what the target holds now, before anything is put in place; a target that cannot be
+  // read is a Failure.
+  void readOld();
+
   // Puts the new bytes in place unless they are the target's already. Gives the folder that a
   // rename changed, which must then be synced, or empty.
   std::string putInPlace();
 
-  // Brings back what the target held before putInPlace(), as far as the system lets it.
+  // Brings back what the target held before putInPlace(), as far as the system lets it; also
+  // after a putInPlace() that failed half-way.
   void restore();
-
-  // The target's folder is synced after the renames; `what` names it in a failure.
-  const std::string& target() const { return targetPath_; }
-  const std::string& name() const { return name_; }
 
  private:
   // Decides how the target is replaced and makes the temporary file.
   void prepare(const std::string& hostPath);
-  // The target's canonical path, symbolic links followed; for a file not there yet, its folder's
-  // canonical path and its name.
-  std::string followLink(const std::string& hostPath);
   void removeStaleTemporaries(const std::string& folder);
   bool makeTemporary(const std::string& folder);
-  void writeInto(const std::string& path, const std::string& bytes, bool create);
-  [[noreturn]] void failWith(int error, const std::string& path);
+  void writeInto(const std::string& path, const std::string& bytes);
+  [[noreturn]] void failWith(const char* operation, int error, const std::string& path,
+                             bool changesFolder);
 
   Files& files_;
   FileSystem& fileSystem_;
-  std::string name_;
-  std::string what_;
+  std::string described_;
   std::string targetPath_;
   bool targetExisted_ = false;
   FileStatus targetStatus_;
@@ -60,7 +59,7 @@ class Replacement {
   int temporaryFd_ = -1;       // held open, and locked, until the temporary file is renamed
   std::string newBytes_;
   std::string oldBytes_;
-  bool replaced_ = false;  // putInPlace() changed the target
+  bool touched_ = false;  // putInPlace() has begun to change the target
 };
 
 // The name of a temporary file of this program ("." + "zelvorin-PID-N.tmp"), and the process id

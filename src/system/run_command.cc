@@ -39,7 +39,8 @@ std::unique_ptr<CommandInterpreter> makeInterpreter(const char* comspec, Files& 
   bool external = comspec != nullptr && *comspec != '\0';
   // A system that always sets COMSPEC to its own interpreter gets the built-in COPY and TYPE,
   // which do what that one's do; a sysop's own COMSPEC is run.
-  if (external && files.fileSystem().hostNames().systemInterpreterIsCmdExe && namesCmdExe(comspec)) {
+  if (external && files.fileSystem().hostNames().systemInterpreterIsCmdExe &&
+      namesCmdExe(comspec)) {
     external = false;
   }
   if (external) return makeExternalInterpreter(comspec, console);

@@ -81,7 +81,8 @@ TEST(BulletinReplacementTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
       if (oldExists) writeFile(fx.path(writer.path), "old bulletin\r\n");
       fx.fileSystem.failAt(Operation::kWrite, 1, ENOSPC);
       EXPECT_EQ(failureOf([&] { writer.write(fx.services(), writer.path); }),
-                "cannot write \"" + writer.path + "\": No space left on device")
+                std::string("cannot write ") + writer.role + " \"" + writer.path +
+                    "\": No space left on device")
           << writer.role;
       fx.files.closeAll(false);
       if (oldExists) {

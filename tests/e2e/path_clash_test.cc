@@ -44,6 +44,19 @@ TEST(PathClashTest, TwoPathsOfOneFileEndTheRunBeforeAnythingIsTouched) {
       {"a bulletin is the listing through a symbolic link", "listing.txt", "ansi.bbs", "link.bbs",
        [](const TempDir& dir) { symlink("listing.txt", (dir / "link.bbs").c_str()); },
        "the plain bulletin \"link.bbs\" is the same file as the listing \"listing.txt\""},
+      {"a new bulletin spelled as a work file in capitals", "listing.txt", "ansi.bbs", "FILE3.DAT",
+       nullptr, "the plain bulletin \"FILE3.DAT\" is the same file as the work file \"file3.dat\""},
+      {"two new bulletins that differ in case", "listing.txt", "top.ans", "TOP.ANS", nullptr,
+       "the plain bulletin \"TOP.ANS\" is the same file as the colour bulletin \"top.ans\""},
+      {"two links to one file not made yet", "listing.txt", "a.lnk", "b.lnk",
+       [](const TempDir& dir) {
+         symlink("target.bbs", (dir / "a.lnk").c_str());
+         symlink("target.bbs", (dir / "b.lnk").c_str());
+       },
+       "the plain bulletin \"b.lnk\" is the same file as the colour bulletin \"a.lnk\""},
+      {"a link to a work file not made yet", "listing.txt", "ansi.bbs", "c.lnk",
+       [](const TempDir& dir) { symlink("file2.dat", (dir / "c.lnk").c_str()); },
+       "the plain bulletin \"c.lnk\" is the same file as the work file \"file2.dat\""},
       {"a bulletin is the listing through a linked folder", "listing.txt", "here/listing.txt",
        "plain.bbs", [](const TempDir& dir) { symlink(".", (dir / "here").c_str()); },
        "the colour bulletin \"here/listing.txt\" is the same file as the listing "

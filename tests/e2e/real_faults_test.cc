@@ -189,7 +189,8 @@ TEST_F(RealFaultsTest, AFileSizeLimitBelowABulletinEndsInTheMessageNotInASignal)
   ProgramResult result = runProgram({}, 1000);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError, "zelvorin: cannot write \"plain.bbs\": File too large\n");
+  EXPECT_EQ(result.standardError,
+            "zelvorin: cannot write plain bulletin \"plain.bbs\": File too large\n");
   EXPECT_EQ(lines(readFile(run / "file4.dat")), 30);
   expectOldBulletins();
   EXPECT_EQ(temporaryFiles(run.path()), std::vector<std::string>{});

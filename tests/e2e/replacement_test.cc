@@ -235,4 +235,39 @@ TEST_F(ReplacementTest, ATemporaryFileOfADeadRunGoesAndOneOfALiveRunStays) {
   EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
 }
 
+TEST_F(ReplacementTest, ABulletinTheRunMayNotWriteFailsBeforeAnythingIsReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make files the run may not write";
+  writeOldOutput();
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  for (const char* name : {"ansi.bbs", "zelvorin.dat"})
+    ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
+  ASSERT_EQ(chmod((dir / "plain.bbs").c_str(), 0644), 0);  // root's: nobody may not write it
+  struct stat before = statusOf(dir / "ansi.bbs");
+  ProgramResult result = run(true);
+  if (result.exitStatus == 125) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardError,
+            "zelvorin: cannot create plain bulletin \"plain.bbs\": Permission denied\n");
+  EXPECT_EQ(readFile(dir / "plain.bbs"), kOldPlain);
+  EXPECT_EQ(readFile(dir / "ansi.bbs"), kOldAnsi);
+  struct stat after = statusOf(dir / "ansi.bbs");
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);  // not even written and put back
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
+TEST_F(ReplacementTest, AListingTheRunMayNotReadIsTheFilesFaultNotTheFolders) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file the run may not read";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  std::filesystem::create_directory(dir / "board");
+  writeFile(dir / "board/files.lst", readFile(dir / "files.lst"));
+  ASSERT_EQ(chmod((dir / "board/files.lst").c_str(), 0600), 0);
+  writeFile(dir / "cfg.txt", configText("board/files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+  ProgramResult result = run(true);
+  if (result.exitStatus == 125) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardError,
+            "zelvorin: cannot open listing \"board/files.lst\": Permission denied\n");
+}
+
 }  // namespace

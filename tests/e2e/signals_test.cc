@@ -75,7 +75,7 @@ TEST(SignalsTest, CtrlCEndsWaitsThatWouldNotEndByThemselves) {
     EXPECT_EQ(exitStatus, 130);
     // The key, the program's end and the terminal's report take a few milliseconds between them;
     // the program itself notices the key within 100 ms.
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 0.5);
     std::printf("[ measured ] %s: ended %.0f ms after Ctrl-C\n", c.what, seconds * 1000);
     EXPECT_EQ(rows[0], kTitle);
     EXPECT_EQ(rows[2], "Killing old data files.....");
@@ -107,6 +107,32 @@ TEST(SignalsTest, SigtermOnATerminalSaysSoAndLeavesTheNormalAttributes) {
   EXPECT_EQ(rows[5], "after");
   EXPECT_EQ(screen[5][0].foreground, -1);  // the terminal's own colours again
   EXPECT_FALSE(screen[5][0].bold);
+}
+
+TEST(SignalsTest, UnderNohupAHangupIsIgnored) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "files.lst").c_str(), 0644), 0);
+  writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"cfg.txt"};
+  options.ignoredSignals = {SIGHUP};
+  RunningProgram program(zelvorinBinary(), options);
+  int fd = -1;
+  for (int i = 0; i < 500 && fd < 0; ++i) {
+    fd = open((dir / "files.lst").c_str(), O_WRONLY | O_NONBLOCK);  // fails until it is opened
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(fd, 0);
+  kill(program.pid(), SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  fcntl(fd, F_SETFL, 0);
+  std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
+  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+  close(fd);
+  ProgramResult result = program.wait();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
 }
 
 class StoppedRunTest : public ::testing::Test {

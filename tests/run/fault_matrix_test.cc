@@ -16,8 +16,9 @@
 // left, and every descriptor is closed.
 // Some failures the run gets past, and then it completes: a folder listed while a name is looked
 // up (the name is used as spelled), the lock of a temporary file, and, while the outputs are put
-// in place, reading an old target (its bytes then count as different), closing a temporary file,
-// and removing one whose bytes are the target's (it is renamed over the target instead). Calls
+// in place, closing a file, and removing a temporary file whose bytes are the target's (it is
+// renamed over the target instead). Reading an old target ends the run before any is replaced:
+// its bytes decide what is replaced, and would bring it back after a failure. Calls
 // made by the built-in COPY and TYPE are the commands' own business: their reports go to the
 // screen and the run goes on, and a copy that leaves "file1.dat" without the kept records ends the
 // run through that check.
@@ -402,7 +403,15 @@ bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
              baseName(calls[at + 1].path) == "cfg.txt");
   }
   if (is(call, Operation::kTryLock)) return true;
-  return call.phase == kInPlace && !is(call, Operation::kRename) && !is(call, Operation::kSync);
+  return call.phase == kInPlace && !is(call, Operation::kRename) && !is(call, Operation::kSync) &&
+         !is(call, Operation::kOpenRead) && !is(call, Operation::kRead);
+}
+
+// How messages name an output.
+std::string roleOf(const std::string& output) {
+  if (output == "plain.bbs") return "plain bulletin";
+  if (output == "ansi.bbs") return "colour bulletin";
+  return "preview copy";
 }
 
 Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, const Outcome& clean) {
@@ -444,9 +453,15 @@ Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, cons
     e.exact = "zelvorin: cannot lock the working folder " + sys::quoted(kFolder) + ": " + reason;
   } else if (operation == Operation::kSync && call.output.empty()) {
     e.exact = "zelvorin: cannot write the folder " + sys::quoted(kFolder) + ": " + reason;
+  } else if (!call.output.empty() && call.phase == kInPlace &&
+             (operation == Operation::kOpenRead || operation == Operation::kRead)) {
+    // The old target, read before any is replaced.
+    e.exact = "zelvorin: cannot read " + roleOf(call.output) + " " + sys::quoted(call.output) +
+              ": " + reason;
   } else if (!call.output.empty() && operation != Operation::kOpenWrite) {
     // The temporary file's write or sync, or its rename over the target.
-    e.exact = "zelvorin: cannot write " + sys::quoted(call.output) + ": " + reason;
+    e.exact = "zelvorin: cannot write " + roleOf(call.output) + " " + sys::quoted(call.output) +
+              ": " + reason;
   } else if (operation == Operation::kList) {
     e.name = "CFG.TXT";
     e.reason = reasonOf(ENOENT);

@@ -92,6 +92,7 @@ RunningProgram::RunningProgram(const std::string& binary, const ProgramOptions& 
     }
     signal(SIGINT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
+    for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
     if (options.wrapper.empty()) {
       execve(binary.c_str(), argv.data(), envp.data());
     } else {

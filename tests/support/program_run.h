@@ -31,6 +31,8 @@ struct ProgramOptions {
   bool unprivileged = false;
   // Words before the program on its command line, such as a tracer and its options.
   std::vector<std::string> wrapper;
+  // Signals the program starts with ignored, as nohup starts it with SIGHUP.
+  std::vector<int> ignoredSignals;
 };
 
 // A run that has been started and not yet waited for.

@@ -145,5 +145,4 @@ int RecordingFileSystem::readLink(const std::string& path, std::string& target) 
   return real_.readLink(path, target);
 }
 
-
 }  // namespace testing_support

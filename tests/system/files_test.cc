@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -334,6 +337,57 @@ TEST_F(FilesTest, ReplacingThroughASymbolicLinkReplacesWhereItPoints) {
   struct stat st;
   lstat(fx.path("link.txt").c_str(), &st);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(FilesTest, ATargetWrittenIntoThatFailsHalfWayGetsItsOldBytesBack) {
+  writeFile(fx.path("top.bbs"), "old bulletin\r\n");
+  ASSERT_EQ(link(fx.path("top.bbs").c_str(), fx.path("other-name.bbs").c_str()), 0);
+  files.openForWriting(1, "top.bbs", sys::Files::Writing::kReplaceWhole, "plain bulletin");
+  files.writeLine(1, std::string(200, 'x'));
+  files.closeFile(1);
+  // The next write is the one into the target, which has another name and is written into.
+  fx.fileSystem.failAt(testing_support::Operation::kWrite,
+                       fx.fileSystem.calls(testing_support::Operation::kWrite) + 1, ENOSPC);
+  EXPECT_EQ(failureOf([&] { files.putInPlace(); }),
+            "cannot write plain bulletin \"top.bbs\": No space left on device");
+  EXPECT_EQ(readFile(fx.path("top.bbs")), "old bulletin\r\n");
+  EXPECT_EQ(readFile(fx.path("other-name.bbs")), "old bulletin\r\n");
+}
+
+TEST_F(FilesTest, AnOldTargetThatCannotBeReadStopsThePuttingInPlaceBeforeAnyIsReplaced) {
+  writeFile(fx.path("plain.bbs"), "old plain\r\n");
+  writeFile(fx.path("ansi.bbs"), "old colour\r\n");
+  for (const char* name : {"plain.bbs", "ansi.bbs"}) {
+    files.openForWriting(1, name, sys::Files::Writing::kReplaceWhole,
+                         name == std::string("plain.bbs") ? "plain bulletin" : "colour bulletin");
+    files.writeLine(1, "new");
+    files.closeFile(1);
+  }
+  // Each old target is read in two calls, its bytes and then its end: the plain bulletin first.
+  fx.fileSystem.failAt(testing_support::Operation::kRead,
+                       fx.fileSystem.calls(testing_support::Operation::kRead) + 3, EIO);
+  EXPECT_EQ(failureOf([&] { files.putInPlace(); }),
+            "cannot read colour bulletin \"ansi.bbs\": Input/output error");
+  EXPECT_EQ(readFile(fx.path("plain.bbs")), "old plain\r\n");
+  EXPECT_EQ(readFile(fx.path("ansi.bbs")), "old colour\r\n");
+  EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
+  std::vector<std::string> names;
+  sys::hostFileSystem().list(fx.dir.path(), names);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ansi.bbs", "plain.bbs"}));
+}
+
+TEST_F(FilesTest, LeftOverTemporaryFilesGoEvenWithThisRunsProcessId) {
+  std::string ours = ".zelvorin-" + std::to_string(getpid()) + "-9999.tmp";
+  writeFile(fx.path(ours), "a killed run's, whose id this process has now");
+  ASSERT_EQ(mkfifo(fx.path(".zelvorin-12345-1.tmp").c_str(), 0644), 0);  // no file: left alone
+  files.openForWriting(1, "top.bbs", sys::Files::Writing::kReplaceWhole, "plain bulletin");
+  files.writeLine(1, "new");
+  files.closeFile(1);
+  files.putInPlace();
+  EXPECT_FALSE(fileExists(fx.path(ours)));
+  EXPECT_TRUE(fileExists(fx.path(".zelvorin-12345-1.tmp")));
+  EXPECT_EQ(readFile(fx.path("top.bbs")), "new\r\n");
 }
 
 TEST_F(FilesTest, WriteFailuresNameTheFile) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/failure.h"
 
 namespace {
@@ -63,7 +65,7 @@ std::string failureOf(const std::function<void()>& action) {
 std::set<std::string> namesIn(const std::string& directory) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.insert(entry.path().filename());
+    names.insert(entry.path().filename().string());
   }
   return names;
 }
@@ -146,21 +148,25 @@ TEST(BulletinReplacementTest, SameBytesLeaveTheOldFileUntouched) {
     std::string path = fx.path(writer.path);
     writer.write(fx.services(), writer.path);
     // An old time stamp, so that any rewrite would show.
-    struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    auto old = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(path) -
+                                                        std::chrono::hours(24 * 365 * 20));
+    std::filesystem::last_write_time(path, old);
     struct stat first = statusOf(path);
     std::string bytes = readFile(path);
 
     writer.write(fx.services(), writer.path);
     struct stat second = statusOf(path);
     EXPECT_EQ(second.st_ino, first.st_ino) << writer.role;
-    EXPECT_EQ(second.st_mtim.tv_sec, 946684800) << writer.role;
+    EXPECT_EQ(std::filesystem::last_write_time(path), old) << writer.role;
     EXPECT_EQ(readFile(path), bytes) << writer.role;
     EXPECT_EQ(namesIn(fx.dir.path()), std::set<std::string>{writer.path}) << writer.role;
   }
 }
 
 TEST(BulletinReplacementTest, ChangedBytesReplaceTheFileAndKeepItsPermissions) {
+  if (testing_support::hostIsWindows()) {
+    GTEST_SKIP() << "Windows files have the read-only attribute, no permission bits";
+  }
   for (const Writer& writer : writers()) {
     for (mode_t mode : {0600, 0640, 0664}) {
       FakeServices fx;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -56,19 +57,22 @@ TEST(DosBoardTest, DriveLettersAreMappedOrDropped) {
     std::string listing;
     int exitStatus;
     std::string message;
+    bool dropped = false;  // a drive letter without a variable, which Windows keeps
   } cases[] = {
       {"a mapped drive, found without regard to case", "C:\\BBS\\FILES.LST", 0, ""},
       {"a mapped drive's current folder is its root", "c:bbs\\files.lst", 0, ""},
       {"a file missing on a mapped drive", "C:\\BBS\\NOTHERE.LST", 1,
-       "zelvorin: cannot open listing \"C:\\BBS\\NOTHERE.LST\" (" + drive +
-           "/BBS/NOTHERE.LST): No such file or directory\n"},
-      {"a drive without a variable is dropped", "D:FILES.LST", 0, ""},
+       errorLine("zelvorin: cannot open listing \"C:\\BBS\\NOTHERE.LST\" (" + drive +
+                 "/BBS/NOTHERE.LST): No such file or directory")},
+      {"a drive without a variable is dropped", "D:FILES.LST", 0, "", true},
       {"a drive without a variable, from the root", "E:\\NOWHERE\\FILES.LST", 1,
-       "zelvorin: cannot open listing \"E:\\NOWHERE\\FILES.LST\" (/NOWHERE/FILES.LST): the folder "
-       "\"/NOWHERE\" does not exist\n"},
+       errorLine("zelvorin: cannot open listing \"E:\\NOWHERE\\FILES.LST\" (/NOWHERE/FILES.LST): "
+                 "the folder \"/NOWHERE\" does not exist"),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.dropped && hostIsWindows()) continue;
     writeFile(dir / "cfg.txt", configText(c.listing, "Heading", "ansi.bbs", "C:\\PLAIN.BBS"));
     ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"}, {{"ZELVORIN_DRIVE_C", drive}});
     EXPECT_EQ(result.exitStatus, c.exitStatus);
@@ -94,8 +98,8 @@ TEST(DosBoardTest, AConfigurationSavedWithAByteOrderMarkIsRead) {
                                                          "Heading", "a", "p"));
   result = runZelvorin(dir.path(), {"cfg.txt"});
   EXPECT_EQ(result.standardError,
-            "zelvorin: cannot open listing \"\\xEF\\xBB\\xBFnothere.lst\": No such file or "
-            "directory\n");
+            errorLine("zelvorin: cannot open listing \"\\xEF\\xBB\\xBFnothere.lst\": No such file "
+                      "or directory"));
 }
 
 }  // namespace

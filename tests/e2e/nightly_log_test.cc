@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -23,6 +24,9 @@ struct Locale {
   std::vector<std::string> unset;
   bool utf8;
 };
+
+// Whether the log gets UTF-8 glyphs under `locale`: on Windows always, whatever the locale.
+bool utf8Log(const Locale& locale) { return locale.utf8 || hostIsWindows(); }
 
 std::vector<Locale> locales() {
   return {
@@ -115,8 +119,8 @@ TEST_F(NightlyLogTest, ALogHoldsTheLastScreenAsPlainLines) {
     for (bool pipe : {false, true}) {
       SCOPED_TRACE(std::string(locale.what) + (pipe ? ", a pipe" : ", a file"));
       std::string log = runToLog(locale, pipe, 0);
-      expectPlain(log, locale.utf8);
-      EXPECT_EQ(log, expectedLog("Top downloads", locale.utf8));
+      expectPlain(log, utf8Log(locale));
+      EXPECT_EQ(log, expectedLog("Top downloads", utf8Log(locale)));
     }
   }
 }
@@ -127,11 +131,10 @@ TEST_F(NightlyLogTest, AFailureLeavesTheScreenInTheLogAndThenItsMessage) {
     for (bool pipe : {false, true}) {
       SCOPED_TRACE(std::string(locale.what) + (pipe ? ", a pipe" : ", a file"));
       std::string log = runToLog(locale, pipe, 1);
-      expectPlain(log, locale.utf8);
-      EXPECT_EQ(log, kCredit +
-                         "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n"
-                         "zelvorin: cannot open listing \"nothere.lst\": No such file or "
-                         "directory\n");
+      expectPlain(log, utf8Log(locale));
+      EXPECT_EQ(log, kCredit + "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n" +
+                         errorLine("zelvorin: cannot open listing \"nothere.lst\": No such file "
+                                   "or directory"));
     }
   }
 }
@@ -141,7 +144,8 @@ TEST_F(NightlyLogTest, ARunThatFailsBeforeItsTitleWritesOnlyItsMessage) {
   for (const Locale& locale : locales()) {
     SCOPED_TRACE(locale.what);
     EXPECT_EQ(runToLog(locale, false, 1),
-              "zelvorin: configuration file \"CFG.TXT\" (cfg.txt) has fewer than four lines\n");
+              errorLine("zelvorin: configuration file \"CFG.TXT\"" + foundAs("cfg.txt") +
+                        " has fewer than four lines"));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -19,9 +20,9 @@ TEST(NothingToRankTest, TheOldBulletinsStay) {
   for (int i = 0; i < 76; ++i) lfListing += entry + "\n" + downloadLine("37") + "\n";
   std::string longLfListing;  // longer than the longest line
   while (longLfListing.size() <= 40000) longLfListing += entry + "\n" + downloadLine("5") + "\n";
-  const std::string noLines = "zelvorin: no download lines in listing \"files.lst\"\n";
+  const std::string noLines = errorLine("zelvorin: no download lines in listing \"files.lst\"");
   const std::string lfEnds =
-      "zelvorin: listing \"files.lst\" has LF line ends; lines must end with CR LF\n";
+      errorLine("zelvorin: listing \"files.lst\" has LF line ends; lines must end with CR LF");
   struct Case {
     const char* what;
     std::string listing;

@@ -1,11 +1,12 @@
 // Paths of a configuration that name one file: the run ends before it shows or touches
 // anything, with a message that names both paths.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -20,6 +21,7 @@ TEST(PathClashTest, TwoPathsOfOneFileEndTheRunBeforeAnythingIsTouched) {
     std::string listing, ansi, plain;
     std::function<void(const TempDir&)> prepare;
     std::string message;
+    bool symbolicLinks = false;  // made by `prepare`: not on Windows, where they need a privilege
   } cases[] = {
       {"the plain bulletin is the listing", "listing.txt", "ansi.bbs", "LISTING.TXT", nullptr,
        "the plain bulletin \"LISTING.TXT\" is the same file as the listing \"listing.txt\""},
@@ -42,28 +44,31 @@ TEST(PathClashTest, TwoPathsOfOneFileEndTheRunBeforeAnythingIsTouched) {
        "the colour bulletin \".\\zelvorin.dat\" is the same file as the preview copy "
        "\"zelvorin.dat\""},
       {"a bulletin is the listing through a symbolic link", "listing.txt", "ansi.bbs", "link.bbs",
-       [](const TempDir& dir) { symlink("listing.txt", (dir / "link.bbs").c_str()); },
-       "the plain bulletin \"link.bbs\" is the same file as the listing \"listing.txt\""},
+       [](const TempDir& dir) { std::filesystem::create_symlink("listing.txt", dir / "link.bbs"); },
+       "the plain bulletin \"link.bbs\" is the same file as the listing \"listing.txt\"", true},
       {"a new bulletin spelled as a work file in capitals", "listing.txt", "ansi.bbs", "FILE3.DAT",
        nullptr, "the plain bulletin \"FILE3.DAT\" is the same file as the work file \"file3.dat\""},
       {"two new bulletins that differ in case", "listing.txt", "top.ans", "TOP.ANS", nullptr,
        "the plain bulletin \"TOP.ANS\" is the same file as the colour bulletin \"top.ans\""},
       {"two links to one file not made yet", "listing.txt", "a.lnk", "b.lnk",
        [](const TempDir& dir) {
-         symlink("target.bbs", (dir / "a.lnk").c_str());
-         symlink("target.bbs", (dir / "b.lnk").c_str());
+         std::filesystem::create_symlink("target.bbs", dir / "a.lnk");
+         std::filesystem::create_symlink("target.bbs", dir / "b.lnk");
        },
-       "the plain bulletin \"b.lnk\" is the same file as the colour bulletin \"a.lnk\""},
+       "the plain bulletin \"b.lnk\" is the same file as the colour bulletin \"a.lnk\"", true},
       {"a link to a work file not made yet", "listing.txt", "ansi.bbs", "c.lnk",
-       [](const TempDir& dir) { symlink("file2.dat", (dir / "c.lnk").c_str()); },
-       "the plain bulletin \"c.lnk\" is the same file as the work file \"file2.dat\""},
+       [](const TempDir& dir) { std::filesystem::create_symlink("file2.dat", dir / "c.lnk"); },
+       "the plain bulletin \"c.lnk\" is the same file as the work file \"file2.dat\"", true},
       {"a bulletin is the listing through a linked folder", "listing.txt", "here/listing.txt",
-       "plain.bbs", [](const TempDir& dir) { symlink(".", (dir / "here").c_str()); },
+       "plain.bbs",
+       [](const TempDir& dir) { std::filesystem::create_directory_symlink(".", dir / "here"); },
        "the colour bulletin \"here/listing.txt\" is the same file as the listing "
-       "\"listing.txt\""},
+       "\"listing.txt\"",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.symbolicLinks && hostIsWindows()) continue;
     TempDir dir;
     writeFile(dir / "listing.txt", listingOf({{"ROCKET.ZIP", "37"}, {"DEMO.ZIP", "9"}}));
     writeFile(dir / "cfg.txt", configText(c.listing, "Heading", c.ansi, c.plain));
@@ -74,7 +79,7 @@ TEST(PathClashTest, TwoPathsOfOneFileEndTheRunBeforeAnythingIsTouched) {
     auto before = directoryContents(dir.path());
     ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "zelvorin: " + c.message + "\n");
+    EXPECT_EQ(result.standardError, errorLine("zelvorin: " + c.message));
     EXPECT_EQ(result.standardOutput, "");              // nothing shown
     EXPECT_EQ(directoryContents(dir.path()), before);  // nothing deleted or written
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/failure.h"
 
 namespace {
@@ -145,7 +146,8 @@ TEST_F(ListingScannerTest, ACountBeyondSinglePrecisionFails) {
     scan(crlfLines({"# Downloads:1E+39"}));
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
-    EXPECT_EQ(failure.message(), "number out of range in listing \"FILES.LST\" (files.lst): 1E+39");
+    EXPECT_EQ(failure.message(), "number out of range in listing \"FILES.LST\"" +
+                                     testing_support::foundAs("files.lst") + ": 1E+39");
   }
   EXPECT_EQ(fx.trimmedRow(7), "Downloaded files found =  1");  // shown before the count is read
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/command_interpreter.h"
 #include "system/failure.h"
 
@@ -48,6 +49,10 @@ std::string recordLines(const Counts& counts, double threshold = 0) {
   }
   return lines;
 }
+
+// Here sh scripts stand for COMSPEC; on Windows the end-to-end tests run the external
+// interpreter with a test interpreter built for them.
+constexpr const char* kShellScripts = "sh scripts stand for COMSPEC here";
 
 // A command interpreter script that logs the command line it gets and carries out "copy" with cp.
 std::string copyingComspec(testing_support::FakeServices& fx) {
@@ -97,6 +102,7 @@ TEST(Thinning, KeepsTheRecordsThatReachTheFirstThresholdWithAtMost200) {
     SCOPED_TRACE(c.what);
     std::string kept = c.passes == 0 ? recordLines(c.counts) : recordLines(c.counts, c.threshold);
     for (bool builtIn : {true, false}) {
+      if (!builtIn && testing_support::hostIsWindows()) continue;  // kShellScripts
       SCOPED_TRACE(builtIn ? "built-in COPY" : "COMSPEC");
       testing_support::FakeServices fx;
       if (!builtIn) fx.setInterpreter(sys::makeExternalInterpreter(copyingComspec(fx), fx.console));
@@ -128,6 +134,7 @@ TEST(Thinning, KeepsTheRecordsThatReachTheFirstThresholdWithAtMost200) {
 }
 
 TEST(Thinning, ACopyWithoutEffectFails) {
+  if (testing_support::hostIsWindows()) GTEST_SKIP() << kShellScripts;
   testing_support::FakeServices fx;
   writeFile(fx.path("idle.sh"), "#!/bin/sh\nexit 0\n");
   chmod(fx.path("idle.sh").c_str(), 0755);
@@ -146,6 +153,7 @@ TEST(Thinning, ACopyWithoutEffectFails) {
 }
 
 TEST(Thinning, AThresholdThatNoLongerRisesFails) {
+  if (testing_support::hostIsWindows()) GTEST_SKIP() << kShellScripts;
   testing_support::FakeServices fx;
   fx.setInterpreter(sys::makeExternalInterpreter(copyingComspec(fx), fx.console));
   writeFile(fx.path("file1.dat"), recordLines(repeat(201, "2E+07")));

@@ -19,10 +19,8 @@ using testing_support::writeFile;
 // Today as MM-DD-YYYY.
 std::string today() {
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%m-%d-%Y", &local);
+  std::strftime(buffer, sizeof buffer, "%m-%d-%Y", std::localtime(&now));
   return buffer;
 }
 

@@ -5,6 +5,7 @@
 
 #include "run/run_sequence.h"
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/break_key.h"
 
 namespace {
@@ -33,7 +34,7 @@ class ErrorPolicyTest : public ::testing::Test {
 
 TEST_F(ErrorPolicyTest, ABreakWhileAServiceRunsEndsWithBreakAtTheCursorAndClosedFiles) {
   // The break key is pressed while the scanner reads the listing.
-  fx.fileSystem.hookAt(Operation::kRead, 10, [] { raise(SIGINT); });
+  fx.fileSystem.hookAt(Operation::kRead, 10, [] { testing_support::pressBreak(); });
   int status = run::runProgram(fx.services(), "CFG.TXT");
   EXPECT_EQ(status, 130);
   EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
@@ -76,7 +77,7 @@ TEST_F(ErrorPolicyTest, AFailedAllocationEndsTheRunLikeAnyFailure) {
 }
 
 TEST_F(ErrorPolicyTest, ASignalThatStopsTheRunSaysWhichAndGivesItsStatus) {
-  for (int signal : {SIGTERM, SIGHUP}) {
+  for (int signal : {SIGTERM, testing_support::kSighup}) {
     testing_support::FakeServices run;
     writeFile(run.path("files.lst"), readFile(fx.path("files.lst")));
     writeFile(run.path("cfg.txt"), readFile(fx.path("cfg.txt")));

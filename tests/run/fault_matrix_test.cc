@@ -47,6 +47,7 @@
 #include "run/run_sequence.h"
 #include "support/failing_interpreter.h"
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "system/break_key.h"
 #include "system/failure.h"
@@ -97,7 +98,7 @@ constexpr int kColumns = kStart + 3;
 
 bool isFileColumn(int column) { return column < kStart; }
 bool isSignalColumn(int column) { return column == kSigterm || column == kSighup; }
-int signalOf(int column) { return column == kSigterm ? SIGTERM : SIGHUP; }
+int signalOf(int column) { return column == kSigterm ? SIGTERM : testing_support::kSighup; }
 Operation operationOf(int column) { return kFileColumns[column].operation; }
 int errorOf(int column) { return kFileColumns[column].error; }
 
@@ -217,7 +218,7 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
 
   Outcome run;
   run.external = board.external;
-  run.folder = std::filesystem::canonical(fx.dir.path());
+  run.folder = std::filesystem::canonical(fx.dir.path()).generic_string();
   interpreter.observe([&](std::string_view line, bool finished) {
     std::size_t at = fx.fileSystem.log().size();
     if (!finished) run.commands.push_back({std::string(line), at, at});
@@ -241,7 +242,8 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
   run.log = fx.fileSystem.log();
   for (const auto& entry : std::filesystem::directory_iterator(fx.dir.path())) {
     if (entry.is_regular_file()) {
-      run.files[entry.path().filename()] = testing_support::readFile(entry.path());
+      run.files[entry.path().filename().string()] =
+          testing_support::readFile(entry.path().string());
     }
   }
   struct stat colourAfter {};

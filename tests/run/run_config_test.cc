@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/failure.h"
 
 namespace {
 
 using sys::Failure;
+using testing_support::foundAs;
 using testing_support::writeFile;
 
 class RunConfigTest : public ::testing::Test {
@@ -65,11 +67,12 @@ TEST_F(RunConfigTest, FailuresSayWhatIsWrong) {
        Failure::Kind::kUsage},
       {"--HELP", "cannot open configuration file \"--HELP\": No such file or directory",
        Failure::Kind::kUsage},
-      {"THREE.TXT", "configuration file \"THREE.TXT\" (three.txt) has fewer than four lines",
+      {"THREE.TXT",
+       "configuration file \"THREE.TXT\"" + foundAs("three.txt") + " has fewer than four lines",
        Failure::Kind::kFailure},
       {"UNIX.TXT",
-       "configuration file \"UNIX.TXT\" (unix.txt) has fewer than four lines; its lines must end "
-       "with CR LF",
+       "configuration file \"UNIX.TXT\"" + foundAs("unix.txt") +
+           " has fewer than four lines; its lines must end with CR LF",
        Failure::Kind::kFailure},
   };
   for (const Case& c : cases) {

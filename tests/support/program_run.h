@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ProgramResult {
   std::string standardError;
 };
 
+// On Windows the environment starts from the test's own, and a run with limits or as another user
+// cannot be started.
 struct ProgramOptions {
   std::string directory;                           // the current directory of the run
   std::vector<std::string> arguments;              // after the program name
@@ -33,6 +36,8 @@ struct ProgramOptions {
   std::vector<std::string> wrapper;
   // Signals the program starts with ignored, as nohup starts it with SIGHUP.
   std::vector<int> ignoredSignals;
+  // Standard input is a pipe that RunningProgram::writeInput feeds, else the null device.
+  bool inputPipe = false;
 };
 
 // A run that has been started and not yet waited for.
@@ -44,12 +49,18 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   int pid() const { return pid_; }
+  // Writes `bytes` to its standard input (with ProgramOptions::inputPipe); false once it has
+  // gone.
+  bool writeInput(const std::string& bytes);
+  // Ends its standard input.
+  void closeInput();
   // Collects what it wrote and waits for its end.
   ProgramResult wait();
 
  private:
+  struct Host;  // the host's handles of the process and its pipes
+  std::unique_ptr<Host> host_;
   int pid_ = -1;
-  int out_ = -1, err_ = -1;
   bool waited_ = false;
 };
 

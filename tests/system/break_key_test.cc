@@ -4,11 +4,16 @@
 #include <signal.h>
 
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/failure.h"
 
 namespace {
 
 TEST(BreakKeyTest, TheSignalIsNoticedByTheNextService) {
+  if (testing_support::hostIsWindows()) {
+    GTEST_SKIP() << "the break key is a console control event on Windows, and under Wine "
+                    "GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT) fails";
+  }
   testing_support::FakeServices fx;
   sys::installBreakHandler();
   raise(SIGINT);

@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/failure.h"
 
 namespace {
 
 using testing_support::readFile;
 using testing_support::writeFile;
+
+// Here sh scripts stand for COMSPEC; on Windows the end-to-end tests run the external
+// interpreter with a test interpreter built for them.
+constexpr const char* kShellScripts = "sh scripts stand for COMSPEC here";
 
 class CommandTest : public ::testing::Test {
  protected:
@@ -89,6 +94,7 @@ TEST_F(CommandTest, ACommandEndingOnRow25IsFollowedByALineEnd) {
 }
 
 TEST_F(CommandTest, ExternalInterpreterGetsSlashCAndTheLineAndItsOutputReachesTheConsole) {
+  if (testing_support::hostIsWindows()) GTEST_SKIP() << kShellScripts;
   fx.setInterpreter(sys::makeExternalInterpreter(fakeComspec(), fx.console));
   writeFile(fx.path("file2.dat"), "abc");
   fx.console.locate(20, 1);
@@ -100,6 +106,7 @@ TEST_F(CommandTest, ExternalInterpreterGetsSlashCAndTheLineAndItsOutputReachesTh
 }
 
 TEST_F(CommandTest, ExternalInterpreterErrorOutputReachesTheConsoleToo) {
+  if (testing_support::hostIsWindows()) GTEST_SKIP() << kShellScripts;
   fx.setInterpreter(
       sys::makeExternalInterpreter(fakeComspec("echo oops >&2\nexit 3\n"), fx.console));
   run("anything");
@@ -107,6 +114,7 @@ TEST_F(CommandTest, ExternalInterpreterErrorOutputReachesTheConsoleToo) {
 }
 
 TEST_F(CommandTest, AnInterpreterThatCannotStartIsAFailure) {
+  if (testing_support::hostIsWindows()) GTEST_SKIP() << kShellScripts;
   writeFile(fx.path("notexec.sh"), "#!/bin/sh\n");
   chmod(fx.path("notexec.sh").c_str(), 0644);
   for (std::string comspec : {fx.path("missing"), fx.path("notexec.sh")}) {

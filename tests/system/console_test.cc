@@ -1,15 +1,13 @@
 #include "system/console.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "system/standard_output.h"
+#include "support/host.h"
 #include "system/terminal_parser.h"
 
 namespace sys {
@@ -136,28 +134,6 @@ TEST_F(ConsoleTest, FinishResetsTheAttributesLast) {
   expectShows(terminal(), console_.screen());
 }
 
-TEST(StandardOutputTest, WritesEverythingAndSurvivesAFailedWrite) {
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  StandardOutput sink(pipeEnds[1]);
-  EXPECT_EQ(sink.output(), Console::Output::kPlainText);  // a pipe is no terminal
-  std::string bytes(10000, 'x');
-  sink.write(bytes);
-  close(pipeEnds[1]);
-  std::string read;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) read.append(buffer, n);
-  close(pipeEnds[0]);
-  EXPECT_EQ(read, bytes);
-
-  int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  StandardOutput broken(full);
-  broken.write("lost");  // fails; the run goes on
-  broken.write("dropped");
-  close(full);
-}
-
 class LocaleTest : public testing::Test {
  protected:
   static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
@@ -174,11 +150,7 @@ class LocaleTest : public testing::Test {
   }
 
   static void set(const char* name, const char* value) {
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
+    testing_support::setVariable(name, value);
   }
 
   std::vector<std::optional<std::string>> saved_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "system/break_key.h"
 #include "system/failure.h"
 
@@ -18,6 +19,11 @@ using sys::Failure;
 using testing_support::fileExists;
 using testing_support::readFile;
 using testing_support::writeFile;
+
+// The lookup of names without regard to case and the dropped drive letters are POSIX's rules;
+// Windows' are tested through the recording file system on every host (host_names_test.cc).
+constexpr const char* kWindowsIgnoresCase =
+    "the system ignores case itself and keeps drive letters on Windows";
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -160,7 +166,8 @@ TEST_F(FilesTest, NameRules) {
 }
 
 TEST_F(FilesTest, NamesAreFoundWithoutRegardToCase) {
-  mkdir(fx.path("Sub").c_str(), 0755);
+  if (testing_support::hostIsWindows()) GTEST_SKIP() << kWindowsIgnoresCase;
+  std::filesystem::create_directory(fx.path("Sub"));
   writeFile(fx.path("Sub/files.lst"), "x");
   writeFile(fx.path("cfg.txt"), "c");
   EXPECT_EQ(files.resolve("CFG.TXT"), "cfg.txt");
@@ -179,8 +186,9 @@ TEST_F(FilesTest, NamesAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(FilesTest, MappedDrivesPutNamesBelowTheirFolder) {
-  mkdir(fx.path("c").c_str(), 0755);
-  mkdir(fx.path("c/Bbs").c_str(), 0755);
+  if (testing_support::hostIsWindows()) GTEST_SKIP() << kWindowsIgnoresCase;
+  std::filesystem::create_directory(fx.path("c"));
+  std::filesystem::create_directory(fx.path("c/Bbs"));
   writeFile(fx.path("c/Bbs/files.lst"), "x");
   sys::DriveMap drives;
   drives.map('c', fx.path("c"));
@@ -213,7 +221,7 @@ TEST_F(FilesTest, DeleteFile) {
   for (std::string name : {"file1.dat", "FILE2.DAT", "file3.txt", "other.dat"}) {
     writeFile(fx.path(name), "x");
   }
-  mkdir(fx.path("dir.dat").c_str(), 0755);
+  std::filesystem::create_directory(fx.path("dir.dat"));
   files.deleteFile("FILE1.DAT");
   EXPECT_FALSE(fileExists(fx.path("file1.dat")));
   files.deleteFile("file?.*");  // FILE2.DAT and file3.txt
@@ -242,9 +250,11 @@ TEST_F(FilesTest, ReplacingWholeKeepsTheOldFileUntilTheNewOneIsComplete) {
   EXPECT_EQ(readFile(fx.path("bull.txt")), "old");  // complete, and waiting for the others
   files.putInPlace();
   EXPECT_EQ(readFile(fx.path("bull.txt")), "new\r\n");
-  struct stat st;
-  stat(fx.path("bull.txt").c_str(), &st);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  if (!testing_support::hostIsWindows()) {  // Windows has the read-only attribute, no modes
+    struct stat st;
+    stat(fx.path("bull.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
 
   // An abandoned replacement leaves the old file and no temporary file.
   files.openForWriting(1, "bull.txt", sys::Files::Writing::kReplaceWhole);
@@ -296,7 +306,7 @@ TEST_F(FilesTest, AStopSignalNotedWhileTheLastFileIsCompletedReplacesNone) {
 
 TEST_F(FilesTest, TheFolderOfTheReplacementsIsSyncedOnceUnderItsRealPath) {
   using testing_support::Operation;
-  std::string folder = std::filesystem::canonical(fx.dir.path());
+  std::string folder = std::filesystem::canonical(fx.dir.path()).generic_string();
   writeFile(fx.path("old.txt"), "old");
   auto replaceBoth = [&] {
     for (const char* name : {"new.txt", "old.txt"}) {  // one not there yet, one there
@@ -326,17 +336,18 @@ TEST_F(FilesTest, TheFolderOfTheReplacementsIsSyncedOnceUnderItsRealPath) {
 }
 
 TEST_F(FilesTest, ReplacingThroughASymbolicLinkReplacesWhereItPoints) {
-  mkdir(fx.path("real").c_str(), 0755);
+  if (testing_support::hostIsWindows()) {
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, and its program reads none";
+  }
+  std::filesystem::create_directory(fx.path("real"));
   writeFile(fx.path("real/b.txt"), "old");
-  symlink("real/b.txt", fx.path("link.txt").c_str());
+  std::filesystem::create_symlink("real/b.txt", fx.path("link.txt"));
   files.openForWriting(1, "link.txt", sys::Files::Writing::kReplaceWhole);
   files.writeLine(1, "new");
   files.closeFile(1);
   files.putInPlace();
   EXPECT_EQ(readFile(fx.path("real/b.txt")), "new\r\n");
-  struct stat st;
-  lstat(fx.path("link.txt").c_str(), &st);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_symlink(fx.path("link.txt")));
 }
 
 TEST_F(FilesTest, ATargetWrittenIntoThatFailsHalfWayGetsItsOldBytesBack) {

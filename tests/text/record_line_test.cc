@@ -1,9 +1,7 @@
 #include "text/record_line.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "system/failure.h"
 #include "system/file_system.h"
 
@@ -21,16 +20,9 @@ using namespace std::string_literals;
 
 class RecordLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/record_line_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-
   void TearDown() override {
     readers_.clear();
     for (int fd : fds_) sys::hostFileSystem().close(fd);
-    std::filesystem::remove_all(directory_);
   }
 
   // A stream over `bytes` from a real file, with a small buffer so that fields span refills.
@@ -76,9 +68,9 @@ class RecordLineTest : public ::testing::Test {
   }
 
  private:
-  std::string nextPath() { return directory_ + "/file" + std::to_string(files_++); }
+  std::string nextPath() { return directory_ / ("file" + std::to_string(files_++)); }
 
-  std::string directory_;
+  testing_support::TempDir directory_;
   int files_ = 0;
   std::vector<int> fds_;
   std::vector<std::unique_ptr<sys::ReadStream>> readers_;

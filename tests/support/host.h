@@ -1,0 +1,33 @@
+// What the tests meet differently on the host they run on, POSIX or Windows.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// True on Windows, for the tests that need what only POSIX has; they say why when they skip.
+bool hostIsWindows();
+
+// The line end of what the program writes to standard error: LF, and CR LF on Windows.
+std::string errorLineEnd();
+// `text` as a line of the program's standard error on this host.
+inline std::string errorLine(const std::string& text) { return text + errorLineEnd(); }
+
+// How a message shows the host path a name was found as when they differ: " (PATH)" on POSIX,
+// where the name is looked up without regard to case; nothing on Windows, whose system ignores
+// case itself, so that a name is its own host path.
+std::string foundAs(const std::string& hostPath);
+
+// The number of SIGHUP, which the program's failures carry. Windows has no SIGHUP; its program
+// uses the POSIX number for it too.
+extern const int kSighup;
+
+// Presses the break key: SIGINT on POSIX. On Windows the key is a console control event, which
+// cannot be sent under Wine (GenerateConsoleCtrlEvent fails there): the break is noted as its
+// handler notes it.
+void pressBreak();
+
+// Sets the environment variable `name` to `value`, or removes it when `value` is null.
+void setVariable(const std::string& name, const char* value);
+
+}  // namespace testing_support

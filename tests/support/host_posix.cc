@@ -1,0 +1,27 @@
+// The host differences of the tests on POSIX.
+#include <signal.h>
+#include <stdlib.h>
+
+#include "support/host.h"
+
+namespace testing_support {
+
+bool hostIsWindows() { return false; }
+
+std::string errorLineEnd() { return "\n"; }
+
+std::string foundAs(const std::string& hostPath) { return " (" + hostPath + ")"; }
+
+const int kSighup = SIGHUP;
+
+void pressBreak() { raise(SIGINT); }
+
+void setVariable(const std::string& name, const char* value) {
+  if (value) {
+    setenv(name.c_str(), value, 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+}
+
+}  // namespace testing_support

@@ -1,0 +1,25 @@
+// The host differences of the tests on Windows.
+#include <stdlib.h>
+
+#include "support/host.h"
+#include "system/break_key.h"
+
+namespace testing_support {
+
+bool hostIsWindows() { return true; }
+
+std::string errorLineEnd() { return "\r\n"; }
+
+std::string foundAs(const std::string&) { return ""; }
+
+// As break_key_win32.cc numbers it.
+const int kSighup = 1;
+
+void pressBreak() { sys::noteBreak(); }
+
+void setVariable(const std::string& name, const char* value) {
+  // An empty value removes a variable on Windows: a variable set to "" is not possible there.
+  _putenv_s(name.c_str(), value ? value : "");
+}
+
+}  // namespace testing_support

@@ -1,5 +1,5 @@
-# Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install
-# and deb.
+# Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install,
+# deb, windows and test-windows.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
@@ -24,11 +24,12 @@ TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db
 test-tools:
 	tools/ensure-packages $(TEST_PACKAGES)
 
+# The tests labelled wine run the Windows program: make test-windows runs them.
 test: test-tools build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE wine
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELVORIN_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE wine
 
 # The shipped example: the bulletins, the work files and the preview go to examples/demo/out.
 demo: build
@@ -47,12 +48,28 @@ demo-dos: build
 # $(WINDOWS_BUILD)/zelvorin.exe.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix
-.PHONY: windows
+.PHONY: windows test-windows
 windows:
 	tools/ensure-packages $(WINDOWS_PACKAGES)
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zelvorin
+
+# The unit and end-to-end tests built for Windows in $(WINDOWS_TEST_BUILD), with GoogleTest built
+# from the sources of Debian's googletest package, and run under Wine in a prefix of the build's
+# own; then the tests of the Linux build that run the Windows program beside the Linux one.
+WINDOWS_TEST_BUILD ?= build-windows-tests
+WINDOWS_TEST_PACKAGES = $(WINDOWS_PACKAGES) wine64 googletest
+WINE ?= /usr/lib/wine/wine64
+WINESERVER ?= /usr/lib/wine/wineserver64
+test-windows: test-tools build
+	tools/ensure-packages $(WINDOWS_TEST_PACKAGES)
+	cmake -S . -B $(WINDOWS_TEST_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DZELVORIN_GTEST_SOURCE=/usr/src/googletest \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(WINE) >/dev/null
+	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS)
+	WINE=$(WINE) WINESERVER=$(WINESERVER) JOBS=$(JOBS) \
+	  tools/run-windows-tests $(WINDOWS_TEST_BUILD) $(BUILD)
 
 # The program timed against cat, grep and awk on generated listings (see bench/README.md);
 # BENCH_SIZES="100000" make bench for a quick run.
@@ -125,6 +142,6 @@ deb-check: deb build
 	tools/ensure-packages lintian
 	tools/check-deb $(DEB_BUILD) $(BUILD)/zelvorin
 
-# Every build folder the targets above make (build-windows: the Windows build).
+# Every build folder the targets above make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-windows
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)

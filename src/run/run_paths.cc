@@ -22,6 +22,7 @@ struct FileIdentity {
   std::uint64_t device = 0, inode = 0;
   std::string folder;  // canonical
   std::string last;    // ASCII letters made lower case
+  sys::HostNames names;
 };
 
 FileIdentity identify(sys::Files& files, std::string role, std::string_view name) {
@@ -31,6 +32,7 @@ FileIdentity identify(sys::Files& files, std::string role, std::string_view name
   if (files.deviceNamed(name) != sys::Device::kNone) return identity;
   identity.isFile = true;
   sys::FileSystem& fileSystem = files.fileSystem();
+  identity.names = fileSystem.hostNames();
   // A name that breaks the rules fails here.
   std::string path = sys::followLinks(fileSystem, files.resolve(name));
   sys::FileStatus status;
@@ -49,7 +51,7 @@ FileIdentity identify(sys::Files& files, std::string role, std::string_view name
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
   if (!a.isFile || !b.isFile) return false;
   if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
-  return a.folder == b.folder && a.last == b.last;
+  return a.last == b.last && sys::sameHostPath(a.folder, b.folder, a.names);
 }
 
 [[noreturn]] void failClash(const FileIdentity& later, const FileIdentity& earlier) {

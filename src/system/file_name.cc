@@ -167,6 +167,10 @@ bool isReservedDeviceName(std::string_view part) {
          base[3] >= '1' && base[3] <= '9';
 }
 
+bool sameHostPath(std::string_view a, std::string_view b, const HostNames& names) {
+  return names.ignoresCase ? equalIgnoringCase(a, b) : a == b;
+}
+
 bool matchesWildcard(std::string_view pattern, std::string_view name) {
   // Iterative match with backtracking to the last "*".
   std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;

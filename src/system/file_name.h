@@ -11,6 +11,7 @@
 namespace sys {
 
 class FileSystem;
+struct HostNames;
 
 // The host folders that DOS drive letters stand for (ZELVORIN_DRIVE_C=/srv/dos/c maps C:).
 class DriveMap {
@@ -67,6 +68,10 @@ bool isReservedDeviceName(std::string_view part);
 // Where the host path `path` leads through symbolic links: the canonical path of what is there,
 // or, when nothing is there yet, the canonical path of its folder with its last part.
 std::string followLinks(FileSystem& fileSystem, const std::string& path);
+
+// Whether the host paths `a` and `b` name one file by their spelling: the same bytes or, on a host
+// that ignores case, the same but for the case of ASCII letters.
+bool sameHostPath(std::string_view a, std::string_view b, const HostNames& names);
 
 // Whether `name` matches `pattern` with "*" and "?", without regard to ASCII case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);

@@ -32,6 +32,7 @@ struct FileStatus {
 struct HostNames {
   bool keepsDriveLetters = false;    // "C:" stays in the host path (Windows); else it is dropped
   bool reservedDeviceNames = false;  // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 are devices
+  bool ignoresCase = false;          // names that differ only in case are one file (Windows)
   // COMSPEC names the system's own interpreter, cmd.exe, whose COPY and TYPE the built-in one does.
   bool systemInterpreterIsCmdExe = false;
 };

@@ -148,7 +148,8 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   file->hostPath = resolve(name);
   std::string what = "cannot create " + sys::describe(role, name, file->hostPath) + ": ";
   for (const auto& other : open_) {
-    if (other && !other->hostPath.empty() && other->hostPath == file->hostPath) {
+    if (other && !other->hostPath.empty() &&
+        sameHostPath(other->hostPath, file->hostPath, fileSystem_.hostNames())) {
       fail(what + "the file is already open");
     }
   }
@@ -313,7 +314,9 @@ void Files::deleteFile(std::string_view pattern) {
     FileStatus status;
     if (fileSystem_.status(path, status) < 0 || !status.exists || !status.regular) continue;
     for (const auto& file : open_) {
-      if (file && file->hostPath == path) fail(what + "the file is open");
+      if (file && sameHostPath(file->hostPath, path, fileSystem_.hostNames())) {
+        fail(what + "the file is open");
+      }
     }
     if ((status.mode & 0222) == 0) fail(what + "the file is read-only");
     if (int error = fileSystem_.remove(path); error < 0) {

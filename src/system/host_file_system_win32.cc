@@ -307,6 +307,7 @@ class HostFileSystem : public FileSystem {
     HostNames names;
     names.keepsDriveLetters = true;
     names.reservedDeviceNames = true;
+    names.ignoresCase = true;
     names.systemInterpreterIsCmdExe = true;
     return names;
   }

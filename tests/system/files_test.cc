@@ -139,7 +139,8 @@ TEST_F(FilesTest, FileNumbers) {
 TEST_F(FilesTest, TheSameFileCannotBeWrittenUnderBothNumbers) {
   files.openForWriting(1, "out.txt");
   EXPECT_EQ(failureOf([&] { files.openForWriting(2, "OUT.TXT"); }),
-            "cannot create \"OUT.TXT\" (out.txt): the file is already open");
+            "cannot create \"OUT.TXT\"" + testing_support::foundAs("out.txt") +
+                ": the file is already open");
 }
 
 TEST_F(FilesTest, OpenFailuresNameTheFileAndTheReason) {

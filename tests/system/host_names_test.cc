@@ -1,5 +1,6 @@
-// The naming rules of a host that keeps drive letters and reserves device names (Windows), tried
-// through the recording file system on any host, and the code page 437 to UTF-16 of its names.
+// The naming rules of a host that keeps drive letters, reserves device names and ignores case
+// (Windows), tried through the recording file system on any host, and the code page 437 to
+// UTF-16 of its names.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +19,7 @@ class WindowsNamesTest : public ::testing::Test {
     sys::HostNames windows;
     windows.keepsDriveLetters = true;
     windows.reservedDeviceNames = true;
+    windows.ignoresCase = true;
     fx.fileSystem.namesAs(windows);
   }
 
@@ -76,6 +78,23 @@ TEST_F(WindowsNamesTest, ReservedNamesAreDevicesNotAvailable) {
   fx.files.writeLine(1, "on screen");
   fx.files.closeFile(1);
   EXPECT_EQ(fx.trimmedRow(1), "on screen");
+}
+
+TEST_F(WindowsNamesTest, NamesThatDifferOnlyInCaseAreOneFile) {
+  // New files, whose names keep their spelling on every host.
+  fx.files.openForWriting(1, "top.bbs", sys::Files::Writing::kReplaceWhole);
+  EXPECT_EQ(
+      failureOf([&] { fx.files.openForWriting(2, "TOP.BBS", sys::Files::Writing::kReplaceWhole); }),
+      "cannot create \"TOP.BBS\": the file is already open");
+  fx.files.closeAll(false);
+  testing_support::writeFile(fx.path("file1.dat"), "x");
+  fx.files.openForReading(1, "file1.dat");
+  EXPECT_EQ(failureOf([&] { fx.files.deleteFile("FILE1.DAT"); }),
+            "cannot delete \"FILE1.DAT\": the file is open");
+  EXPECT_EQ(failureOf([&] { fx.files.deleteFile("FILE?.DAT"); }),
+            "cannot delete \"FILE?.DAT\": the file is open");
+  EXPECT_TRUE(sys::sameHostPath("C:/BBS/Top.Bbs", "c:/bbs/TOP.BBS", fx.fileSystem.hostNames()));
+  EXPECT_FALSE(sys::sameHostPath("C:/BBS/TOP.BBS", "C:/BBS/TOP.BB", fx.fileSystem.hostNames()));
 }
 
 TEST_F(WindowsNamesTest, AHostWithoutReservedNamesTakesThemForFiles) {

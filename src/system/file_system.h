@@ -59,6 +59,8 @@ class FileSystem {
   virtual ssize_t write(int fd, const char* data, std::size_t size) = 0;
   virtual int close(int fd) = 0;
   virtual int remove(const std::string& path) = 0;
+  // Puts `from` in the place of `to`; -ETXTBSY when another process holds `to` open and does not
+  // let go (Windows, after retrying).
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int setPermissions(const std::string& path, mode_t mode) = 0;
   // 0 when this process may write the existing file `path`.

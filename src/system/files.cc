@@ -66,6 +66,8 @@ Device Files::deviceNamed(std::string_view name) {
 }
 
 std::string Files::reasonFor(int error, const std::string& hostPath, bool changesFolder) {
+  // A bulletin that a node showing it to a caller still holds open (Windows).
+  if (error == -ETXTBSY) return "the file is in use by another process";
   std::string folder = folderOf(hostPath);
   if (error == -ENOENT) {
     FileStatus status;

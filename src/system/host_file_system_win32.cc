@@ -63,6 +63,21 @@ int errnoOf(DWORD error) {
 
 int lastError() { return -errnoOf(GetLastError()); }
 
+std::wstring wide(const std::string& path);
+
+// True when another process holds `path` open without leave to delete it, which is what keeps a
+// replacing move from taking its place (the system says only "access denied").
+bool heldOpen(const std::string& path) {
+  HANDLE handle = CreateFileW(wide(path).c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 std::wstring wide(const std::string& path) {
   std::u16string text = cp437ToUtf16(path);
   return std::wstring(text.begin(), text.end());
@@ -162,7 +177,8 @@ class HostFileSystem : public FileSystem {
       DWORD error = GetLastError();
       bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
                   error == ERROR_LOCK_VIOLATION;
-      if (!held || waited >= kRetryMilliseconds) return -errnoOf(error);
+      if (!held) return -errnoOf(error);
+      if (waited >= kRetryMilliseconds) return heldOpen(to) ? -ETXTBSY : -errnoOf(error);
       Sleep(kRetryStep);
     }
   }

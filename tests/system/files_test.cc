@@ -267,6 +267,19 @@ TEST_F(FilesTest, ReplacingWholeKeepsTheOldFileUntilTheNewOneIsComplete) {
   EXPECT_EQ(names, std::vector<std::string>{"bull.txt"});
 }
 
+TEST_F(FilesTest, ATargetThatAnotherProcessHoldsOpenIsNamedSo) {
+  // What the Windows file system gives once a node showing the bulletin has not let go of it.
+  writeFile(fx.path("bull.txt"), "old");
+  fx.fileSystem.failAt(testing_support::Operation::kRename, 1, ETXTBSY);
+  files.openForWriting(1, "bull.txt", sys::Files::Writing::kReplaceWhole);
+  files.writeLine(1, "new");
+  files.closeFile(1);
+  EXPECT_EQ(failureOf([&] { files.putInPlace(); }),
+            "cannot write \"bull.txt\": the file is in use by another process");
+  files.closeAll(false);
+  EXPECT_EQ(readFile(fx.path("bull.txt")), "old");
+}
+
 TEST_F(FilesTest, ReplacingWithTheSameBytesLeavesTheOldFileUntouched) {
   writeFile(fx.path("same.txt"), "same\r\n");
   struct stat before;

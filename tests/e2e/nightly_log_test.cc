@@ -144,8 +144,8 @@ TEST_F(NightlyLogTest, ARunThatFailsBeforeItsTitleWritesOnlyItsMessage) {
   for (const Locale& locale : locales()) {
     SCOPED_TRACE(locale.what);
     EXPECT_EQ(runToLog(locale, false, 1),
-              errorLine("zelvorin: configuration file \"CFG.TXT\"" + foundAs("cfg.txt") +
-                        " has fewer than four lines"));
+              errorLine(std::string("zelvorin: configuration file \"CFG.TXT\"") +
+                        foundAs("cfg.txt") + " has fewer than four lines"));
   }
 }
 

@@ -1,7 +1,8 @@
 // zelvorin CONFIG-FILE: ranks the most downloaded files of a board's file listing and writes the
 // plain and colour bulletins of the top 30.
-#include <cstdlib>
 #include <new>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "run/run_sequence.h"
@@ -22,7 +23,8 @@ int runOnThisHost(int argc, char** argv) {
   sys::WaitingFileSystem fileSystem(sys::hostFileSystem(), console);
   sys::Files files(fileSystem, console);
   files.mapDrives(sys::DriveMap::fromEnvironment());
-  auto interpreter = sys::makeInterpreter(std::getenv("COMSPEC"), files, console);
+  std::optional<std::string> comspec = sys::environmentVariable("COMSPEC");
+  auto interpreter = sys::makeInterpreter(comspec ? comspec->c_str() : nullptr, files, console);
   sys::Services services{console, files, *interpreter};
   sys::ConsoleWatch watch(console);
   return run::runProgram(services, sys::commandTail(sys::programArguments(argc, argv)));

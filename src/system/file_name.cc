@@ -7,6 +7,7 @@
 
 #include "system/failure.h"
 #include "system/file_system.h"
+#include "system/program_arguments.h"
 
 namespace sys {
 namespace {
@@ -36,8 +37,8 @@ DriveMap DriveMap::fromEnvironment() {
   DriveMap drives;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string variable = std::string("ZELVORIN_DRIVE_") + letter;
-    const char* folder = std::getenv(variable.c_str());
-    if (folder != nullptr && *folder != '\0') drives.map(letter, folder);
+    std::optional<std::string> folder = environmentVariable(variable);
+    if (folder && !folder->empty()) drives.map(letter, *folder);
   }
   return drives;
 }

@@ -190,6 +190,24 @@ TEST_F(WindowsRunTest, Cp437NamesBecomeTheSystemsUtf16Names) {
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / u"pl\u00E9\u00FC.bbs"));
 }
 
+TEST_F(WindowsRunTest, TheEnvironmentsFoldersAreCp437AsWell) {
+  // A drive mapped to a folder, and an interpreter in a folder, named with e acute ("\x82").
+  std::filesystem::path folder = std::filesystem::path(dir.path());
+  std::filesystem::create_directories(folder / u"dr\u00E9/BBS");
+  std::filesystem::copy_file(folder / "files.lst", folder / u"dr\u00E9/BBS/FILES.LST");
+  std::filesystem::create_directory(folder / u"caf\u00E9");
+  std::filesystem::copy_file(std::filesystem::path(kTestComspec), folder / u"caf\u00E9/hook.exe");
+  writeFile(dir / "files.lst", typicalListing());  // thinned: the copy is a command
+  writeConfig("C:\\BBS\\FILES.LST", "ansi.bbs", "plain.bbs");
+  ProgramResult result = run({{"ZELVORIN_DRIVE_C", dir / "dr\x82"}});
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_NE(readFile(dir / "plain.bbs").find("TILES.ARC"), std::string::npos);
+  writeConfig("files.lst", "ansi.bbs", "plain.bbs");
+  result = run({{"COMSPEC", dir / "caf\x82/hook.exe"}, {"TEST_COMSPEC_LOG", dir / "hook.log"}});
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_TRUE(readFile(dir / "hook.log").ends_with(" /C type zelvorin.dat\r\n"));
+}
+
 TEST_F(WindowsRunTest, NamesThatDifferOnlyInCaseAreOneFile) {
   writeConfig("files.lst", "top.bbs", "TOP.BBS");  // neither there yet
   auto before = directoryContents(dir.path());

@@ -263,7 +263,7 @@ TEST_F(WindowsRunTest, ABulletinHeldOpenPastTheRetryTimeEndsTheRunAndLosesNothin
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(
       result.standardError,
-      errorLine("zelvorin: cannot write \"ansi.bbs\": the file is in use by another process"));
+      errorLine("zelvorin: cannot write colour bulletin \"ansi.bbs\": the file is in use by another process"));
   EXPECT_GE(seconds, 10.0);
   expectOldOutput();
   EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});

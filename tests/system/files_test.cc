@@ -366,7 +366,7 @@ TEST_F(FilesTest, ReplacingThroughASymbolicLinkReplacesWhereItPoints) {
 
 TEST_F(FilesTest, ATargetWrittenIntoThatFailsHalfWayGetsItsOldBytesBack) {
   writeFile(fx.path("top.bbs"), "old bulletin\r\n");
-  ASSERT_EQ(link(fx.path("top.bbs").c_str(), fx.path("other-name.bbs").c_str()), 0);
+  std::filesystem::create_hard_link(fx.path("top.bbs"), fx.path("other-name.bbs"));
   files.openForWriting(1, "top.bbs", sys::Files::Writing::kReplaceWhole, "plain bulletin");
   files.writeLine(1, std::string(200, 'x'));
   files.closeFile(1);
@@ -405,7 +405,7 @@ TEST_F(FilesTest, AnOldTargetThatCannotBeReadStopsThePuttingInPlaceBeforeAnyIsRe
 TEST_F(FilesTest, LeftOverTemporaryFilesGoEvenWithThisRunsProcessId) {
   std::string ours = ".zelvorin-" + std::to_string(getpid()) + "-9999.tmp";
   writeFile(fx.path(ours), "a killed run's, whose id this process has now");
-  ASSERT_EQ(mkfifo(fx.path(".zelvorin-12345-1.tmp").c_str(), 0644), 0);  // no file: left alone
+  std::filesystem::create_directory(fx.path(".zelvorin-12345-1.tmp"));  // no file: left alone
   files.openForWriting(1, "top.bbs", sys::Files::Writing::kReplaceWhole, "plain bulletin");
   files.writeLine(1, "new");
   files.closeFile(1);

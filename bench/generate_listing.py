@@ -1,12 +1,21 @@
 #!/usr/bin/env python3
 """Writes a board file listing for the benchmark, and the configuration file that runs it.
 
-The listing looks like a real board's: a title, area headings with underlines, blank lines, one
-file-entry line per file (12-column name, size, date MM-DD-YY and a description, about 70 to 77 bytes),
-zero to three indented description continuation lines, and after each entry a download line, 31
-blanks and "# Downloads:". Every line ends with CR LF. A count of five digits follows the colon
-directly, as boards print it when the column is full, so that the five characters after the colon
-read the whole number; shorter counts follow one blank.
+Two shapes; every line ends with CR LF, and after each file comes a download line, 31 blanks and
+"# Downloads:". A count of five digits follows the colon directly, as boards print it when the
+column is full, so that the five characters after the colon read the whole number; shorter counts
+follow one blank.
+
+  board   (the default) as real boards' listings are: per file an entry line (name padded to 12,
+          size in 8 columns, date MM-DD-YY, 20 to 45 characters of description: 52 to 77
+          characters), one to three description lines indented 32, and about one file in 20 with
+          an indented continuation line of more than 50 characters starting with "- " (an entry
+          line with an empty name to the program); area headings framed by lines of 78 dashes
+          every 500 to 4,600 files. About 220 bytes and 3.6 lines per file.
+  simple  a title, area headings underlined with "=", per file an entry line (size in 9 columns,
+          a description of 36 to 44 characters: 70 to 77 bytes), zero to three continuation lines
+          indented 31 and starting with "| ", and about one file in 2,048 with a hyphenated
+          continuation line. About 205 bytes per file.
 
 Count distributions:
   longtail  Pareto-like (alpha 1.1): about half the files at 0, a few at up to 99,999
@@ -14,9 +23,10 @@ Count distributions:
   near5000  every count from 4,900 to 5,100 equally likely
 
 The output is fixed by the distribution, the number of files and the seed, so the same arguments
-give the same bytes on every machine. The files go to OUT-DIR as DIST-FILES.lst and DIST-FILES.cfg;
-the configuration names the listing as "..\\DIST-FILES.lst", so the program is run from a
-directory one level below OUT-DIR (the bench does so), unless --config-listing says otherwise.
+give the same bytes on every machine. The files go to OUT-DIR as SHAPE-DIST-FILES.lst and
+SHAPE-DIST-FILES.cfg; the configuration names the listing as "..\\SHAPE-DIST-FILES.lst", so the
+program is run from a directory one level below OUT-DIR (the bench does so), unless
+--config-listing says otherwise.
 """
 
 import argparse
@@ -25,6 +35,7 @@ import random
 import sys
 
 DISTRIBUTIONS = ("longtail", "uniform", "near5000")
+SHAPES = ("board", "simple")
 MIN_FILES = 1
 MAX_FILES = 10_000_000
 MAX_COUNT = 99_999
@@ -117,7 +128,7 @@ def area_heading(number, rng):
     return ("\r\n" + text + "\r\n  " + "=" * (len(text) - 2) + "\r\n\r\n").encode("ascii")
 
 
-def write_listing(path, distribution, files, seed):
+def write_simple_listing(path, distribution, files, seed):
     rng = random.Random(seed * 10 + DISTRIBUTIONS.index(distribution))
     names, sizes, tails, continuations, hyphenated, downloads = make_pools(rng)
     draw = count_drawer(distribution, rng)
@@ -151,10 +162,79 @@ def write_listing(path, distribution, files, seed):
         out.write(b"".join(chunk))
 
 
+def make_board_pools(rng):
+    names = [
+        (rng.choice(STEMS) + str(rng.randrange(10 ** rng.randint(1, 4))) + rng.choice(EXTENSIONS))
+        .ljust(12)
+        .encode("ascii")
+        for _ in range(NAMES)
+    ]
+    # Sizes spread evenly on a log scale from 1 KB to 4 MB, right-aligned in 8 columns.
+    sizes = [str(int(1024 * 4096 ** rng.random())).rjust(8).encode("ascii") for _ in range(POOL)]
+    tails = []
+    for _ in range(POOL):
+        date = "%02d-%02d-%02d" % (rng.randint(1, 12), rng.randint(1, 28), rng.randint(88, 99))
+        tails.append(("  " + date + "  " + words_to_length(rng, 20, 45) + "\r\n").encode("ascii"))
+    indent = " " * 32
+    descriptions = [
+        (indent + words_to_length(rng, 20, 40) + "\r\n").encode("ascii") for _ in range(POOL)
+    ]
+    # A continued description that begins with "- " and is long enough to count as an entry
+    # line: the download line after it belongs to a file with an empty name.
+    hyphenated = [
+        (indent + "- " + words_to_length(rng, 50, 58) + "\r\n").encode("ascii") for _ in range(64)
+    ]
+    downloads = []
+    for count in range(MAX_COUNT + 1):
+        gap = "" if count >= 10_000 else " "
+        downloads.append((" " * 31 + "# Downloads:" + gap + str(count) + "\r\n").encode("ascii"))
+    return names, sizes, tails, descriptions, hyphenated, downloads
+
+
+def board_area_heading(number, rng):
+    rule = "-" * 78
+    text = ("Area %d: %s" % (number, rng.choice(AREAS))).center(78).rstrip()
+    return ("\r\n" + rule + "\r\n" + text + "\r\n" + rule + "\r\n\r\n").encode("ascii")
+
+
+def write_board_listing(path, distribution, files, seed):
+    rng = random.Random(seed * 10 + DISTRIBUTIONS.index(distribution) + 5)
+    names, sizes, tails, descriptions, hyphenated, downloads = make_board_pools(rng)
+    draw = count_drawer(distribution, rng)
+    bits = rng.getrandbits
+    chunk = []
+    area = 0
+    until_area = 0
+    with open(path, "wb") as out:
+        for i in range(files):
+            if until_area == 0:
+                area += 1
+                until_area = rng.randint(500, 4600)
+                chunk.append(board_area_heading(area, rng))
+            until_area -= 1
+            r = bits(64)
+            chunk.append(names[r & 0xFFFF] + sizes[(r >> 16) & 0xFFF] + tails[(r >> 28) & 0xFFF])
+            # Description lines: one 55 %, two 35 %, three 10 % of the files.
+            extra = (r >> 40) & 0x3FF
+            chunk.append(descriptions[(r >> 50) & 0xFFF])
+            if extra >= 563:
+                chunk.append(descriptions[bits(12)])
+                if extra >= 922:
+                    chunk.append(descriptions[bits(12)])
+            if bits(10) < 51:  # about one file in 20
+                chunk.append(hyphenated[bits(6)])
+            chunk.append(downloads[draw()])
+            if len(chunk) >= 65536:
+                out.write(b"".join(chunk))
+                chunk.clear()
+        out.write(b"".join(chunk))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("distribution", choices=DISTRIBUTIONS)
     parser.add_argument("files", type=int, help="number of files (download lines), 1 to 10,000,000")
+    parser.add_argument("--shape", choices=SHAPES, default="board", help="listing shape")
     parser.add_argument("--out-dir", default=".", help="directory for the two files")
     parser.add_argument("--seed", type=int, default=1994)
     parser.add_argument("--config-listing", help="listing path written into the configuration")
@@ -163,12 +243,13 @@ def main():
         parser.error("files must lie between %d and %d" % (MIN_FILES, MAX_FILES))
 
     os.makedirs(args.out_dir, exist_ok=True)
-    base = "%s-%d" % (args.distribution, args.files)
+    base = "%s-%s-%d" % (args.shape, args.distribution, args.files)
     listing = os.path.join(args.out_dir, base + ".lst")
     config = os.path.join(args.out_dir, base + ".cfg")
     # Written under temporary names and renamed at the end, so that an interrupted run never
     # leaves a listing that looks complete.
-    write_listing(listing + ".part", args.distribution, args.files, args.seed)
+    write = write_board_listing if args.shape == "board" else write_simple_listing
+    write(listing + ".part", args.distribution, args.files, args.seed)
     listing_in_config = args.config_listing or "..\\" + base + ".lst"
     with open(config + ".part", "wb") as out:
         lines = [listing_in_config, "Top 30 downloads - %s, %d files" % (args.distribution,

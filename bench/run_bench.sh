@@ -6,6 +6,7 @@
 # Settings (environment):
 #   BENCH_SIZES          numbers of files per listing      (default "1000000 10000000")
 #   BENCH_DISTRIBUTIONS  count distributions               (default "longtail uniform near5000")
+#   BENCH_SHAPE          listing shape, board or simple    (default board)
 #   BENCH_RUNS           timed runs per command            (default 5)
 #   BENCH_WARMUP         warm-up runs per command          (default 1)
 #   BENCH_TIMEOUT        seconds one program run may take before it is reported as too slow
@@ -24,6 +25,7 @@ program=${ZELVORIN:-$build/zelvorin}
 data=${BENCH_DATA:-$build/bench-data}
 sizes=${BENCH_SIZES:-"1000000 10000000"}
 distributions=${BENCH_DISTRIBUTIONS:-"longtail uniform near5000"}
+shape=${BENCH_SHAPE:-board}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
 time_limit=${BENCH_TIMEOUT:-600}
@@ -59,15 +61,17 @@ for dist in $distributions; do
   case $dist in longtail | uniform | near5000) ;; *) die "BENCH_DISTRIBUTIONS: unknown \"$dist\"" ;; esac
 done
 
+case $shape in board | simple) ;; *) die "BENCH_SHAPE: unknown \"$shape\"" ;; esac
+
 mkdir -p "$data/results"
 
-# Room on disk: a listing takes about 205 bytes per file, and the run directory about 60 (the
+# Room on disk: a listing takes about 220 bytes per file, and the run directory about 60 (the
 # work files), for every listing that is still to be made.
 needed_kb=0
 for dist in $distributions; do
   for size in $sizes; do
     per_file=60
-    [ -f "$data/$dist-$size.lst" ] || per_file=265
+    [ -f "$data/$shape-$dist-$size.lst" ] || per_file=280
     needed_kb=$((needed_kb + size * per_file / 1024))
   done
 done
@@ -81,11 +85,12 @@ rows=$data/results/rows.tsv
 
 for dist in $distributions; do
   for size in $sizes; do
-    name=$dist-$size
+    name=$shape-$dist-$size
     listing=$data/$name.lst
     if [ ! -f "$listing" ] || [ ! -f "$data/$name.cfg" ]; then
       say "== generating $name"
-      python3 "$here/generate_listing.py" "$dist" "$size" --out-dir "$data" >/dev/null
+      python3 "$here/generate_listing.py" "$dist" "$size" --shape "$shape" --out-dir "$data" \
+        >/dev/null
     fi
     # The configuration names the listing as ..\NAME.lst: the program runs one level below.
     run_dir=$data/run-$name
@@ -136,8 +141,8 @@ done
 
 table=$data/results/table.md
 {
-  printf 'BENCH_SIZES="%s" BENCH_DISTRIBUTIONS="%s" BENCH_RUNS=%s BENCH_WARMUP=%s make bench\n' \
-    "$sizes" "$distributions" "$runs" "$warmup"
+  printf 'BENCH_SIZES="%s" BENCH_DISTRIBUTIONS="%s" BENCH_SHAPE=%s BENCH_RUNS=%s BENCH_WARMUP=%s make bench\n' \
+    "$sizes" "$distributions" "$shape" "$runs" "$warmup"
   printf 'medians of %s runs after %s warm-up; %s, %s CPUs\n\n' "$runs" "$warmup" \
     "$(uname -sm)" "$(nproc 2>/dev/null || echo '?')"
   python3 "$here/bench_report.py" table "$rows"

@@ -36,6 +36,13 @@ class WriteStream {
     *position_++ = byte;
   }
 
+  // The bytes that append() takes before it hands the buffer on.
+  std::size_t room() const { return static_cast<std::size_t>(end_ - position_); }
+  // Where the next bytes go, for a caller that puts at most room() bytes there itself and keeps
+  // them with commit(the end of what it put).
+  char* next() { return position_; }
+  void commit(char* end) { position_ = end; }
+
   // Hands the buffered bytes to the file system (or the console). A write error is a Failure.
   void flush();
 

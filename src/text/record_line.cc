@@ -1,5 +1,8 @@
 #include "text/record_line.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "system/failure.h"
 #include "system/files.h"
 #include "text/number_form.h"
@@ -11,6 +14,17 @@ namespace {
 
 // ---- Writing
 
+// Puts a text field at `out`, which has room for 2 * text.size() + 2 bytes; gives the end.
+char* putTextField(char* out, std::string_view text) {
+  *out++ = '"';
+  for (char c : text) {
+    *out++ = c;
+    if (c == '"') *out++ = '"';
+  }
+  *out++ = '"';
+  return out;
+}
+
 // Puts the record line of `fields` at `out`, which has room for recordLength(fields) bytes; gives
 // the end.
 char* putRecord(char* out, std::initializer_list<RecordField> fields) {
@@ -18,17 +32,72 @@ char* putRecord(char* out, std::initializer_list<RecordField> fields) {
   for (const RecordField& field : fields) {
     if (!first) *out++ = ',';
     first = false;
-    if (field.isNumber()) {
-      out = putRecordForm(out, field.number());
-    } else {
-      *out++ = '"';
-      for (char c : field.text()) {
-        *out++ = c;
-        if (c == '"') *out++ = '"';
-      }
-      *out++ = '"';
+    out = field.isNumber() ? putRecordForm(out, field.number()) : putTextField(out, field.text());
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+// ---- Writing a short text and a number
+
+constexpr std::size_t kShortText = 16;
+constexpr std::size_t kLongestShortRecord = 2 * kShortText + 3 + kMaxNumberFormLength + 2;
+
+template <typename Word>
+Word load(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+template <typename Word>
+void store(char* bytes, Word word) {
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+// True when a byte of `word` is a double quote.
+template <typename Word>
+bool holdsQuote(Word word) {
+  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
+  Word x = word ^ ('"' * kOnes);
+  return ((x - kOnes) & ~x & (0x80 * kOnes)) != 0;
+}
+
+// putTextField for a text of at most kShortText bytes, copied a word or two at a time.
+char* putShortTextField(char* out, std::string_view text) {
+  const char* from = text.data();
+  std::size_t n = text.size();
+  bool quote = false;
+  // Two words that overlap as much as needed to cover the text, and no byte beyond it.
+  if (n >= 8) {
+    auto head = load<std::uint64_t>(from), tail = load<std::uint64_t>(from + n - 8);
+    store(out + 1, head);
+    store(out + 1 + n - 8, tail);
+    quote = holdsQuote(head) || holdsQuote(tail);
+  } else if (n >= 4) {
+    auto head = load<std::uint32_t>(from), tail = load<std::uint32_t>(from + n - 4);
+    store(out + 1, head);
+    store(out + 1 + n - 4, tail);
+    quote = holdsQuote(head) || holdsQuote(tail);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[1 + i] = from[i];
+      quote |= from[i] == '"';
     }
   }
+  if (quote) return putTextField(out, text);
+  out[0] = '"';
+  out[1 + n] = '"';
+  return out + n + 2;
+}
+
+// The record line of a text of at most kShortText bytes and a number, at `out`, which has room
+// for kLongestShortRecord bytes; gives the end.
+char* putShortRecord(char* out, std::string_view text, float number) {
+  out = putShortTextField(out, text);
+  *out++ = ',';
+  out = putRecordForm(out, number);
   *out++ = '\r';
   *out++ = '\n';
   return out;
@@ -153,6 +222,18 @@ void writeRecord(sys::WriteStream& out, std::initializer_list<RecordField> field
     std::string line(longest, '\0');
     line.resize(static_cast<std::size_t>(putRecord(line.data(), fields) - line.data()));
     out.append(line);
+  }
+}
+
+void writeRecord(sys::WriteStream& out, std::string_view text, float number) {
+  if (text.size() > kShortText) {
+    writeRecord(out, {text, number});
+  } else if (out.room() >= kLongestShortRecord) {
+    out.commit(putShortRecord(out.next(), text, number));
+  } else {
+    char line[kLongestShortRecord];
+    out.append(std::string_view(
+        line, static_cast<std::size_t>(putShortRecord(line, text, number) - line)));
   }
 }
 

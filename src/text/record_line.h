@@ -39,6 +39,10 @@ class RecordField {
 // Writes one record line: the fields in order, a comma between them, CR LF after the last.
 void writeRecord(sys::WriteStream& out, std::initializer_list<RecordField> fields);
 
+// writeRecord(out, {text, number}), the one record line that the listing scan writes per
+// download line, without the loop over the fields.
+void writeRecord(sys::WriteStream& out, std::string_view text, float number);
+
 // Reads the next field as a text. Reading at the end of data, and a field longer than 32,767
 // bytes, are Failures.
 std::string readTextField(sys::ReadStream& in);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ class RecordLineTest : public ::testing::Test {
       out.flush();
     }
     sys::hostFileSystem().close(fd);
+    return contentOf(path);
+  }
+
+  static std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
@@ -67,9 +72,9 @@ class RecordLineTest : public ::testing::Test {
     return "no failure";
   }
 
- private:
   std::string nextPath() { return directory_ / ("file" + std::to_string(files_++)); }
 
+ private:
   testing_support::TempDir directory_;
   int files_ = 0;
   std::vector<int> fds_;
@@ -103,6 +108,40 @@ TEST_F(RecordLineTest, WritesFieldsInQuotesAndRecordForm) {
               writeRecord(out, {name, count});
             }),
             "\"FILE.ZIP\",\"37   \"\r\n");
+}
+
+// writeRecord(out, text, number), the scan's writer, against the loop over the fields: the same
+// bytes, handed on to the file at the same moments, for random texts (double quotes, commas, zero
+// bytes and bytes above 0x7F among them) and numbers, with buffers that fill at every offset.
+TEST_F(RecordLineTest, TheTextAndNumberWriterWritesWhatTheFieldLoopWrites) {
+  std::mt19937 random(14);
+  const std::string alphabet = "AZ09 .,\"\0\x80\xFF-#";
+  const std::vector<float> special = {0.0f, -0.0f,       1.0f,  99999.0f, 100000.0f, 9999999.0f,
+                                      1e7f, 16777216.0f, -5.0f, 0.5f,     1.5e-7f,   3.4e38f};
+  for (std::size_t bufferSize : {1, 2, 7, 16, 47, 48, 64, 4096}) {
+    SCOPED_TRACE(bufferSize);
+    std::string loopPath = nextPath(), writerPath = nextPath();
+    int loopFd = sys::hostFileSystem().open(loopPath, sys::FileSystem::OpenMode::kWrite);
+    int writerFd = sys::hostFileSystem().open(writerPath, sys::FileSystem::OpenMode::kWrite);
+    {
+      sys::WriteStream loop(sys::hostFileSystem(), loopFd, "FILE1.DAT", bufferSize);
+      sys::WriteStream writer(sys::hostFileSystem(), writerFd, "FILE1.DAT", bufferSize);
+      for (int i = 0; i < 400; ++i) {
+        std::string text(random() % 20, ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        float number = random() % 4 == 0 ? special[random() % special.size()]
+                                         : static_cast<float>(random() % 100000);
+        writeRecord(loop, {text, number});
+        writeRecord(writer, text, number);
+        ASSERT_EQ(writer.room(), loop.room()) << i;
+      }
+      loop.flush();
+      writer.flush();
+    }
+    sys::hostFileSystem().close(loopFd);
+    sys::hostFileSystem().close(writerFd);
+    EXPECT_EQ(contentOf(writerPath), contentOf(loopPath));
+  }
 }
 
 TEST_F(RecordLineTest, ReadsTheRocketLine) {

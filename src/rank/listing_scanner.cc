@@ -1,13 +1,14 @@
 #include "rank/listing_scanner.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "layout/screen_layout.h"
+#include "rank/line_scan.h"
 #include "rank/work_files.h"
 #include "system/break_key.h"
 #include "system/failure.h"
+#include "system/screen_model.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 #include "text/record_line.h"
@@ -16,7 +17,6 @@ namespace rank {
 namespace {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
 std::uint64_t load(const char* p) {
   std::uint64_t word;
@@ -29,25 +29,6 @@ std::size_t leadingBlanks(std::string_view line) {
   while (blanks + 8 <= line.size() && load(line.data() + blanks) == ' ' * kOnes) blanks += 8;
   while (blanks < line.size() && line[blanks] == ' ') ++blanks;
   return blanks;
-}
-
-// The first byte below 0x0E (CR, LF, zero bytes and a few other controls) in [from, end), or
-// `end`, eight bytes at a time where words are little-endian.
-const char* findControl(const char* from, const char* end) {
-  const char* p = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; p + 8 <= end; p += 8) {
-      std::uint64_t word = load(p);
-      // Exact for the lowest byte below 0x0E, the first in memory; the flags above it may be
-      // borrows, which is why only that one counts.
-      std::uint64_t flags = (word - 0x0E * kOnes) & ~word & kHighBits;
-      if (flags != 0) return p + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    }
-  }
-  for (; p < end; ++p) {
-    if (static_cast<unsigned char>(*p) < 0x0E) return p;
-  }
-  return end;
 }
 
 // The entry and download tests, told where the line's first "#" stands (npos: nowhere).
@@ -78,36 +59,6 @@ LineMeaning examine(std::string_view line, std::size_t hash) {
   return meaning;
 }
 
-const char* find(const char* from, const char* end, char byte) {
-  const void* at = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-  return at == nullptr ? end : static_cast<const char*>(at);
-}
-
-// Takes the lines of the stream's buffer that lie whole in it and hold neither LF nor zero
-// bytes straight from the buffer, handing each to `take(line, position of its first "#")`. Stops at
-// the first line that needs readLine's rules (or crosses the buffer's end), leaving it unread.
-// Gives true when it took a line (each ends with a CR).
-template <typename Take>
-bool takePlainLines(sys::ReadStream& in, Take&& take) {
-  const char* begin = in.data();
-  const char* end = begin + in.available();
-  const char* p = begin;
-  const char* hash = find(p, end, '#');
-  for (;;) {
-    // The line ends at the first CR; an LF or zero byte before it needs readLine's rules.
-    const char* cr = findControl(p, end);
-    while (cr < end && *cr != '\r' && *cr != '\n' && *cr != '\0') cr = findControl(cr + 1, end);
-    if (cr + 1 >= end || *cr != '\r' || cr - p > sys::kMaxTextLength) break;
-    take(std::string_view(p, static_cast<std::size_t>(cr - p)),
-         hash < cr ? static_cast<std::size_t>(hash - p) : std::string_view::npos);
-    p = cr[1] == '\n' ? cr + 2 : cr + 1;
-    if (hash < p) hash = find(p, end, '#');
-    sys::checkBreak();
-  }
-  in.advance(static_cast<std::size_t>(p - begin));
-  return p != begin;
-}
-
 // Brings `form`, the print form of `count - 1`, to that of `count`. Below 10,000,000 the count is
 // its plain digits between two blanks and grows by one each time, so a digit or two change.
 void showCount(std::string& form, float count) {
@@ -124,6 +75,125 @@ void showCount(std::string& form, float count) {
     form.insert(1, 1, '1');
   }
 }
+
+// The fast path: takes the lines of the stream's buffer that the line scan finds whole and plain
+// (see line_scan.h) straight from the buffer, leaving the first line that needs readLine's rules.
+// Row 7 may fall behind the count meanwhile; it catches up before anything could tell: before
+// the break key is honoured, before a count that may fail is read and a record that may fill the
+// buffer of "file1.dat" is written, and before it returns (the stream may then wait or fail). So
+// the screen, the files and the messages are those of reading line by line.
+class FastLines {
+ public:
+  FastLines(sys::Console& console, sys::WriteStream& out, ThinningForecast* forecast,
+            ScannerState& state, std::string& counter, bool& counterShown,
+            const std::string& listing)
+      : console_(console),
+        out_(out),
+        forecast_(forecast),
+        state_(state),
+        counter_(counter),
+        counterShown_(counterShown),
+        listing_(listing) {}
+
+  // Gives true when it took a line (each ends with a CR).
+  bool take(sys::ReadStream& in) {
+    const char* begin = in.data();
+    const char* end = begin + in.available();
+    const char* at = begin;
+    LineEvent events[kEvents];
+    for (;;) {
+      LineScan scan = scanLines(at, end, events, kEvents);
+      for (std::size_t i = 0; i < scan.events; ++i) takeEvent(at, events[i]);
+      at += scan.taken;
+      if (!scan.more) break;
+    }
+    catchUp();
+    in.advance(static_cast<std::size_t>(at - begin));
+    return at != begin;
+  }
+
+ private:
+  static constexpr std::size_t kEvents = 256;
+  // The longest record line of a name of up to 12 bytes and a count.
+  static constexpr std::size_t kLongestRecord = 2 * kNameWidth + 3 + text::kMaxNumberFormLength + 2;
+
+  void takeEvent(const char* base, const LineEvent& event) {
+    if (sys::breakPending()) {
+      catchUp();
+      sys::checkBreak();
+    }
+    const char* line = base + event.start;
+    if (event.entry()) {
+      // An entry line is longer than the 12 columns of its name, whatever its leading blanks.
+      std::size_t blanks = event.blanks() < kNameWidth ? event.blanks() : kNameWidth;
+      std::memcpy(state_.currentName, line + blanks, kNameWidth);
+      state_.currentNameLength = kNameWidth - blanks;
+    }
+    if (!event.download()) return;
+    state_.downloadsFound += 1;
+    behind_ = true;
+    // Characters 13 to 17 of the line without its leading blanks, as far as it goes.
+    std::string_view countText;
+    std::size_t trimmed = event.length - event.blanks();
+    if (trimmed >= kCountStart) {
+      std::size_t width = trimmed - (kCountStart - 1);
+      countText = std::string_view(line + event.blanks() + kCountStart - 1,
+                                   width < kCountWidth ? width : kCountWidth);
+    }
+    float count;
+    if (!plainCount(countText, count)) {
+      catchUp();
+      count = text::parseSingle(countText, listing_);
+    }
+    if (out_.room() < kLongestRecord) catchUp();
+    text::writeRecord(out_, state_.name(), count);
+    if (forecast_ != nullptr) forecast_->add(state_.name(), count);
+  }
+
+  // Blanks, then digits only (perhaps none): the value parseSingle gives, which cannot fail.
+  static bool plainCount(std::string_view countText, float& count) {
+    std::size_t i = 0;
+    while (i < countText.size() && countText[i] == ' ') ++i;
+    std::uint32_t value = 0;
+    for (; i < countText.size(); ++i) {
+      unsigned digit = static_cast<unsigned char>(countText[i]) - unsigned{'0'};
+      if (digit > 9) return false;
+      value = value * 10 + digit;
+    }
+    count = static_cast<float>(value);
+    return true;
+  }
+
+  // Brings row 7 to the count, as showing every count in turn would have left it. It changes
+  // the screen without the console's break test: a break waits for the next line.
+  void catchUp() {
+    if (!behind_) return;
+    behind_ = false;
+    sys::Screen& screen = console_.screen();
+    if (!counterShown_) {
+      sys::setColor(screen, layout::kDownloadsFound.foreground, layout::kBackground);
+      sys::locate(screen, layout::kDownloadsFound.row, 1);
+      sys::writeText(screen, layout::kDownloadsFound.text);
+      counterShown_ = true;
+    } else {
+      sys::locate(screen, layout::kDownloadsFound.row,
+                  1 + static_cast<int>(layout::kDownloadsFound.text.size()));
+    }
+    counter_.clear();
+    text::appendPrintForm(counter_, state_.downloadsFound);
+    sys::writeText(screen, counter_);
+    console_.lineEnd();
+  }
+
+  sys::Console& console_;
+  sys::WriteStream& out_;
+  ThinningForecast* forecast_;
+  ScannerState& state_;
+  std::string& counter_;
+  bool& counterShown_;
+  const std::string& listing_;  // for messages
+  bool behind_ = false;         // row 7 shows fewer download lines than found
+};
 
 }  // namespace
 
@@ -170,11 +240,12 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   // written with LF line ends.
   bool crSeen = false, lfSeen = false;
   auto failLineEnds = [&] { sys::fail(listing + " has LF line ends; lines must end with CR LF"); };
+  FastLines fast(console, out, forecast, state, counter, counterShown, listing);
   std::string line;
   for (;;) {
     sys::checkBreak();
     if (in.atEnd()) break;
-    if (takePlainLines(in, take)) crSeen = true;
+    if (fast.take(in)) crSeen = true;
     if (in.atEnd()) break;
     // The line the fast path left, read by the full line rules.
     if (!sys::readLineWithin(in, line, crSeen)) {

@@ -1,0 +1,117 @@
+// The line walk with AVX2 masks, 32 bytes compared with each byte looked for at a time. Built for
+// every x86-64 processor, with the AVX2 and bit instructions allowed in these functions only, and
+// used only where the processor reports them all.
+#include "rank/line_walk.h"
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#define ZELVORIN_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt")))
+
+namespace rank {
+namespace {
+
+struct Avx2Pieces {
+  ZELVORIN_AVX2 static std::uint32_t bitsOf(__m256i equal) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(equal));
+  }
+
+  // Half `half` of mask word 1 + half / 2 (0 the low half, 1 the high), as 32 bits of the
+  // little-endian words.
+  static void put(std::uint64_t* mask, std::size_t half, std::uint32_t bits) {
+    std::memcpy(reinterpret_cast<char*>(mask + 1) + 4 * half, &bits, sizeof bits);
+  }
+
+  // The masks of the 32 bytes at `from` into half `half`. `crBefore` holds the CR compare of the
+  // 32 bytes before and becomes theirs; the bytes that need readLine's rules are or-ed into
+  // `special`.
+  ZELVORIN_AVX2 static void makeHalf(const char* from, std::size_t half, __m256i& crBefore,
+                                     __m256i& special, std::uint64_t& hashWords,
+                                     std::uint64_t& dashWords, LineMasks& masks) {
+    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    __m256i cr = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+    std::uint32_t hash = bitsOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('#')));
+    std::uint32_t dash = bitsOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('-')));
+    put(masks.cr, half, bitsOf(cr));
+    put(masks.hash, half, hash);
+    put(masks.dash, half, dash);
+    hashWords |= std::uint64_t{hash != 0} << half / 2;
+    dashWords |= std::uint64_t{dash != 0} << half / 2;
+    // Whether the byte before each one is a CR: the compare moved up by one byte.
+    __m256i afterCr = _mm256_alignr_epi8(cr, _mm256_permute2x128_si256(crBefore, cr, 0x21), 15);
+    __m256i lf = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
+    __m256i zero = _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256());
+    special = _mm256_or_si256(special, _mm256_or_si256(zero, _mm256_andnot_si256(afterCr, lf)));
+    crBefore = cr;
+  }
+
+  ZELVORIN_AVX2 static std::size_t make(const char* bytes, std::size_t size, LineMasks& masks) {
+    masks.cr[0] = masks.hash[0] = masks.dash[0] = 0;
+    std::uint64_t hashWords = 0, dashWords = 0;
+    __m256i crBefore = _mm256_setzero_si256(), special = _mm256_setzero_si256();
+    std::size_t whole = size / 32;
+    for (std::size_t half = 0; half < whole; ++half) {
+      makeHalf(bytes + 32 * half, half, crBefore, special, hashWords, dashWords, masks);
+    }
+    std::size_t halves = whole;
+    if (size % 32 != 0 || halves % 2 != 0) {
+      // The last bytes, and the high half of the last word, padded with a byte that none of the
+      // masks looks for.
+      char tail[64];
+      std::memset(tail, 'x', sizeof tail);
+      std::memcpy(tail, bytes + 32 * whole, size % 32);
+      for (std::size_t i = 0; halves % 2 != 0 || halves * 32 < size; ++i, ++halves) {
+        makeHalf(tail + 32 * i, halves, crBefore, special, hashWords, dashWords, masks);
+      }
+    }
+    masks.hashWords = hashWords;
+    masks.dashWords = dashWords;
+    if (_mm256_testz_si256(special, special)) return size;
+    // Seldom: find where the first one is.
+    for (std::size_t i = 0; i < size; ++i) {
+      if (bytes[i] == '\0' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) return i;
+    }
+    return size;
+  }
+
+  ZELVORIN_AVX2 static std::size_t leadingBlanks(const char* line, std::size_t length) {
+    // The CR after the line ends any run of blanks, and one more byte follows it.
+    std::size_t blanks = 0;
+    while (blanks + 32 <= length + 2) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + blanks));
+      auto run = static_cast<std::size_t>(
+          std::countr_one(bitsOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')))));
+      blanks += run;
+      if (run < 32) return blanks;
+    }
+    while (blanks < length && line[blanks] == ' ') ++blanks;
+    return blanks;
+  }
+};
+
+ZELVORIN_AVX2 LineScan scanLinesAvx2(const char* begin, const char* end, LineEvent* events,
+                                     std::size_t capacity) {
+  return walkLines<Avx2Pieces>(begin, end, events, capacity);
+}
+
+}  // namespace
+
+LineScanner avx2LineScanner() {
+  bool present = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                 __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
+                 __builtin_cpu_supports("popcnt");
+  return present ? &scanLinesAvx2 : nullptr;
+}
+
+}  // namespace rank
+
+#else
+
+namespace rank {
+
+LineScanner avx2LineScanner() { return nullptr; }
+
+}  // namespace rank
+
+#endif

@@ -1,0 +1,186 @@
+// The scan's fast path, portable and vector, leaves what reading every line with readLine leaves:
+// "file1.dat", the screen, the count, the forecast and the failure, on random listings read
+// through buffers of many sizes, also when the break key comes during any read or any write of
+// "file1.dat" fails.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "layout/screen_layout.h"
+#include "rank/line_scan.h"
+#include "rank/listing_scanner.h"
+#include "support/fake_services.h"
+#include "support/random_listing.h"
+#include "system/break_key.h"
+#include "system/failure.h"
+
+namespace {
+
+using rank::LineScanPath;
+using testing_support::Operation;
+
+// Restores the scan's own choice of path when it goes.
+class PathChoice {
+ public:
+  PathChoice() : chosen_(rank::lineScanPath()) {}
+  ~PathChoice() { rank::chooseLineScanPath(chosen_); }
+  PathChoice(const PathChoice&) = delete;
+  PathChoice& operator=(const PathChoice&) = delete;
+
+ private:
+  LineScanPath chosen_;
+};
+
+struct Outcome {
+  std::string failure;  // "" when the scan ended normally
+  float found = 0;
+  std::string records;
+  sys::Screen screen;
+  float forecastRecords = 0;
+  bool saturates = false;
+  std::vector<std::string> kept;  // "name,count" of what the forecast keeps
+  int reads = 0;
+  int writes = 0;
+};
+
+// The scan by `path`; the break key comes during read `breakAtRead` and writing fails at write
+// `failAtWrite` (0: never).
+Outcome scanWith(LineScanPath path, const std::string& listing, std::size_t bufferSize,
+                 int breakAtRead, int failAtWrite = 0) {
+  EXPECT_TRUE(rank::chooseLineScanPath(path));
+  Outcome outcome;
+  testing_support::FakeServices run(bufferSize);
+  testing_support::writeFile(run.path("files.lst"), listing);
+  if (breakAtRead > 0) run.fileSystem.hookAt(Operation::kRead, breakAtRead, sys::noteBreak);
+  if (failAtWrite > 0) run.fileSystem.failAt(Operation::kWrite, failAtWrite, ENOSPC);
+  rank::ThinningForecast forecast;
+  try {
+    outcome.found = rank::scanListing(run.services(), "FILES.LST", &forecast);
+  } catch (const sys::Failure& failure) {
+    outcome.failure = failure.kind() == sys::Failure::Kind::kBreak ? "*Break*" : failure.message();
+  }
+  sys::clearBreak();
+  // As the end of a run closes them, so that "file1.dat" holds what reached it.
+  run.files.closeAll(false);
+  outcome.records = testing_support::readFile(run.path("file1.dat"));
+  outcome.screen = run.console.screen();
+  outcome.forecastRecords = forecast.recordCount();
+  outcome.saturates = forecast.saturates();
+  if (forecast.recordCount() > 200 && !forecast.saturates()) {
+    for (const auto& record : forecast.kept(forecast.finalThreshold(1))) {
+      outcome.kept.push_back(record.name + "," + std::to_string(record.count));
+    }
+  }
+  outcome.reads = run.fileSystem.calls(Operation::kRead);
+  outcome.writes = run.fileSystem.calls(Operation::kWrite);
+  return outcome;
+}
+
+void expectSame(const Outcome& fast, const Outcome& longWay) {
+  EXPECT_EQ(fast.failure, longWay.failure);
+  EXPECT_EQ(fast.found, longWay.found);
+  EXPECT_EQ(fast.records, longWay.records);
+  EXPECT_TRUE(fast.screen == longWay.screen) << "the screens differ";
+  EXPECT_EQ(fast.forecastRecords, longWay.forecastRecords);
+  EXPECT_EQ(fast.saturates, longWay.saturates);
+  EXPECT_EQ(fast.kept, longWay.kept);
+}
+
+std::vector<LineScanPath> fastPaths() {
+  std::vector<LineScanPath> paths = {LineScanPath::kPortable};
+  if (rank::lineScanAvailable(LineScanPath::kAvx2)) paths.push_back(LineScanPath::kAvx2);
+  return paths;
+}
+
+TEST(ListingScannerPaths, TheFastPathLeavesWhatReadingEveryLineLeaves) {
+  PathChoice restore;
+  std::mt19937 random(2214);
+  for (int round = 0; round < 120; ++round) {
+    int oddPercent = std::vector<int>{0, 1, 5, 20, 60}[round % 5];
+    std::string listing =
+        testing_support::randomListing(random, 20 + random() % 600, oddPercent, round % 4 == 0);
+    std::size_t bufferSize =
+        std::vector<std::size_t>{16, 61, 512, 4096, 5000, 1 << 16, 1 << 18}[random() % 7];
+    SCOPED_TRACE(testing::Message() << "round " << round << ", buffer " << bufferSize);
+    Outcome longWay = scanWith(LineScanPath::kNone, listing, bufferSize, 0);
+    for (LineScanPath path : fastPaths()) {
+      SCOPED_TRACE(path == LineScanPath::kAvx2 ? "AVX2" : "portable");
+      expectSame(scanWith(path, listing, bufferSize, 0), longWay);
+      if (longWay.reads > 1) {
+        int breakAt = 1 + static_cast<int>(random() % static_cast<unsigned>(longWay.reads));
+        SCOPED_TRACE(testing::Message() << "break during read " << breakAt);
+        expectSame(scanWith(path, listing, bufferSize, breakAt),
+                   scanWith(LineScanPath::kNone, listing, bufferSize, breakAt));
+      }
+      if (longWay.writes > 0) {
+        int failAt = 1 + static_cast<int>(random() % static_cast<unsigned>(longWay.writes));
+        SCOPED_TRACE(testing::Message() << "write " << failAt << " fails");
+        expectSame(scanWith(path, listing, bufferSize, 0, failAt),
+                   scanWith(LineScanPath::kNone, listing, bufferSize, 0, failAt));
+      }
+    }
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+// A break can come at any moment, in the middle of the lines the fast path takes from a buffer
+// too: whenever it comes, row 7 shows the number of records that "file1.dat" holds, as reading
+// line by line leaves it.
+TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
+  sys::installBreakHandler();
+  PathChoice restore;
+  std::mt19937 random(1994);
+  std::string listing = testing_support::randomListing(random, 40000, 0, false);
+  std::vector<LineScanPath> paths = fastPaths();
+  paths.push_back(LineScanPath::kNone);
+  for (LineScanPath path : paths) {
+    ASSERT_TRUE(rank::chooseLineScanPath(path));
+    for (int trial = 0; trial < 12; ++trial) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(path) << ", trial " << trial);
+      testing_support::FakeServices run(1 << 16);
+      testing_support::writeFile(run.path("files.lst"), listing);
+      auto delay = std::chrono::microseconds(random() % 4000);
+      pthread_t scanning = pthread_self();
+      std::thread breaker([delay, scanning] {
+        std::this_thread::sleep_for(delay);
+        pthread_kill(scanning, SIGINT);
+      });
+      try {
+        rank::scanListing(run.services(), "FILES.LST");
+      } catch (const sys::Failure& failure) {
+        EXPECT_EQ(failure.kind(), sys::Failure::Kind::kBreak);
+      }
+      breaker.join();
+      sys::clearBreak();
+      run.files.closeAll(false);
+      std::string records = testing_support::readFile(run.path("file1.dat"));
+      std::size_t count = 0;
+      for (std::size_t at = records.find("\r\n"); at != std::string::npos;
+           at = records.find("\r\n", at + 2)) {
+        ++count;
+      }
+      std::string row7 = run.trimmedRow(7);
+      if (count == 0) {
+        EXPECT_EQ(row7, "");
+      } else {
+        EXPECT_EQ(row7, "Downloaded files found =  " + std::to_string(count));
+      }
+      // Reading line by line, a break may also come between placing the cursor and the count.
+      const sys::Screen& screen = run.console.screen();
+      bool afterRow7 = screen.row == (count == 0 ? 6 : 8) && screen.column == 1;
+      int counterColumn = 1 + static_cast<int>(layout::kDownloadsFound.text.size());
+      bool onRow7 =
+          path == LineScanPath::kNone && screen.row == 7 && screen.column == counterColumn;
+      EXPECT_TRUE(afterRow7 || onRow7) << screen.row << ", " << screen.column;
+    }
+  }
+}
+
+}  // namespace

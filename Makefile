@@ -89,11 +89,11 @@ micro-bench: build
 
 # libFuzzer targets (fuzz/), built with clang, address and undefined-behaviour sanitizers in
 # $(FUZZ_BUILD); each runs FUZZ_SECONDS on a working copy of its seed corpus in
-# $(FUZZ_BUILD)/corpus-work (make -j5 fuzz runs them side by side). Inputs that fail land in
+# $(FUZZ_BUILD)/corpus-work (make -j6 fuzz runs them side by side). Inputs that fail land in
 # $(FUZZ_BUILD)/findings.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = read_line read_field parse_number listing_scanner ecma48
+FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 .PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
 

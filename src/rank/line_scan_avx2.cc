@@ -7,7 +7,7 @@
 
 #include <immintrin.h>
 
-#define ZELVORIN_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt")))
+#define ZELVORIN_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 namespace rank {
 namespace {
@@ -99,8 +99,7 @@ ZELVORIN_AVX2 LineScan scanLinesAvx2(const char* begin, const char* end, LineEve
 
 LineScanner avx2LineScanner() {
   bool present = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                 __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
-                 __builtin_cpu_supports("popcnt");
+                 __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   return present ? &scanLinesAvx2 : nullptr;
 }
 

@@ -90,8 +90,11 @@ struct Avx2Pieces {
   }
 };
 
-ZELVORIN_AVX2 LineScan scanLinesAvx2(const char* begin, const char* end, LineEvent* events,
-                                     std::size_t capacity) {
+// Flattened: the walk and every piece it calls are compiled into this one function, with its
+// instructions.
+ZELVORIN_AVX2 __attribute__((flatten)) LineScan scanLinesAvx2(const char* begin, const char* end,
+                                                              LineEvent* events,
+                                                              std::size_t capacity) {
   return walkLines<Avx2Pieces>(begin, end, events, capacity);
 }
 

@@ -40,14 +40,15 @@ constexpr std::uint16_t kEndOfList = 0xFFFF;
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 // 64 bits of `mask` from the byte that holds bit `bit` on (little-endian words only).
-inline std::uint64_t windowAt(const std::uint64_t* mask, std::ptrdiff_t bit) {
+[[gnu::always_inline]] inline std::uint64_t windowAt(const std::uint64_t* mask,
+                                                     std::ptrdiff_t bit) {
   std::uint64_t window;
   std::memcpy(&window, reinterpret_cast<const unsigned char*>(mask) + (bit >> 3), sizeof window);
   return window;
 }
 
 // The first set bit of `mask` at or after `from`, where one is known to come.
-inline std::size_t nextSet(const std::uint64_t* mask, std::size_t from) {
+[[gnu::always_inline]] inline std::size_t nextSet(const std::uint64_t* mask, std::size_t from) {
   if constexpr (kLittleEndian) {
     // Mostly close by: one load of the bits from `from` on.
     std::uint64_t near = windowAt(mask, static_cast<std::ptrdiff_t>(from)) >> from % 8;
@@ -60,7 +61,8 @@ inline std::size_t nextSet(const std::uint64_t* mask, std::size_t from) {
 }
 
 // The last set bit of `mask` before `before`, whose word -1 is clear; kNowhere if none.
-inline std::size_t lastSetBefore(const std::uint64_t* mask, std::size_t before) {
+[[gnu::always_inline]] inline std::size_t lastSetBefore(const std::uint64_t* mask,
+                                                        std::size_t before) {
   if (before == 0) return kNowhere;
   if constexpr (kLittleEndian) {
     // Mostly close by: one load of the 57 to 64 bits before `before`.
@@ -80,7 +82,8 @@ inline std::size_t lastSetBefore(const std::uint64_t* mask, std::size_t before) 
 // The positions of the set bits of a mask with few bits, in order and followed by kEndOfList,
 // at `out`, which has room for 4 more than there are; found word by word through the summary of
 // its words. Gives how many there are.
-inline std::size_t listBits(const std::uint64_t* mask, std::uint64_t summary, std::uint16_t* out) {
+[[gnu::always_inline]] inline std::size_t listBits(const std::uint64_t* mask, std::uint64_t summary,
+                                                   std::uint16_t* out) {
   std::size_t n = 0;
   for (; summary != 0; summary &= summary - 1) {
     auto w = static_cast<std::size_t>(std::countr_zero(summary));
@@ -100,12 +103,11 @@ inline std::size_t listBits(const std::uint64_t* mask, std::uint64_t summary, st
 }
 
 // The lines of one block that hold a "-" or a download marker, in order: only those can be entry
-// or download lines.
+// or download lines. Everything here is inline always, like walkLines.
 template <typename Pieces>
 class BlockWalk {
  public:
-  // `cr`, `hash` and `dash` point at the word for the block's first byte.
-  BlockWalk(const char* block, const LineMasks& masks, std::size_t lastCr)
+  [[gnu::always_inline]] BlockWalk(const char* block, const LineMasks& masks, std::size_t lastCr)
       : block_(block), cr_(masks.cr + 1), lastCr_(lastCr) {
     listBits(masks.dash + 1, masks.dashWords, dashes_);
     std::size_t hashes = listBits(masks.hash + 1, masks.hashWords, markers_);

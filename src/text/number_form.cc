@@ -1,8 +1,10 @@
 #include "text/number_form.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace text {
 
@@ -80,11 +82,32 @@ char* putNotFinite(char* out, float value) {
   return out;
 }
 
+// The digits of `n`, below 100,000, at `out`, which has room for 8 bytes: all five are worked
+// out and the leading zeros shifted away, so no branch depends on how many there are (the counts
+// of a listing come in any order).
+char* putFewDigits(char* out, std::uint32_t n) {
+  std::uint64_t digits = 0;  // the first in the lowest byte
+  std::uint32_t rest = n;
+  for (int i = 4; i >= 0; --i) {
+    digits |= std::uint64_t{'0' + rest % 10} << (8 * i);
+    rest /= 10;
+  }
+  int count = 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000);
+  digits >>= 8 * (5 - count);
+  std::memcpy(out, &digits, sizeof digits);
+  return out + count;
+}
+
 char* putMagnitude(char* out, float magnitude) {
   // Whole numbers below 10,000,000 have at most seven digits and stand in fixed form.
   if (magnitude < 1e7f) {
     auto whole = static_cast<std::uint32_t>(magnitude);
-    if (static_cast<float>(whole) == magnitude) return putWhole(out, whole);
+    if (static_cast<float>(whole) == magnitude) {
+      if constexpr (std::endian::native == std::endian::little) {
+        if (whole < 100000) return putFewDigits(out, whole);
+      }
+      return putWhole(out, whole);
+    }
   }
   if (!std::isfinite(magnitude)) return putNotFinite(out, magnitude);
   return putMagnitudeGeneral(out, magnitude);

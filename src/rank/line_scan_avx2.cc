@@ -27,17 +27,12 @@ struct Avx2Pieces {
   // 32 bytes before and becomes theirs; the bytes that need readLine's rules are or-ed into
   // `special`.
   ZELVORIN_AVX2 static void makeHalf(const char* from, std::size_t half, __m256i& crBefore,
-                                     __m256i& special, std::uint64_t& hashWords,
-                                     std::uint64_t& dashWords, LineMasks& masks) {
+                                     __m256i& special, LineMasks& masks) {
     __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     __m256i cr = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
-    std::uint32_t hash = bitsOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('#')));
-    std::uint32_t dash = bitsOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('-')));
     put(masks.cr, half, bitsOf(cr));
-    put(masks.hash, half, hash);
-    put(masks.dash, half, dash);
-    hashWords |= std::uint64_t{hash != 0} << half / 2;
-    dashWords |= std::uint64_t{dash != 0} << half / 2;
+    put(masks.hash, half, bitsOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('#'))));
+    put(masks.dash, half, bitsOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('-'))));
     // Whether the byte before each one is a CR: the compare moved up by one byte.
     __m256i afterCr = _mm256_alignr_epi8(cr, _mm256_permute2x128_si256(crBefore, cr, 0x21), 15);
     __m256i lf = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
@@ -46,13 +41,24 @@ struct Avx2Pieces {
     crBefore = cr;
   }
 
+  // Bit w set for each word 1 + w of `mask` that has a bit set, among the first `words`.
+  ZELVORIN_AVX2 static std::uint64_t summaryOf(const std::uint64_t* mask, std::size_t words) {
+    std::uint64_t summary = 0;
+    for (std::size_t w = 0; w < words; w += 4) {
+      __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + 1 + w));
+      auto empty = static_cast<std::uint64_t>(_mm256_movemask_pd(
+          _mm256_castsi256_pd(_mm256_cmpeq_epi64(four, _mm256_setzero_si256()))));
+      summary |= (~empty & 0xF) << w;
+    }
+    return words == 64 ? summary : summary & ((std::uint64_t{1} << words) - 1);
+  }
+
   ZELVORIN_AVX2 static std::size_t make(const char* bytes, std::size_t size, LineMasks& masks) {
     masks.cr[0] = masks.hash[0] = masks.dash[0] = 0;
-    std::uint64_t hashWords = 0, dashWords = 0;
     __m256i crBefore = _mm256_setzero_si256(), special = _mm256_setzero_si256();
     std::size_t whole = size / 32;
     for (std::size_t half = 0; half < whole; ++half) {
-      makeHalf(bytes + 32 * half, half, crBefore, special, hashWords, dashWords, masks);
+      makeHalf(bytes + 32 * half, half, crBefore, special, masks);
     }
     std::size_t halves = whole;
     if (size % 32 != 0 || halves % 2 != 0) {
@@ -62,11 +68,11 @@ struct Avx2Pieces {
       std::memset(tail, 'x', sizeof tail);
       std::memcpy(tail, bytes + 32 * whole, size % 32);
       for (std::size_t i = 0; halves % 2 != 0 || halves * 32 < size; ++i, ++halves) {
-        makeHalf(tail + 32 * i, halves, crBefore, special, hashWords, dashWords, masks);
+        makeHalf(tail + 32 * i, halves, crBefore, special, masks);
       }
     }
-    masks.hashWords = hashWords;
-    masks.dashWords = dashWords;
+    masks.hashWords = summaryOf(masks.hash, halves / 2);
+    masks.dashWords = summaryOf(masks.dash, halves / 2);
     if (_mm256_testz_si256(special, special)) return size;
     // Seldom: find where the first one is.
     for (std::size_t i = 0; i < size; ++i) {

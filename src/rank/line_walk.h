@@ -36,7 +36,6 @@ LineScanner avx2LineScanner();
 namespace line_walk {
 
 constexpr std::size_t kNowhere = SIZE_MAX;
-constexpr std::uint16_t kEndOfList = 0xFFFF;
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 // 64 bits of `mask` from the byte that holds bit `bit` on (little-endian words only).
@@ -79,27 +78,17 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
   return w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
 }
 
-// The positions of the set bits of a mask with few bits, in order and followed by kEndOfList,
-// at `out`, which has room for 4 more than there are; found word by word through the summary of
-// its words. Gives how many there are.
-[[gnu::always_inline]] inline std::size_t listBits(const std::uint64_t* mask, std::uint64_t summary,
-                                                   std::uint16_t* out) {
-  std::size_t n = 0;
-  for (; summary != 0; summary &= summary - 1) {
-    auto w = static_cast<std::size_t>(std::countr_zero(summary));
-    std::uint64_t bits = mask[w];
-    auto count = static_cast<std::size_t>(std::popcount(bits));
-    // Four at a time, whether the word has that many or not: most have fewer.
-    for (std::size_t i = 0; i < count; i += 4) {
-      for (std::size_t k = 0; k < 4; ++k) {
-        out[n + i + k] = static_cast<std::uint16_t>(w * 64 + std::countr_zero(bits));
-        bits &= bits - 1;
-      }
-    }
-    n += count;
-  }
-  out[n] = kEndOfList;
-  return n;
+// The first set bit at or after `from` (a position inside the bytes) of a mask with few bits,
+// found through the summary of its words without a branch; 64 * 64 or more if none. Word 64 of
+// the mask has every bit set.
+[[gnu::always_inline]] inline std::size_t nextSparse(const std::uint64_t* mask,
+                                                     std::uint64_t summary, std::size_t from) {
+  std::size_t w = from / 64;
+  std::uint64_t here = mask[w] & (~std::uint64_t{0} << from % 64);
+  auto later = static_cast<std::size_t>(std::countr_zero(summary & (~std::uint64_t{1} << w)));
+  std::size_t inHere = w * 64 + static_cast<std::size_t>(std::countr_zero(here));
+  std::size_t inLater = later * 64 + static_cast<std::size_t>(std::countr_zero(mask[later]));
+  return here != 0 ? inHere : inLater;
 }
 
 // The lines of one block that hold a "-" or a download marker, in order: only those can be entry
@@ -108,25 +97,21 @@ template <typename Pieces>
 class BlockWalk {
  public:
   [[gnu::always_inline]] BlockWalk(const char* block, const LineMasks& masks, std::size_t lastCr)
-      : block_(block), cr_(masks.cr + 1), lastCr_(lastCr) {
-    listBits(masks.dash + 1, masks.dashWords, dashes_);
-    std::size_t hashes = listBits(masks.hash + 1, masks.hashWords, markers_);
-    // Only the "#" that start the marker stay, and only where a line that ends at the last CR at
-    // the latest can hold it.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < hashes && markers_[i] < lastCr; ++i) {
-      std::size_t hash = markers_[i];
-      if (lastCr - hash >= kDownloadMarker.size() &&
-          std::memcmp(block + hash, kDownloadMarker.data(), kDownloadMarker.size()) == 0) {
-        markers_[kept++] = markers_[i];
-      }
-    }
-    markers_[kept] = kEndOfList;
+      : block_(block),
+        cr_(masks.cr + 1),
+        hash_(masks.hash + 1),
+        dash_(masks.dash + 1),
+        hashWords_(masks.hashWords),
+        dashWords_(masks.dashWords),
+        lastCr_(lastCr) {
+    nextDash_ = nextSparse(dash_, dashWords_, 0);
+    nextMarker_ = markerFrom(0);
   }
 
   // The next such line, or false when none ends at the last CR or before.
-  bool next(std::size_t& start, std::size_t& cr, std::size_t& blanks, bool& entry, bool& download) {
-    std::size_t dash = dashes_[dash_], marker = markers_[marker_];
+  [[gnu::always_inline]] bool next(std::size_t& start, std::size_t& cr, std::size_t& blanks,
+                                   bool& entry, bool& download) {
+    std::size_t dash = nextDash_, marker = nextMarker_;
     std::size_t first = std::min(dash, marker);
     if (first >= lastCr_) return false;
     std::size_t before = lastSetBefore(cr_, first);
@@ -137,19 +122,34 @@ class BlockWalk {
     blanks = Pieces::leadingBlanks(block_ + start, length);
     // Without branches: the kinds of line come in no order a branch could foresee.
     entry = (dash < cr) & (length - blanks > kEntryLineThreshold);
-    while (dashes_[dash_] < cr) ++dash_;
-    while (markers_[marker_] < cr) ++marker_;
+    if (dash < cr) nextDash_ = nextSparse(dash_, dashWords_, cr);
+    if (download) nextMarker_ = markerFrom(cr);
     return true;
   }
 
  private:
+  // The first "#" at or after `from` that starts the marker, which a line that ends at the last
+  // CR at the latest can hold; or somewhere beyond the last CR.
+  [[gnu::always_inline]] std::size_t markerFrom(std::size_t from) const {
+    for (std::size_t hash = nextSparse(hash_, hashWords_, from); hash < lastCr_;
+         hash = nextSparse(hash_, hashWords_, hash + 1)) {
+      if (lastCr_ - hash >= kDownloadMarker.size() &&
+          std::memcmp(block_ + hash, kDownloadMarker.data(), kDownloadMarker.size()) == 0) {
+        return hash;
+      }
+    }
+    return kNowhere;
+  }
+
   const char* block_;
   const std::uint64_t* cr_;
+  const std::uint64_t* hash_;
+  const std::uint64_t* dash_;
+  std::uint64_t hashWords_;
+  std::uint64_t dashWords_;
   std::size_t lastCr_;
-  std::uint16_t dashes_[LineMasks::kBytes + 5];   // the positions of "-"
-  std::uint16_t markers_[LineMasks::kBytes + 5];  // the positions of markers
-  std::size_t dash_ = 0;                          // the first not in a line walked yet
-  std::size_t marker_ = 0;                        // the first not in a line walked yet
+  std::size_t nextDash_;    // the first "-" not in a line walked yet
+  std::size_t nextMarker_;  // the first marker not in a line walked yet
 };
 
 }  // namespace line_walk
@@ -174,6 +174,7 @@ template <typename Pieces>
     const std::size_t size = std::min(total - at, LineMasks::kBytes);
     const std::size_t special = Pieces::make(block, size, masks);
     masks.cr[1 + (size + 63) / 64] = 0;
+    masks.hash[1 + LineMasks::kWords] = masks.dash[1 + LineMasks::kWords] = ~std::uint64_t{0};
     // The lines whose CR comes before `limit` are taken: no special byte comes before them, and a
     // byte follows the CR, which tells whether an LF belongs to the line end.
     const std::size_t limit = std::min(special, total - at - 1);

@@ -1,6 +1,5 @@
 #include "text/number_form.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -82,22 +81,6 @@ char* putNotFinite(char* out, float value) {
   return out;
 }
 
-// The digits of `n`, below 100,000, at `out`, which has room for 8 bytes: all five are worked
-// out and the leading zeros shifted away, so no branch depends on how many there are (the counts
-// of a listing come in any order).
-char* putFewDigits(char* out, std::uint32_t n) {
-  std::uint64_t digits = 0;  // the first in the lowest byte
-  std::uint32_t rest = n;
-  for (int i = 4; i >= 0; --i) {
-    digits |= std::uint64_t{'0' + rest % 10} << (8 * i);
-    rest /= 10;
-  }
-  int count = 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000);
-  digits >>= 8 * (5 - count);
-  std::memcpy(out, &digits, sizeof digits);
-  return out + count;
-}
-
 char* putMagnitude(char* out, float magnitude) {
   // Whole numbers below 10,000,000 have at most seven digits and stand in fixed form.
   if (magnitude < 1e7f) {
@@ -115,7 +98,7 @@ char* putMagnitude(char* out, float magnitude) {
 
 }  // namespace
 
-char* putRecordForm(char* out, float value) {
+char* putRecordFormOfAny(char* out, float value) {
   if (value < 0) *out++ = '-';
   return putMagnitude(out, std::fabs(value));
 }

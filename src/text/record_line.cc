@@ -65,7 +65,7 @@ bool holdsQuote(Word word) {
 }
 
 // putTextField for a text of at most kShortText bytes, copied a word or two at a time.
-char* putShortTextField(char* out, std::string_view text) {
+[[gnu::always_inline]] inline char* putShortTextField(char* out, std::string_view text) {
   const char* from = text.data();
   std::size_t n = text.size();
   bool quote = false;
@@ -94,7 +94,7 @@ char* putShortTextField(char* out, std::string_view text) {
 
 // The record line of a text of at most kShortText bytes and a number, at `out`, which has room
 // for kLongestShortRecord bytes; gives the end.
-char* putShortRecord(char* out, std::string_view text, float number) {
+[[gnu::always_inline]] inline char* putShortRecord(char* out, std::string_view text, float number) {
   out = putShortTextField(out, text);
   *out++ = ',';
   out = putRecordForm(out, number);

@@ -141,19 +141,25 @@ class FastLines {
                                    width < kCountWidth ? width : kCountWidth);
     }
     float count;
-    if (!plainCount(countText, count)) {
+    std::string_view form;
+    if (out_.room() < kLongestRecord) catchUp();
+    if (plainCount(countText, count, form)) {
+      text::writeRecordOfForm(out_, state_.name(), form);
+    } else {
       catchUp();
       count = text::parseSingle(countText, listing_);
+      text::writeRecord(out_, state_.name(), count);
     }
-    if (out_.room() < kLongestRecord) catchUp();
-    text::writeRecord(out_, state_.name(), count);
     if (forecast_ != nullptr) forecast_->add(state_.name(), count);
   }
 
-  // Blanks, then digits only (perhaps none): the value parseSingle gives, which cannot fail.
-  static bool plainCount(std::string_view countText, float& count) {
+  // Blanks, then digits only (perhaps none): the value parseSingle gives, which cannot fail, and
+  // its record form, the digits without leading zeros (a whole number below 10,000,000).
+  static bool plainCount(std::string_view countText, float& count, std::string_view& form) {
     std::size_t i = 0;
     while (i < countText.size() && countText[i] == ' ') ++i;
+    while (i < countText.size() && countText[i] == '0') ++i;
+    std::size_t first = i;
     std::uint32_t value = 0;
     for (; i < countText.size(); ++i) {
       unsigned digit = static_cast<unsigned char>(countText[i]) - unsigned{'0'};
@@ -161,6 +167,7 @@ class FastLines {
       value = value * 10 + digit;
     }
     count = static_cast<float>(value);
+    form = first < countText.size() ? countText.substr(first) : std::string_view("0");
     return true;
   }
 

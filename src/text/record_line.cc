@@ -64,32 +64,36 @@ bool holdsQuote(Word word) {
   return ((x - kOnes) & ~x & (0x80 * kOnes)) != 0;
 }
 
-// putTextField for a text of at most kShortText bytes, copied a word or two at a time.
-[[gnu::always_inline]] inline char* putShortTextField(char* out, std::string_view text) {
-  const char* from = text.data();
-  std::size_t n = text.size();
-  bool quote = false;
-  // Two words that overlap as much as needed to cover the text, and no byte beyond it.
+// Copies the `n` bytes (at most 16) at `from` to `out` a word or two at a time: two words that
+// overlap as much as needed to cover them, and no byte beyond. Gives true when one is a double
+// quote.
+[[gnu::always_inline]] inline bool copyShort(char* out, const char* from, std::size_t n) {
   if (n >= 8) {
     auto head = load<std::uint64_t>(from), tail = load<std::uint64_t>(from + n - 8);
-    store(out + 1, head);
-    store(out + 1 + n - 8, tail);
-    quote = holdsQuote(head) || holdsQuote(tail);
-  } else if (n >= 4) {
-    auto head = load<std::uint32_t>(from), tail = load<std::uint32_t>(from + n - 4);
-    store(out + 1, head);
-    store(out + 1 + n - 4, tail);
-    quote = holdsQuote(head) || holdsQuote(tail);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      out[1 + i] = from[i];
-      quote |= from[i] == '"';
-    }
+    store(out, head);
+    store(out + n - 8, tail);
+    return holdsQuote(head) || holdsQuote(tail);
   }
-  if (quote) return putTextField(out, text);
+  if (n >= 4) {
+    auto head = load<std::uint32_t>(from), tail = load<std::uint32_t>(from + n - 4);
+    store(out, head);
+    store(out + n - 4, tail);
+    return holdsQuote(head) || holdsQuote(tail);
+  }
+  bool quote = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = from[i];
+    quote |= from[i] == '"';
+  }
+  return quote;
+}
+
+// putTextField for a text of at most kShortText bytes.
+[[gnu::always_inline]] inline char* putShortTextField(char* out, std::string_view text) {
+  if (copyShort(out + 1, text.data(), text.size())) return putTextField(out, text);
   out[0] = '"';
-  out[1 + n] = '"';
-  return out + n + 2;
+  out[1 + text.size()] = '"';
+  return out + text.size() + 2;
 }
 
 // The record line of a text of at most kShortText bytes and a number, at `out`, which has room
@@ -222,6 +226,36 @@ void writeRecord(sys::WriteStream& out, std::initializer_list<RecordField> field
     std::string line(longest, '\0');
     line.resize(static_cast<std::size_t>(putRecord(line.data(), fields) - line.data()));
     out.append(line);
+  }
+}
+
+void writeRecordOfForm(sys::WriteStream& out, std::string_view text, std::string_view numberForm) {
+  if (text.size() > kShortText || numberForm.size() > kMaxNumberFormLength) {
+    // Seldom: through a string.
+    std::string line;
+    line.resize(2 * text.size() + 3 + numberForm.size() + 2);
+    char* end = putTextField(line.data(), text);
+    *end++ = ',';
+    for (char c : numberForm) *end++ = c;
+    *end++ = '\r';
+    *end++ = '\n';
+    out.append(std::string_view(line.data(), static_cast<std::size_t>(end - line.data())));
+    return;
+  }
+  auto put = [&](char* at) {
+    at = putShortTextField(at, text);
+    *at++ = ',';
+    copyShort(at, numberForm.data(), numberForm.size());
+    at += numberForm.size();
+    *at++ = '\r';
+    *at++ = '\n';
+    return at;
+  };
+  if (out.room() >= kLongestShortRecord) {
+    out.commit(put(out.next()));
+  } else {
+    char line[kLongestShortRecord];
+    out.append(std::string_view(line, static_cast<std::size_t>(put(line) - line)));
   }
 }
 

@@ -42,6 +42,8 @@ void writeRecord(sys::WriteStream& out, std::initializer_list<RecordField> field
 // writeRecord(out, {text, number}), the one record line that the listing scan writes per
 // download line, without the loop over the fields.
 void writeRecord(sys::WriteStream& out, std::string_view text, float number);
+// The same for a number of which the caller has the recordForm at hand.
+void writeRecordOfForm(sys::WriteStream& out, std::string_view text, std::string_view numberForm);
 
 // Reads the next field as a text. Reading at the end of data, and a field longer than 32,767
 // bytes, are Failures.

@@ -13,6 +13,7 @@
 #include "support/temp_dir.h"
 #include "system/failure.h"
 #include "system/file_system.h"
+#include "text/number_form.h"
 
 namespace text {
 namespace {
@@ -110,22 +111,26 @@ TEST_F(RecordLineTest, WritesFieldsInQuotesAndRecordForm) {
             "\"FILE.ZIP\",\"37   \"\r\n");
 }
 
-// writeRecord(out, text, number), the scan's writer, against the loop over the fields: the same
-// bytes, handed on to the file at the same moments, for random texts (double quotes, commas, zero
-// bytes and bytes above 0x7F among them) and numbers, with buffers that fill at every offset.
-TEST_F(RecordLineTest, TheTextAndNumberWriterWritesWhatTheFieldLoopWrites) {
+// writeRecord(out, text, number) and writeRecordOfForm(out, text, recordForm(number)), the scan's
+// writers, against the loop over the fields: the same bytes, handed on to the file at the same
+// moments, for random texts (double quotes, commas, zero bytes and bytes above 0x7F among them)
+// and numbers, with buffers that fill at every offset.
+TEST_F(RecordLineTest, TheTextAndNumberWritersWriteWhatTheFieldLoopWrites) {
   std::mt19937 random(14);
   const std::string alphabet = "AZ09 .,\"\0\x80\xFF-#";
   const std::vector<float> special = {0.0f, -0.0f,       1.0f,  99999.0f, 100000.0f, 9999999.0f,
                                       1e7f, 16777216.0f, -5.0f, 0.5f,     1.5e-7f,   3.4e38f};
   for (std::size_t bufferSize : {1, 2, 7, 16, 47, 48, 64, 4096}) {
     SCOPED_TRACE(bufferSize);
-    std::string loopPath = nextPath(), writerPath = nextPath();
-    int loopFd = sys::hostFileSystem().open(loopPath, sys::FileSystem::OpenMode::kWrite);
-    int writerFd = sys::hostFileSystem().open(writerPath, sys::FileSystem::OpenMode::kWrite);
+    std::vector<std::string> paths = {nextPath(), nextPath(), nextPath()};
+    std::vector<int> fds;
+    for (const std::string& path : paths) {
+      fds.push_back(sys::hostFileSystem().open(path, sys::FileSystem::OpenMode::kWrite));
+    }
     {
-      sys::WriteStream loop(sys::hostFileSystem(), loopFd, "FILE1.DAT", bufferSize);
-      sys::WriteStream writer(sys::hostFileSystem(), writerFd, "FILE1.DAT", bufferSize);
+      sys::WriteStream loop(sys::hostFileSystem(), fds[0], "FILE1.DAT", bufferSize);
+      sys::WriteStream writer(sys::hostFileSystem(), fds[1], "FILE1.DAT", bufferSize);
+      sys::WriteStream formWriter(sys::hostFileSystem(), fds[2], "FILE1.DAT", bufferSize);
       for (int i = 0; i < 400; ++i) {
         std::string text(random() % 20, ' ');
         for (char& c : text) c = alphabet[random() % alphabet.size()];
@@ -133,14 +138,17 @@ TEST_F(RecordLineTest, TheTextAndNumberWriterWritesWhatTheFieldLoopWrites) {
                                          : static_cast<float>(random() % 100000);
         writeRecord(loop, {text, number});
         writeRecord(writer, text, number);
+        writeRecordOfForm(formWriter, text, recordForm(number));
         ASSERT_EQ(writer.room(), loop.room()) << i;
+        ASSERT_EQ(formWriter.room(), loop.room()) << i;
       }
       loop.flush();
       writer.flush();
+      formWriter.flush();
     }
-    sys::hostFileSystem().close(loopFd);
-    sys::hostFileSystem().close(writerFd);
-    EXPECT_EQ(contentOf(writerPath), contentOf(loopPath));
+    for (int fd : fds) sys::hostFileSystem().close(fd);
+    EXPECT_EQ(contentOf(paths[1]), contentOf(paths[0]));
+    EXPECT_EQ(contentOf(paths[2]), contentOf(paths[0]));
   }
 }
 

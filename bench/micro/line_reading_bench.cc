@@ -2,7 +2,12 @@
 // and both together with the count parsed, as the scanner does them for every line.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "memory_file_system.h"
+#include "rank/line_scan.h"
 #include "rank/listing_scanner.h"
 #include "sample_data.h"
 #include "system/files.h"
@@ -73,5 +78,38 @@ void BM_ReadExamineParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listing().size()));
 }
 BENCHMARK(BM_ReadExamineParse);
+
+// The scan's fast path over the listing in memory, 256 KiB at a time as the stream hands it out:
+// argument 0 the portable masks, 1 the AVX2 ones (skipped where the processor has none).
+void BM_ScanLines(benchmark::State& state) {
+  auto path = state.range(0) == 0 ? rank::LineScanPath::kPortable : rank::LineScanPath::kAvx2;
+  if (!rank::lineScanAvailable(path)) {
+    state.SkipWithError("this processor has no AVX2");
+    return;
+  }
+  const std::string& bytes = listing();
+  std::vector<rank::LineEvent> events(256);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const char* begin = bytes.data() + at;
+      const char* end = begin + std::min<std::size_t>(bytes.size() - at, 1 << 18);
+      const char* next = begin;
+      for (;;) {
+        rank::LineScan scan = rank::scanLines(path, next, end, events.data(), events.size());
+        found += scan.events;
+        next += scan.taken;
+        if (!scan.more) break;
+      }
+      // The line that crosses the end of the part, taken the long way.
+      const char* lineEnd = static_cast<const char*>(
+          std::memchr(next, '\n', static_cast<std::size_t>(bytes.data() + bytes.size() - next)));
+      at = lineEnd == nullptr ? bytes.size() : static_cast<std::size_t>(lineEnd + 1 - bytes.data());
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ScanLines)->Arg(0)->Arg(1);
 
 }  // namespace

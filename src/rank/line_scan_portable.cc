@@ -1,56 +1,96 @@
-// The line walk with masks made a byte at a time, for every processor.
-#include <algorithm>
+// The scan's line finder in ordinary code, for every processor: a line at a time, its end found
+// eight bytes at a time where words are little-endian, its "#" and "-" with memchr.
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "rank/line_walk.h"
 
 namespace rank {
 namespace {
 
-struct PortablePieces {
-  static std::size_t make(const char* bytes, std::size_t size, LineMasks& masks) {
-    std::size_t special = size;
-    std::uint64_t crBefore = 0;  // a CR in the last byte of the word before
-    masks.cr[0] = masks.hash[0] = masks.dash[0] = 0;
-    masks.hashWords = masks.dashWords = 0;
-    for (std::size_t w = 0; w * 64 < size; ++w) {
-      const auto* word = reinterpret_cast<const unsigned char*>(bytes + w * 64);
-      std::size_t n = std::min<std::size_t>(64, size - w * 64);
-      std::uint64_t cr = 0, lf = 0, zero = 0, hash = 0, dash = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        unsigned char c = word[i];
-        cr |= std::uint64_t{c == '\r'} << i;
-        lf |= std::uint64_t{c == '\n'} << i;
-        zero |= std::uint64_t{c == '\0'} << i;
-        hash |= std::uint64_t{c == '#'} << i;
-        dash |= std::uint64_t{c == '-'} << i;
-      }
-      masks.cr[1 + w] = cr;
-      masks.hash[1 + w] = hash;
-      masks.dash[1 + w] = dash;
-      masks.hashWords |= std::uint64_t{hash != 0} << w;
-      masks.dashWords |= std::uint64_t{dash != 0} << w;
-      std::uint64_t odd = zero | (lf & ~(cr << 1 | crBefore));
-      if (odd != 0 && special == size) {
-        special = w * 64 + static_cast<std::size_t>(std::countr_zero(odd));
-      }
-      crBefore = cr >> 63;
-    }
-    return special;
-  }
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::size_t kLongestLine = 4095;
 
-  static std::size_t leadingBlanks(const char* line, std::size_t length) {
-    std::size_t blanks = 0;
-    while (blanks < length && line[blanks] == ' ') ++blanks;
-    return blanks;
+std::uint64_t load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The first byte below 0x0E (CR, LF, zero bytes and a few other controls) in [from, end), or
+// `end`.
+const char* findControl(const char* from, const char* end) {
+  const char* p = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; p + 8 <= end; p += 8) {
+      std::uint64_t word = load(p);
+      // Exact for the lowest byte below 0x0E, the first in memory; the flags above it may be
+      // borrows, which is why only that one counts.
+      std::uint64_t flags = (word - 0x0E * kOnes) & ~word & kHighBits;
+      if (flags != 0) return p + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    }
   }
-};
+  for (; p < end; ++p) {
+    if (static_cast<unsigned char>(*p) < 0x0E) return p;
+  }
+  return end;
+}
+
+const char* find(const char* from, const char* end, char byte) {
+  const void* at = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+  return at == nullptr ? end : static_cast<const char*>(at);
+}
 
 }  // namespace
 
 LineScan scanLinesPortable(const char* begin, const char* end, LineEvent* events,
                            std::size_t capacity) {
-  return walkLines<PortablePieces>(begin, end, events, capacity);
+  // Lines are told by 32-bit offsets: a longer range is scanned in parts.
+  constexpr std::size_t kLongestScan = std::size_t{1} << 30;
+  const bool cut = static_cast<std::size_t>(end - begin) > kLongestScan;
+  if (cut) end = begin + kLongestScan;
+  LineScan scan{0, 0, false};
+  const char* line = begin;
+  const char* hash = find(line, end, '#');
+  for (;;) {
+    // The line ends at the first CR; an LF or zero byte before it needs readLine's rules.
+    const char* cr = findControl(line, end);
+    while (cr < end && *cr != '\r' && *cr != '\n' && *cr != '\0') cr = findControl(cr + 1, end);
+    if (cr + 1 >= end || *cr != '\r' || static_cast<std::size_t>(cr - line) > kLongestLine) {
+      scan.taken = static_cast<std::size_t>(line - begin);
+      scan.more = cut && line == end;
+      break;
+    }
+    std::size_t length = static_cast<std::size_t>(cr - line);
+    bool download = false;
+    for (; hash + kDownloadMarker.size() <= cr; hash = find(hash + 1, end, '#')) {
+      if (std::memcmp(hash, kDownloadMarker.data(), kDownloadMarker.size()) == 0) {
+        download = true;
+        break;
+      }
+    }
+    if (download || length > kEntryLineThreshold) {
+      std::size_t blanks = 0;
+      while (blanks < length && line[blanks] == ' ') ++blanks;
+      bool entry = length - blanks > kEntryLineThreshold && find(line, cr, '-') != cr;
+      if (entry || download) {
+        events[scan.events++] =
+            LineEvent{static_cast<std::uint32_t>(line - begin), static_cast<std::uint16_t>(length),
+                      static_cast<std::uint16_t>(blanks | (entry ? LineEvent::kEntry : 0) |
+                                                 (download ? LineEvent::kDownload : 0))};
+      }
+    }
+    line = cr[1] == '\n' ? cr + 2 : cr + 1;
+    if (hash < line) hash = find(line, end, '#');
+    if (scan.events == capacity) {
+      scan.taken = static_cast<std::size_t>(line - begin);
+      scan.more = true;
+      return scan;
+    }
+  }
+  return scan;
 }
 
 }  // namespace rank

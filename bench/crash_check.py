@@ -119,7 +119,7 @@ class Board:
             "preview": os.path.join(self.run_dir, "zelvorin.dat"),
         }
         self.folders = (self.run_dir, self.board_dir, self.data)
-        self.base = "%s-%d" % (distribution, files)
+        self.base = "board-%s-%d" % (distribution, files)  # as generate_listing.py names it
         self.distribution = distribution
         self.files = files
         self.out = os.path.join(data, "round.out")

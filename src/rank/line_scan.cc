@@ -1,6 +1,6 @@
 #include "rank/line_scan.h"
 
-#include "rank/line_walk.h"
+#include "rank/line_finders.h"
 
 namespace rank {
 namespace {

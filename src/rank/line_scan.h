@@ -1,7 +1,7 @@
 // The listing scan's fast path over buffered bytes: finds the whole lines that readLine would
 // give as they stand (ended by a CR, holding no LF and no zero byte) and which of them are
-// file-entry or download lines, from bit masks of 4 KiB of bytes at a time. The masks come from
-// the widest vector unit the processor has, or from portable code.
+// file-entry or download lines. With AVX2, chosen at run time, from bit masks of 4 KiB at a time;
+// elsewhere a line at a time in portable code.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +31,8 @@ struct LineScan {
                        // still be taken by another scan
 };
 
-// Where the masks come from. kNone takes no line at all: the scanner then reads every line with
-// readLine, the long way.
+// Which line finder scanLines uses. kNone takes no line at all: the scanner then reads every line
+// with readLine, the long way.
 enum class LineScanPath { kNone, kPortable, kAvx2 };
 
 // Scans the lines of [begin, end) from `begin`, which starts a line, writing an event for each
@@ -41,7 +41,7 @@ enum class LineScanPath { kNone, kPortable, kAvx2 };
 // bytes; and early, after the line that fills `capacity` or 1 GiB from `begin`.
 LineScan scanLines(const char* begin, const char* end, LineEvent* events, std::size_t capacity);
 
-// scanLines with the masks of `path`, which must be available.
+// scanLines with the line finder of `path`, which must be available.
 LineScan scanLines(LineScanPath path, const char* begin, const char* end, LineEvent* events,
                    std::size_t capacity);
 

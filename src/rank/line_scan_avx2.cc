@@ -1,6 +1,7 @@
 // The line walk with AVX2 masks, 32 bytes compared with each byte looked for at a time. Built for
 // every x86-64 processor, with the AVX2 and bit instructions allowed in these functions only, and
 // used only where the processor reports them all.
+#include "rank/line_finders.h"
 #include "rank/line_walk.h"
 
 #if defined(__x86_64__)

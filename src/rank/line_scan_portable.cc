@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rank/line_walk.h"
+#include "rank/line_finders.h"
+#include "rank/listing_scanner.h"
 
 namespace rank {
 namespace {

@@ -1,6 +1,6 @@
-// The walk behind scanLines, over the line masks of one 4 KiB block after another. It is a
-// template over the processor family's own pieces, so that each family's build of it is compiled
-// for that family's instructions:
+// The walk over the line masks of one 4 KiB block after another, behind the vector line finders.
+// It is a template over a processor family's own pieces, so that each family's build of it is
+// compiled for that family's instructions:
 //   static std::size_t make(const char* bytes, std::size_t size, LineMasks& masks);
 //     fills the masks of `size` bytes (1 to LineMasks::kBytes), bits beyond `size` clear, and
 //     gives the position of the first byte that needs readLine's rules (a zero byte, or an LF
@@ -21,17 +21,6 @@
 #include "rank/listing_scanner.h"
 
 namespace rank {
-
-using LineScanner = LineScan (*)(const char* begin, const char* end, LineEvent* events,
-                                 std::size_t capacity);
-
-// The walk with portable pieces, on every processor.
-LineScan scanLinesPortable(const char* begin, const char* end, LineEvent* events,
-                           std::size_t capacity);
-
-// The walk with AVX2 pieces when this processor has AVX2 (and the bit instructions that come with
-// it), otherwise null.
-LineScanner avx2LineScanner();
 
 namespace line_walk {
 

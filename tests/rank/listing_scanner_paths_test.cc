@@ -142,11 +142,20 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
   paths.push_back(LineScanPath::kNone);
   for (LineScanPath path : paths) {
     ASSERT_TRUE(rank::chooseLineScanPath(path));
-    for (int trial = 0; trial < 12; ++trial) {
+    // How long a whole scan takes this way, so that the breaks come while it goes on.
+    auto scanTime = [&listing] {
+      testing_support::FakeServices run(1 << 16);
+      testing_support::writeFile(run.path("files.lst"), listing);
+      auto start = std::chrono::steady_clock::now();
+      rank::scanListing(run.services(), "FILES.LST");
+      return std::chrono::steady_clock::now() - start;
+    }();
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(scanTime).count() + 1;
+    for (int trial = 0; trial < 20; ++trial) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(path) << ", trial " << trial);
       testing_support::FakeServices run(1 << 16);
       testing_support::writeFile(run.path("files.lst"), listing);
-      auto delay = std::chrono::microseconds(random() % 4000);
+      auto delay = std::chrono::microseconds(random() % static_cast<unsigned long>(micros));
       pthread_t scanning = pthread_self();
       std::thread breaker([delay, scanning] {
         std::this_thread::sleep_for(delay);
@@ -160,25 +169,36 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
       breaker.join();
       sys::clearBreak();
       run.files.closeAll(false);
-      std::string records = testing_support::readFile(run.path("file1.dat"));
+      // A break that comes before the scan has created it leaves none.
+      std::string records = testing_support::fileExists(run.path("file1.dat"))
+                                ? testing_support::readFile(run.path("file1.dat"))
+                                : "";
       std::size_t count = 0;
       for (std::size_t at = records.find("\r\n"); at != std::string::npos;
            at = records.find("\r\n", at + 2)) {
         ++count;
       }
-      std::string row7 = run.trimmedRow(7);
-      if (count == 0) {
-        EXPECT_EQ(row7, "");
-      } else {
-        EXPECT_EQ(row7, "Downloaded files found =  " + std::to_string(count));
-      }
-      // Reading line by line, a break may also come between placing the cursor and the count.
+      const std::string label(layout::kDownloadsFound.text);
+      const int counterColumn = 1 + static_cast<int>(label.size());
       const sys::Screen& screen = run.console.screen();
-      bool afterRow7 = screen.row == (count == 0 ? 6 : 8) && screen.column == 1;
-      int counterColumn = 1 + static_cast<int>(layout::kDownloadsFound.text.size());
-      bool onRow7 =
-          path == LineScanPath::kNone && screen.row == 7 && screen.column == counterColumn;
-      EXPECT_TRUE(afterRow7 || onRow7) << screen.row << ", " << screen.column;
+      std::string row7 = run.trimmedRow(7);
+      if (count > 0) {
+        EXPECT_EQ(row7, label + " " + std::to_string(count));
+        // The cursor after the count; reading line by line, a break may also come between
+        // placing the cursor and writing the count.
+        bool after = screen.row == 8 && screen.column == 1;
+        bool before =
+            path == LineScanPath::kNone && screen.row == 7 && screen.column == counterColumn;
+        EXPECT_TRUE(after || before) << screen.row << ", " << screen.column;
+      } else {
+        // A break before the first count; reading line by line, it may come once the label is
+        // written.
+        bool labelOnly = path == LineScanPath::kNone && row7 + " " == label;
+        EXPECT_TRUE(row7.empty() || labelOnly) << row7;
+        EXPECT_TRUE(screen.row < 7 ||
+                    (screen.row == 7 && (screen.column == 1 || screen.column == counterColumn)))
+            << screen.row << ", " << screen.column;
+      }
     }
   }
 }

@@ -148,12 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Record> expected;
   std::string currentName;
   bool lineTooLong = false;
+  bool lfInLines = false;
   while (!lines.atEnd()) {
     std::optional<std::string> line = lines.readLine();
     if (!line) {
       lineTooLong = true;
       break;
     }
+    lfInLines |= line->find('\n') != std::string::npos;
     std::string_view trimmed = withoutLeadingBlanks(*line);
     bool entry = trimmed.size() > 50 && line->find('-') != std::string::npos;
     bool download = line->find("# Downloads:") != std::string::npos;
@@ -180,10 +182,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.failed) {
     bool countBeyondRange = false;
     for (const Record& record : expected) countBeyondRange |= !record.count.has_value();
-    fuzz::check(lineTooLong || countBeyondRange, "scanListing failed on a readable listing");
+    // A listing without download lines, or one that may have LF line ends, fails too.
+    bool nothingToRank = expected.empty();
+    bool lfLineEnds = bytes.find('\n') != std::string_view::npos;
+    fuzz::check(lineTooLong || countBeyondRange || nothingToRank || lfLineEnds,
+                "scanListing failed on a readable listing");
     return 0;
   }
   fuzz::check(!lineTooLong, "scanListing read a line that is too long");
+  fuzz::check(!expected.empty(), "scanListing took a listing without download lines");
+  fuzz::check(!lfInLines || bytes.find('\r') != std::string_view::npos,
+              "scanListing took a listing with LF line ends");
   fuzz::check(!result.unreadable, "file1.dat does not read back");
   fuzz::check(result.found == static_cast<float>(expected.size()), "download lines counted");
   fuzz::check(result.records.size() == expected.size(), "records in file1.dat");

@@ -24,9 +24,10 @@ constexpr std::size_t kSignificantDigits = 18;
 bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::optional<double> valueOf(double (*parse)(std::string_view), std::string_view text) {
+std::optional<double> valueOf(double (*parse)(std::string_view, std::string_view),
+                              std::string_view text) {
   try {
-    return parse(text);
+    return parse(text, {});
   } catch (const sys::Failure&) {
     return std::nullopt;
   }

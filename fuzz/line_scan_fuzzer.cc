@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   Expected expected = expectedScan(bytes, capacity);
 
-  std::vector<LineScanPath> paths = {LineScanPath::kPortable};
-  if (rank::lineScanAvailable(LineScanPath::kAvx2)) paths.push_back(LineScanPath::kAvx2);
+  std::vector<LineScanPath> paths = rank::availableLineScanPaths();
   // Exactly the bytes, so that the sanitizers see a read past their end.
   auto buffer = std::make_unique<char[]>(bytes.size() + 1);
   char* begin = buffer.get() + 1;

@@ -80,11 +80,15 @@ void BM_ReadExamineParse(benchmark::State& state) {
 BENCHMARK(BM_ReadExamineParse);
 
 // The scan's fast path over the listing in memory, 256 KiB at a time as the stream hands it out:
-// argument 0 the portable masks, 1 the AVX2 ones (skipped where the processor has none).
+// argument 0 the portable line finder, 1 the SSE2 masks, 2 the AVX2 ones (skipped where the
+// processor has none).
 void BM_ScanLines(benchmark::State& state) {
-  auto path = state.range(0) == 0 ? rank::LineScanPath::kPortable : rank::LineScanPath::kAvx2;
+  const rank::LineScanPath paths[] = {rank::LineScanPath::kPortable, rank::LineScanPath::kSse2,
+                                      rank::LineScanPath::kAvx2};
+  auto path = paths[state.range(0)];
+  state.SetLabel(rank::nameOf(path));
   if (!rank::lineScanAvailable(path)) {
-    state.SkipWithError("this processor has no AVX2");
+    state.SkipWithError("this processor cannot take this line finder");
     return;
   }
   const std::string& bytes = listing();
@@ -110,6 +114,6 @@ void BM_ScanLines(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_ScanLines)->Arg(0)->Arg(1);
+BENCHMARK(BM_ScanLines)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

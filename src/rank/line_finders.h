@@ -15,6 +15,9 @@ using LineScanner = LineScan (*)(const char* begin, const char* end, LineEvent* 
 LineScan scanLinesPortable(const char* begin, const char* end, LineEvent* events,
                            std::size_t capacity);
 
+// From SSE2 bit masks on x86-64, where every processor has SSE2, otherwise null.
+LineScanner sse2LineScanner();
+
 // From AVX2 bit masks when this processor has AVX2 (and the bit instructions that come with it),
 // otherwise null.
 LineScanner avx2LineScanner();

@@ -11,6 +11,8 @@ LineScanner scannerOf(LineScanPath path) {
       return nullptr;
     case LineScanPath::kPortable:
       return &scanLinesPortable;
+    case LineScanPath::kSse2:
+      return sse2LineScanner();
     case LineScanPath::kAvx2:
       return avx2LineScanner();
   }
@@ -18,8 +20,7 @@ LineScanner scannerOf(LineScanPath path) {
 }
 
 LineScanPath& chosenPath() {
-  static LineScanPath path =
-      lineScanAvailable(LineScanPath::kAvx2) ? LineScanPath::kAvx2 : LineScanPath::kPortable;
+  static LineScanPath path = availableLineScanPaths().back();
   return path;
 }
 
@@ -43,6 +44,28 @@ LineScan scanLines(LineScanPath path, const char* begin, const char* end, LineEv
 
 bool lineScanAvailable(LineScanPath path) {
   return path == LineScanPath::kNone || scannerOf(path) != nullptr;
+}
+
+std::vector<LineScanPath> availableLineScanPaths() {
+  std::vector<LineScanPath> paths;
+  for (LineScanPath path : {LineScanPath::kPortable, LineScanPath::kSse2, LineScanPath::kAvx2}) {
+    if (lineScanAvailable(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+const char* nameOf(LineScanPath path) {
+  switch (path) {
+    case LineScanPath::kNone:
+      return "none";
+    case LineScanPath::kPortable:
+      return "portable";
+    case LineScanPath::kSse2:
+      return "SSE2";
+    case LineScanPath::kAvx2:
+      return "AVX2";
+  }
+  return "?";
 }
 
 LineScanPath lineScanPath() { return chosenPath(); }

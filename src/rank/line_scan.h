@@ -1,11 +1,13 @@
 // The listing scan's fast path over buffered bytes: finds the whole lines that readLine would
 // give as they stand (ended by a CR, holding no LF and no zero byte) and which of them are
-// file-entry or download lines. With AVX2, chosen at run time, from bit masks of 4 KiB at a time;
-// elsewhere a line at a time in portable code.
+// file-entry or download lines. On x86-64 from bit masks of 4 KiB at a time, made with AVX2 where
+// the processor has it (chosen at run time) and with SSE2 otherwise; elsewhere a line at a time
+// in portable code.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace rank {
 
@@ -33,7 +35,7 @@ struct LineScan {
 
 // Which line finder scanLines uses. kNone takes no line at all: the scanner then reads every line
 // with readLine, the long way.
-enum class LineScanPath { kNone, kPortable, kAvx2 };
+enum class LineScanPath { kNone, kPortable, kSse2, kAvx2 };
 
 // Scans the lines of [begin, end) from `begin`, which starts a line, writing an event for each
 // file-entry or download line. Stops before the first line that holds an LF or a zero byte, that
@@ -47,6 +49,12 @@ LineScan scanLines(LineScanPath path, const char* begin, const char* end, LineEv
 
 // True when this processor can take `path`.
 bool lineScanAvailable(LineScanPath path);
+
+// The line finders this processor can take, kNone left out: the portable one first.
+std::vector<LineScanPath> availableLineScanPaths();
+
+// "portable", "SSE2" or "AVX2" (and "none").
+const char* nameOf(LineScanPath path);
 
 // The path scanLines takes: the widest available, unless chooseLineScanPath chose another.
 LineScanPath lineScanPath();

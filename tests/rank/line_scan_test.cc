@@ -81,13 +81,9 @@ void expectSame(const Scanned& actual, const Scanned& expected) {
   }
 }
 
-std::vector<LineScanPath> paths() {
-  std::vector<LineScanPath> available = {LineScanPath::kPortable};
-  if (rank::lineScanAvailable(LineScanPath::kAvx2)) available.push_back(LineScanPath::kAvx2);
-  return available;
-}
+std::vector<LineScanPath> paths() { return rank::availableLineScanPaths(); }
 
-const char* nameOf(LineScanPath path) { return path == LineScanPath::kAvx2 ? "AVX2" : "portable"; }
+using rank::nameOf;
 
 TEST(LineScan, EveryPathFindsTheLinesThatReadingLineByLineFinds) {
   std::mt19937 random(1402);

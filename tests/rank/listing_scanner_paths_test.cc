@@ -93,11 +93,7 @@ void expectSame(const Outcome& fast, const Outcome& longWay) {
   EXPECT_EQ(fast.kept, longWay.kept);
 }
 
-std::vector<LineScanPath> fastPaths() {
-  std::vector<LineScanPath> paths = {LineScanPath::kPortable};
-  if (rank::lineScanAvailable(LineScanPath::kAvx2)) paths.push_back(LineScanPath::kAvx2);
-  return paths;
-}
+std::vector<LineScanPath> fastPaths() { return rank::availableLineScanPaths(); }
 
 TEST(ListingScannerPaths, TheFastPathLeavesWhatReadingEveryLineLeaves) {
   PathChoice restore;
@@ -111,7 +107,7 @@ TEST(ListingScannerPaths, TheFastPathLeavesWhatReadingEveryLineLeaves) {
     SCOPED_TRACE(testing::Message() << "round " << round << ", buffer " << bufferSize);
     Outcome longWay = scanWith(LineScanPath::kNone, listing, bufferSize, 0);
     for (LineScanPath path : fastPaths()) {
-      SCOPED_TRACE(path == LineScanPath::kAvx2 ? "AVX2" : "portable");
+      SCOPED_TRACE(rank::nameOf(path));
       expectSame(scanWith(path, listing, bufferSize, 0), longWay);
       if (longWay.reads > 1) {
         int breakAt = 1 + static_cast<int>(random() % static_cast<unsigned>(longWay.reads));

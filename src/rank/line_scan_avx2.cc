@@ -75,11 +75,7 @@ struct Avx2Pieces {
     masks.hashWords = summaryOf(masks.hash, halves / 2);
     masks.dashWords = summaryOf(masks.dash, halves / 2);
     if (_mm256_testz_si256(special, special)) return size;
-    // Seldom: find where the first one is.
-    for (std::size_t i = 0; i < size; ++i) {
-      if (bytes[i] == '\0' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) return i;
-    }
-    return size;
+    return line_walk::firstSpecialByte(bytes, size);  // seldom
   }
 
   ZELVORIN_AVX2 static std::size_t leadingBlanks(const char* line, std::size_t length) {

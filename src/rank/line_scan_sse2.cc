@@ -74,11 +74,7 @@ struct Sse2Pieces {
     masks.hashWords = summaryOf(masks.hash, words);
     masks.dashWords = summaryOf(masks.dash, words);
     if (_mm_movemask_epi8(special) == 0) return size;
-    // Seldom: find where the first one is.
-    for (std::size_t i = 0; i < size; ++i) {
-      if (bytes[i] == '\0' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) return i;
-    }
-    return size;
+    return line_walk::firstSpecialByte(bytes, size);  // seldom
   }
 
   static std::size_t leadingBlanks(const char* line, std::size_t length) {

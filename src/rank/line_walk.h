@@ -35,6 +35,15 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
   return window;
 }
 
+// The position of the first of the `size` bytes that needs readLine's rules (a zero byte, or an LF
+// that does not come right after a CR), or `size` if none: for a block whose masks found one.
+inline std::size_t firstSpecialByte(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == '\0' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))) return i;
+  }
+  return size;
+}
+
 // The first set bit of `mask` at or after `from`, where one is known to come.
 [[gnu::always_inline]] inline std::size_t nextSet(const std::uint64_t* mask, std::size_t from) {
   if constexpr (kLittleEndian) {

@@ -128,38 +128,50 @@ def area_heading(number, rng):
     return ("\r\n" + text + "\r\n  " + "=" * (len(text) - 2) + "\r\n\r\n").encode("ascii")
 
 
+def write_files(path, files, rng, first, area_files, heading, append_file):
+    """Writes the bytes `first`, then `files` files, each one's lines appended by
+    `append_file(chunk)`, with an area heading `heading(number, rng)` before each run of
+    rng.randint(*area_files) files."""
+    chunk = [first] if first else []
+    area = 0
+    until_area = 0
+    with open(path, "wb") as out:
+        for _ in range(files):
+            if until_area == 0:
+                area += 1
+                until_area = rng.randint(*area_files)
+                chunk.append(heading(area, rng))
+            until_area -= 1
+            append_file(chunk)
+            if len(chunk) >= 65536:
+                out.write(b"".join(chunk))
+                chunk.clear()
+        out.write(b"".join(chunk))
+
+
 def write_simple_listing(path, distribution, files, seed):
     rng = random.Random(seed * 10 + DISTRIBUTIONS.index(distribution))
     names, sizes, tails, continuations, hyphenated, downloads = make_pools(rng)
     draw = count_drawer(distribution, rng)
     bits = rng.getrandbits
     title = " " * 17 + TITLE
-    chunk = [("\r\n" + title + "\r\n" + " " * 17 + "=" * len(TITLE) + "\r\n\r\n").encode("ascii")]
-    area = 0
-    until_area = 0
-    with open(path, "wb") as out:
-        for i in range(files):
-            if until_area == 0:
-                area += 1
-                until_area = rng.randint(100, 3000)
-                chunk.append(area_heading(area, rng))
-            until_area -= 1
-            r = bits(64)
-            chunk.append(names[r & 0xFFFF] + sizes[(r >> 16) & 0xFFF] + tails[(r >> 28) & 0xFFF])
-            # Continuation lines: none 30 %, one 40 %, two 20 %, three 10 % of the entries.
-            extra = (r >> 40) & 0x3FF
-            lines = 0 if extra < 307 else 1 if extra < 717 else 2 if extra < 922 else 3
-            if lines:
-                chunk.append(continuations[(r >> 50) & 0xFFF])
-                for _ in range(lines - 1):
-                    chunk.append(continuations[bits(12)])
-            if (r >> 62) == 0 and bits(9) == 0:  # about one entry in 2,048
-                chunk.append(hyphenated[bits(6)])
-            chunk.append(downloads[draw()])
-            if len(chunk) >= 65536:
-                out.write(b"".join(chunk))
-                chunk.clear()
-        out.write(b"".join(chunk))
+    first = ("\r\n" + title + "\r\n" + " " * 17 + "=" * len(TITLE) + "\r\n\r\n").encode("ascii")
+
+    def append_file(chunk):
+        r = bits(64)
+        chunk.append(names[r & 0xFFFF] + sizes[(r >> 16) & 0xFFF] + tails[(r >> 28) & 0xFFF])
+        # Continuation lines: none 30 %, one 40 %, two 20 %, three 10 % of the entries.
+        extra = (r >> 40) & 0x3FF
+        lines = 0 if extra < 307 else 1 if extra < 717 else 2 if extra < 922 else 3
+        if lines:
+            chunk.append(continuations[(r >> 50) & 0xFFF])
+            for _ in range(lines - 1):
+                chunk.append(continuations[bits(12)])
+        if (r >> 62) == 0 and bits(9) == 0:  # about one entry in 2,048
+            chunk.append(hyphenated[bits(6)])
+        chunk.append(downloads[draw()])
+
+    write_files(path, files, rng, first, (100, 3000), area_heading, append_file)
 
 
 def make_board_pools(rng):
@@ -202,32 +214,22 @@ def write_board_listing(path, distribution, files, seed):
     names, sizes, tails, descriptions, hyphenated, downloads = make_board_pools(rng)
     draw = count_drawer(distribution, rng)
     bits = rng.getrandbits
-    chunk = []
-    area = 0
-    until_area = 0
-    with open(path, "wb") as out:
-        for i in range(files):
-            if until_area == 0:
-                area += 1
-                until_area = rng.randint(500, 4600)
-                chunk.append(board_area_heading(area, rng))
-            until_area -= 1
-            r = bits(64)
-            chunk.append(names[r & 0xFFFF] + sizes[(r >> 16) & 0xFFF] + tails[(r >> 28) & 0xFFF])
-            # Description lines: one 55 %, two 35 %, three 10 % of the files.
-            extra = (r >> 40) & 0x3FF
-            chunk.append(descriptions[(r >> 50) & 0xFFF])
-            if extra >= 563:
+
+    def append_file(chunk):
+        r = bits(64)
+        chunk.append(names[r & 0xFFFF] + sizes[(r >> 16) & 0xFFF] + tails[(r >> 28) & 0xFFF])
+        # Description lines: one 55 %, two 35 %, three 10 % of the files.
+        extra = (r >> 40) & 0x3FF
+        chunk.append(descriptions[(r >> 50) & 0xFFF])
+        if extra >= 563:
+            chunk.append(descriptions[bits(12)])
+            if extra >= 922:
                 chunk.append(descriptions[bits(12)])
-                if extra >= 922:
-                    chunk.append(descriptions[bits(12)])
-            if bits(10) < 51:  # about one file in 20
-                chunk.append(hyphenated[bits(6)])
-            chunk.append(downloads[draw()])
-            if len(chunk) >= 65536:
-                out.write(b"".join(chunk))
-                chunk.clear()
-        out.write(b"".join(chunk))
+        if bits(10) < 51:  # about one file in 20
+            chunk.append(hyphenated[bits(6)])
+        chunk.append(downloads[draw()])
+
+    write_files(path, files, rng, b"", (500, 4600), board_area_heading, append_file)
 
 
 def main():

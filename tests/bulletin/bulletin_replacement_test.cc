@@ -13,12 +13,14 @@
 #include "bulletin/expected_bulletin.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
+#include "support/failure_of.h"
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "system/failure.h"
 
 namespace {
 
+using testing_support::failureOf;
 using testing_support::FakeServices;
 using testing_support::Operation;
 using testing_support::readFile;
@@ -51,15 +53,6 @@ const std::vector<Writer>& writers() {
        }},
   };
   return all;
-}
-
-std::string failureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const sys::Failure& failure) {
-    return failure.message();
-  }
-  return "(no failure)";
 }
 
 std::set<std::string> namesIn(const std::string& directory) {

@@ -62,6 +62,16 @@ std::string randomListing(std::mt19937& random, int files, Count count) {
   return listing;
 }
 
+// The shortcut's outcome against every pass's: the same failure, work files, screen and threshold.
+void expectSame(const Outcome& lastPass, const Outcome& everyPass) {
+  EXPECT_EQ(lastPass.failure, everyPass.failure);
+  EXPECT_EQ(lastPass.file1, everyPass.file1);
+  EXPECT_EQ(lastPass.file2, everyPass.file2);
+  EXPECT_EQ(lastPass.file3, everyPass.file3);
+  EXPECT_TRUE(lastPass.screen == everyPass.screen);
+  EXPECT_EQ(lastPass.thinThreshold, everyPass.thinThreshold);
+}
+
 TEST(ThinningPaths, LeaveTheSameFilesAndScreen) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 60; ++round) {
@@ -96,12 +106,7 @@ TEST(ThinningPaths, LeaveTheSameFilesAndScreen) {
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(files) + " files");
     Outcome everyPass = thin(listing, false);
     Outcome lastPass = thin(listing, true);
-    EXPECT_EQ(lastPass.failure, everyPass.failure);
-    EXPECT_EQ(lastPass.file1, everyPass.file1);
-    EXPECT_EQ(lastPass.file2, everyPass.file2);
-    EXPECT_EQ(lastPass.file3, everyPass.file3);
-    EXPECT_TRUE(lastPass.screen == everyPass.screen);
-    EXPECT_EQ(lastPass.thinThreshold, everyPass.thinThreshold);
+    expectSame(lastPass, everyPass);
   }
 }
 
@@ -122,12 +127,7 @@ TEST(ThinningPaths, LeaveTheSameFilesAndScreenWhereTheLoopSaturates) {
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(files) + " files");
     Outcome everyPass = thin(listing, false, start);
     Outcome lastPass = thin(listing, true, start);
-    EXPECT_EQ(lastPass.failure, everyPass.failure);
-    EXPECT_EQ(lastPass.file1, everyPass.file1);
-    EXPECT_EQ(lastPass.file2, everyPass.file2);
-    EXPECT_EQ(lastPass.file3, everyPass.file3);
-    EXPECT_TRUE(lastPass.screen == everyPass.screen);
-    EXPECT_EQ(lastPass.thinThreshold, everyPass.thinThreshold);
+    expectSame(lastPass, everyPass);
   }
 }
 

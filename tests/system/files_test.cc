@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <filesystem>
 
+#include "support/failure_of.h"
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "system/break_key.h"
@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::failureOf;
 using sys::Failure;
 using testing_support::fileExists;
 using testing_support::readFile;
@@ -38,15 +39,6 @@ class FilesTest : public ::testing::Test {
     while (!files.atEnd(1)) lines.push_back(files.readLine(1));
     files.closeFile(1);
     return lines;
-  }
-
-  std::string failureOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const Failure& failure) {
-      return failure.message();
-    }
-    return "(no failure)";
   }
 };
 

@@ -6,12 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "support/failure_of.h"
 #include "support/fake_services.h"
 #include "system/cp437.h"
 #include "system/failure.h"
 #include "system/file_name.h"
 
 namespace {
+
+using testing_support::failureOf;
 
 class WindowsNamesTest : public ::testing::Test {
  protected:
@@ -21,15 +24,6 @@ class WindowsNamesTest : public ::testing::Test {
     windows.reservedDeviceNames = true;
     windows.ignoresCase = true;
     fx.fileSystem.namesAs(windows);
-  }
-
-  std::string failureOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const sys::Failure& failure) {
-      return failure.message();
-    }
-    return "(no failure)";
   }
 
   testing_support::FakeServices fx;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "system/failure.h"
 #include "system/file_system.h"
@@ -18,6 +19,7 @@
 namespace text {
 namespace {
 
+using testing_support::failureOf;
 using namespace std::string_literals;
 
 class RecordLineTest : public ::testing::Test {
@@ -62,15 +64,6 @@ class RecordLineTest : public ::testing::Test {
     std::string bytes;
     for (int c = in.get(); c != sys::ReadStream::kEnd; c = in.get()) bytes += static_cast<char>(c);
     return bytes;
-  }
-
-  static std::string failureOf(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const sys::Failure& failure) {
-      return failure.message();
-    }
-    return "no failure";
   }
 
   std::string nextPath() { return directory_ / ("file" + std::to_string(files_++)); }

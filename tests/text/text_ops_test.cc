@@ -5,19 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "support/failure_of.h"
 #include "system/failure.h"
 
 namespace text {
 namespace {
 
-std::string failureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const sys::Failure& failure) {
-    return failure.message();
-  }
-  return "no failure";
-}
+using testing_support::failureOf;
 
 TEST(TextOpsTest, TakesParts) {
   EXPECT_EQ(leftPart("ROCKET.ZIP", 6), "ROCKET");

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -52,12 +51,7 @@ class RecordLineTest : public ::testing::Test {
       out.flush();
     }
     sys::hostFileSystem().close(fd);
-    return contentOf(path);
-  }
-
-  static std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return testing_support::readFile(path);
   }
 
   static std::string rest(sys::ReadStream& in) {
@@ -140,8 +134,8 @@ TEST_F(RecordLineTest, TheTextAndNumberWritersWriteWhatTheFieldLoopWrites) {
       formWriter.flush();
     }
     for (int fd : fds) sys::hostFileSystem().close(fd);
-    EXPECT_EQ(contentOf(paths[1]), contentOf(paths[0]));
-    EXPECT_EQ(contentOf(paths[2]), contentOf(paths[0]));
+    EXPECT_EQ(testing_support::readFile(paths[1]), testing_support::readFile(paths[0]));
+    EXPECT_EQ(testing_support::readFile(paths[2]), testing_support::readFile(paths[0]));
   }
 }
 

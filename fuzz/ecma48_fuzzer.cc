@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "system/console.h"
-#include "system/ecma48_interpreter.h"
-#include "system/screen.h"
+#include "system/console/console.h"
+#include "system/console/ecma48_interpreter.h"
+#include "system/console/screen.h"
 
 namespace {
 

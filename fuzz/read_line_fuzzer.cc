@@ -11,9 +11,9 @@
 #include "memory_file.h"
 #include "reference_reader.h"
 #include "system/failure.h"
-#include "system/file_system.h"
-#include "system/files.h"
-#include "system/read_stream.h"
+#include "system/file_system/file_system.h"
+#include "system/files/files.h"
+#include "system/files/read_stream.h"
 
 namespace {
 

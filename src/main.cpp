@@ -6,13 +6,13 @@
 #include <system_error>
 
 #include "run/run_sequence.h"
-#include "system/break_key.h"
-#include "system/command_tail.h"
-#include "system/console_watch.h"
-#include "system/program_arguments.h"
+#include "system/break_key/break_key.h"
+#include "system/command_line/command_tail.h"
+#include "system/command_line/program_arguments.h"
+#include "system/console/console_watch.h"
+#include "system/console/standard_output.h"
+#include "system/file_system/waiting_file_system.h"
 #include "system/services.h"
-#include "system/standard_output.h"
-#include "system/waiting_file_system.h"
 
 namespace {
 

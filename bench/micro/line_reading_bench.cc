@@ -10,7 +10,7 @@
 #include "rank/line_scan.h"
 #include "rank/listing_scanner.h"
 #include "sample_data.h"
-#include "system/files.h"
+#include "system/files/files.h"
 #include "text/parse_number.h"
 
 namespace {

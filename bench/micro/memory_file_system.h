@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/file_system.h"
+#include "system/file_system/file_system.h"
 
 namespace bench {
 

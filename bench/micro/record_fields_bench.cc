@@ -4,7 +4,7 @@
 
 #include "memory_file_system.h"
 #include "sample_data.h"
-#include "system/read_stream.h"
+#include "system/files/read_stream.h"
 #include "text/record_line.h"
 
 namespace {

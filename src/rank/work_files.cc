@@ -1,7 +1,7 @@
 #include "rank/work_files.h"
 
 #include "layout/screen_layout.h"
-#include "system/today_text.h"
+#include "system/date/today_text.h"
 #include "text/record_line.h"
 
 namespace rank {

@@ -2,9 +2,9 @@
 #include <new>
 
 #include "run/run_sequence.h"
-#include "system/break_key.h"
+#include "system/break_key/break_key.h"
+#include "system/console/standard_output.h"
 #include "system/failure.h"
-#include "system/standard_output.h"
 
 namespace run {
 namespace {

@@ -6,7 +6,7 @@
 #include "bulletin/preview.h"
 #include "rank/work_files.h"
 #include "system/failure.h"
-#include "system/file_name.h"
+#include "system/file_system/file_name.h"
 
 namespace run {
 namespace {

@@ -1,9 +1,9 @@
 // The platform services a run works with, handed to every phase.
 #pragma once
 
-#include "system/command_interpreter.h"
-#include "system/console.h"
-#include "system/files.h"
+#include "system/commands/command_interpreter.h"
+#include "system/console/console.h"
+#include "system/files/files.h"
 
 namespace sys {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "system/failure.h"
-#include "system/files.h"
+#include "system/files/files.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 

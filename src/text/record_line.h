@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "system/read_stream.h"
-#include "system/write_stream.h"
+#include "system/files/read_stream.h"
+#include "system/files/write_stream.h"
 #include "text/fixed_cell.h"
 
 namespace text {

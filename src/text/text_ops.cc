@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "system/failure.h"
-#include "system/files.h"
+#include "system/files/files.h"
 
 namespace text {
 

@@ -18,7 +18,7 @@
 #include "rank/listing_scanner.h"
 #include "support/fake_services.h"
 #include "support/random_listing.h"
-#include "system/break_key.h"
+#include "system/break_key/break_key.h"
 #include "system/failure.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "support/fake_services.h"
 #include "support/host.h"
-#include "system/command_interpreter.h"
+#include "system/commands/command_interpreter.h"
 #include "system/failure.h"
 
 namespace {

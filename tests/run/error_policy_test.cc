@@ -6,7 +6,7 @@
 #include "run/run_sequence.h"
 #include "support/fake_services.h"
 #include "support/host.h"
-#include "system/break_key.h"
+#include "system/break_key/break_key.h"
 
 namespace {
 

@@ -49,7 +49,7 @@
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "support/listing_builder.h"
-#include "system/break_key.h"
+#include "system/break_key/break_key.h"
 #include "system/failure.h"
 
 namespace {

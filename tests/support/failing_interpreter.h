@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/command_interpreter.h"
+#include "system/commands/command_interpreter.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 #include <stdlib.h>
 
 #include "support/host.h"
-#include "system/break_key.h"
+#include "system/break_key/break_key.h"
 
 namespace testing_support {
 

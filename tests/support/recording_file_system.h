@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "system/file_system.h"
+#include "system/file_system/file_system.h"
 
 namespace testing_support {
 

@@ -12,7 +12,7 @@
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "system/failure.h"
-#include "system/file_system.h"
+#include "system/file_system/file_system.h"
 #include "text/number_form.h"
 
 namespace text {

@@ -1,0 +1,93 @@
+#include <pthread.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "system/break_key/break_key.h"
+#include "system/failure.h"
+
+namespace sys {
+
+std::atomic<int> pendingSignal{0};
+
+namespace {
+
+// The signal that interrupts the program's thread; its default action is to be ignored, so one
+// that arrives from outside does no harm.
+constexpr int kWakeSignal = SIGURG;
+
+pthread_t programThread;
+volatile std::sig_atomic_t haveProgramThread = 0;
+
+void onSignal(int signal) {
+  int none = 0;  // the first one noted stays
+  pendingSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+}
+
+void onWake(int) {}
+
+// True when `signal` was ignored when the program started (as nohup leaves SIGHUP).
+bool ignoredFromTheStart(int signal) {
+  static const bool hangupIgnored = [] {
+    struct sigaction current {};
+    return sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  }();
+  return signal == SIGHUP && hangupIgnored;
+}
+
+void install(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns, so the signal is noticed
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void installBreakHandler() {
+  programThread = pthread_self();
+  haveProgramThread = 1;
+  // A terminal that goes away or a file-size limit must end in a reported failure of the write,
+  // not in a signal.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A run started under nohup is meant to outlive its session: the hangup stays ignored.
+    if (!ignoredFromTheStart(signal)) install(signal, onSignal);
+  }
+  install(kWakeSignal, onWake);
+}
+
+void noteSignal(int signal) { onSignal(signal); }
+
+void clearBreak() { pendingSignal.store(0, std::memory_order_relaxed); }
+
+void throwBreak() {
+  int signal = pendingSignal.load(std::memory_order_relaxed);
+  if (signal == SIGINT) throw Failure("break", Failure::Kind::kBreak);
+  throw Failure(std::string("stopped by ") + signalName(signal), Failure::Kind::kStopped, signal);
+}
+
+void interruptWait() {
+  if (haveProgramThread) pthread_kill(programThread, kWakeSignal);
+}
+
+void discardPendingInput() {
+  if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
+
+}  // namespace sys

@@ -1,0 +1,39 @@
+// Standard output and standard error as the program uses them. Standard output takes the console's
+// bytes and says whether it is a terminal that shows the screen as it changes, and which glyphs
+// its cells get; where the host needs it (Windows), the console is set up for ECMA-48 and UTF-8
+// for the run and put back as it was at its end.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "system/console/console.h"
+#include "system/console/glyphs.h"
+
+namespace sys {
+
+class StandardOutput : public TerminalSink {
+ public:
+  // Standard output is the descriptor `descriptor` (1 but in tests).
+  explicit StandardOutput(int descriptor = 1);
+  ~StandardOutput() override;
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+
+  // Writes the bytes; once a write fails (a closed pipe, a full disk), later writes are dropped so
+  // that the run goes on.
+  void write(std::string_view bytes) override;
+
+  Console::Output output() const;
+  Glyphs glyphs() const;
+
+ private:
+  struct Host;
+  std::unique_ptr<Host> host_;
+};
+
+// Writes `first`, `second` and a line end of this host to standard error at once, without
+// allocating (so that it works when memory has run out).
+void writeErrorLine(std::string_view first, std::string_view second = {});
+
+}  // namespace sys

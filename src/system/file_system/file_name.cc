@@ -1,0 +1,196 @@
+#include "system/file_system/file_name.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "system/command_line/program_arguments.h"
+#include "system/failure.h"
+#include "system/file_system/file_system.h"
+
+namespace sys {
+namespace {
+
+unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void checkPart(std::string_view name, std::string_view part) {
+  for (unsigned char c : part) {
+    if (c < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr) {
+      std::string shown = c < 0x20 ? "a control character" : std::string("\"") + char(c) + "\"";
+      fail("invalid file name " + quoted(name) + ": " + shown + " is not allowed in a name");
+    }
+  }
+}
+
+}  // namespace
+
+DriveMap DriveMap::fromEnvironment() {
+  DriveMap drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string variable = std::string("ZELVORIN_DRIVE_") + letter;
+    std::optional<std::string> folder = environmentVariable(variable);
+    if (folder && !folder->empty()) drives.map(letter, *folder);
+  }
+  return drives;
+}
+
+void DriveMap::map(char letter, std::string folder) {
+  folders_[static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A')] =
+      std::move(folder);
+}
+
+const std::string& DriveMap::folderOf(char letter) const {
+  static const std::string none;
+  int upper = std::toupper(static_cast<unsigned char>(letter));
+  if (upper < 'A' || upper > 'Z') return none;
+  return folders_[static_cast<std::size_t>(upper - 'A')];
+}
+
+NameParts splitName(std::string_view name) {
+  std::string_view rest = name;
+  NameParts result;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    result.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    rest.remove_prefix(2);
+  }
+  if (rest.empty()) fail("invalid file name " + quoted(name) + ": the name is empty");
+  result.absolute = rest.front() == '/' || rest.front() == '\\';
+  std::string part;
+  for (char c : rest) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty()) result.parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) result.parts.push_back(part);
+  if (result.parts.empty() && !result.absolute) {
+    fail("invalid file name " + quoted(name) + ": the name is empty");
+  }
+  for (const std::string& p : result.parts) checkPart(name, p);
+  return result;
+}
+
+std::string joinParts(const std::string& base, bool absolute, const std::vector<std::string>& parts,
+                      std::size_t count) {
+  std::string path = !base.empty() ? base : absolute ? "/" : ".";
+  for (std::size_t i = 0; i < count; ++i) path = childPath(path, parts[i]);
+  return path;
+}
+
+std::string childPath(const std::string& directory, std::string_view name) {
+  if (directory == ".") return std::string(name);
+  std::string path = directory;
+  // "C:" is the current folder of drive C, which takes the name as it is.
+  if (path.empty() || (path.back() != '/' && path.back() != ':')) path += '/';
+  path += name;
+  return path;
+}
+
+std::string folderOf(const std::string& path) {
+  bool drive = path.size() >= 2 && path[1] == ':';
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return drive ? path.substr(0, 2) : ".";
+  if (slash == 0 || (drive && slash == 2)) return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+std::string findPart(FileSystem& fileSystem, const std::string& directory,
+                     const std::string& part) {
+  if (part == "." || part == "..") return part;
+  std::string exact = childPath(directory, part);
+  FileStatus status;
+  if (fileSystem.status(exact, status) == 0 && status.exists) return part;
+  std::vector<std::string> names;
+  if (fileSystem.list(directory, names) < 0) return part;
+  std::string best;
+  bool found = false;
+  for (const std::string& candidate : names) {
+    if (equalIgnoringCase(candidate, part) && (!found || candidate < best)) {
+      best = candidate;
+      found = true;
+    }
+  }
+  return found ? best : part;
+}
+
+std::string baseFolder(const NameParts& name, const DriveMap& drives,
+                       const FileSystem& fileSystem) {
+  if (name.drive == 0) return {};
+  const std::string& mapped = drives.folderOf(name.drive);
+  if (!mapped.empty() || !fileSystem.hostNames().keepsDriveLetters) return mapped;
+  std::string drive = std::string(1, name.drive) + ":";
+  return name.absolute ? drive + "/" : drive;
+}
+
+std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
+  NameParts split = splitName(name);
+  std::string path = joinParts(baseFolder(split, drives, fileSystem), split.absolute, {}, 0);
+  for (const std::string& part : split.parts)
+    path = childPath(path, findPart(fileSystem, path, part));
+  return path;
+}
+
+std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
+  constexpr int kMaxLinks = 40;  // in a row, before the target counts as not found
+  std::string path = hostPath;
+  std::string target;
+  for (int hop = 0; hop < kMaxLinks && fileSystem.readLink(path, target) == 0; ++hop) {
+    path = !target.empty() && target.front() == '/' ? target : childPath(folderOf(path), target);
+  }
+  std::string canonical;
+  if (fileSystem.realPath(path, canonical) == 0) return canonical;
+  // Nothing there yet: named by its folder's real path, as an existing file is.
+  std::string folder;
+  if (fileSystem.realPath(folderOf(path), folder) == 0) {
+    return childPath(folder, path.substr(path.rfind('/') + 1));
+  }
+  return path;
+}
+
+bool isReservedDeviceName(std::string_view part) {
+  std::string base;
+  for (char c : part.substr(0, part.find('.'))) {
+    if (c != ' ') base += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+bool sameHostPath(std::string_view a, std::string_view b, const HostNames& names) {
+  return names.ignoresCase ? equalIgnoringCase(a, b) : a == b;
+}
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+  // Iterative match with backtracking to the last "*".
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace sys

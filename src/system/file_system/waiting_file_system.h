@@ -1,0 +1,40 @@
+// A FileSystem whose every call counts as a wait of the console: while the call blocks (a slow
+// disk, a pipe, a named pipe nobody opens), the console's watch may show the screen.
+#pragma once
+
+#include "system/file_system/file_system.h"
+
+namespace sys {
+
+class Console;
+
+class WaitingFileSystem : public FileSystem {
+ public:
+  WaitingFileSystem(FileSystem& inner, Console& console) : inner_(inner), console_(console) {}
+
+  int open(const std::string& path, OpenMode mode, mode_t permissions) override;
+  ssize_t read(int fd, char* data, std::size_t size) override;
+  ssize_t write(int fd, const char* data, std::size_t size) override;
+  int close(int fd) override;
+  int remove(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int setPermissions(const std::string& path, mode_t mode) override;
+  int checkWritable(const std::string& path) override;
+  int status(const std::string& path, FileStatus& result) override;
+  int realPath(const std::string& path, std::string& result) override;
+  int list(const std::string& path, std::vector<std::string>& names) override;
+  int sync(int fd) override;
+  int syncFolder(const std::string& path) override;
+  int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override;
+  int tryLock(int fd) override;
+  int lockFolder(const std::string& path) override;
+  int readLink(const std::string& path, std::string& target) override;
+  long processId() override { return inner_.processId(); }
+  HostNames hostNames() const override { return inner_.hostNames(); }
+
+ private:
+  FileSystem& inner_;
+  Console& console_;
+};
+
+}  // namespace sys

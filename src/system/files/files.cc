@@ -1,0 +1,332 @@
+#include "system/files/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "system/break_key/break_key.h"
+#include "system/console/console.h"
+#include "system/failure.h"
+#include "system/file_system/file_name.h"
+#include "system/files/replacement.h"
+
+namespace sys {
+namespace {
+
+std::string reason(long error) { return std::strerror(static_cast<int>(-error)); }
+
+// The file as a message names it: its role, the name as written and, where it differs, the host
+// path it stands for.
+std::string describe(std::string_view role, std::string_view name, const std::string& hostPath) {
+  std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
+  if (!hostPath.empty() && hostPath != name) text += " (" + hostPath + ")";
+  return text;
+}
+
+}  // namespace
+
+struct Files::OpenFile {
+  std::string name;      // as the program or the configuration spells it
+  std::string hostPath;  // where it is on this machine
+  bool reading = false;
+  int fd = -1;
+  bool ownsFd = true;
+  std::unique_ptr<Replacement> replacement;  // a file written whole, put in place later
+  std::string bytes;                         // what a file written whole holds so far
+  std::unique_ptr<ReadStream> reader;
+  std::unique_ptr<WriteStream> writer;
+};
+
+Files::Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize)
+    : fileSystem_(fileSystem), console_(console), bufferSize_(bufferSize) {}
+
+Files::~Files() { closeAll(false); }
+
+std::string Files::resolve(std::string_view name) {
+  return resolveName(fileSystem_, name, drives_);
+}
+
+std::string Files::describe(std::string_view role, std::string_view name) {
+  std::string hostPath;
+  try {
+    if (deviceNamed(name) == Device::kNone) hostPath = resolve(name);
+  } catch (const Failure&) {
+    // A name that breaks the rules is shown as written.
+  }
+  return sys::describe(role, name, hostPath);
+}
+
+Device Files::deviceNamed(std::string_view name) {
+  Device device = deviceOf(name);
+  if (device != Device::kNone || !fileSystem_.hostNames().reservedDeviceNames) return device;
+  for (const std::string& part : splitName(name).parts) {
+    if (isReservedDeviceName(part)) return Device::kOther;
+  }
+  return Device::kNone;
+}
+
+std::string Files::reasonFor(int error, const std::string& hostPath, bool changesFolder) {
+  // A bulletin that a node showing it to a caller still holds open (Windows).
+  if (error == -ETXTBSY) return "the file is in use by another process";
+  std::string folder = folderOf(hostPath);
+  if (error == -ENOENT) {
+    FileStatus status;
+    if (fileSystem_.status(folder, status) == 0 && !status.exists) {
+      return "the folder " + quoted(folder) + " does not exist";
+    }
+  } else if (changesFolder && (error == -EACCES || error == -EPERM || error == -EROFS)) {
+    // Making, deleting or renaming a file is the folder's business.
+    if (fileSystem_.checkWritable(folder) < 0) {
+      std::string shown = folder;
+      if (folder == ".") fileSystem_.realPath(".", shown);
+      return "cannot write in the folder " + quoted(shown) + ": " + reason(error);
+    }
+  }
+  return reason(error);
+}
+
+Files::OpenFile& Files::slot(int number, std::string_view operation) {
+  if (number < 1 || number > 2 || !open_[number]) {
+    fail(std::string(operation) + ": no file is open under number " + std::to_string(number));
+  }
+  return *open_[number];
+}
+
+int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t permissions) {
+  int fd;
+  // A named pipe waits for its other end; the break key ends the wait.
+  while ((fd = fileSystem_.open(path, mode, permissions)) == -EINTR) checkBreak();
+  return fd;
+}
+
+void Files::openForReading(int number, std::string_view name, std::string_view role) {
+  checkBreak();
+  if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
+  if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
+  auto file = std::make_unique<OpenFile>();
+  file->name = std::string(name);
+  file->reading = true;
+  Device device = deviceNamed(name);
+  if (device == Device::kKeyboard || device == Device::kConsole) {
+    file->fd = FileSystem::kStandardInput;
+    file->ownsFd = false;
+  } else if (device != Device::kNone) {
+    fail("cannot open " + sys::describe(role, name, "") + ": device not available");
+  } else {
+    file->hostPath = resolve(name);
+    std::string what = "cannot open " + sys::describe(role, name, file->hostPath) + ": ";
+    FileStatus status;
+    int error = fileSystem_.status(file->hostPath, status);
+    if (error == 0 && status.directory) error = -EISDIR;
+    if (error == 0) {
+      int fd = openHost(file->hostPath, FileSystem::OpenMode::kRead);
+      if (fd < 0) error = fd;
+      file->fd = fd;
+    }
+    if (error < 0) fail(what + reasonFor(error, file->hostPath));
+  }
+  file->reader = std::make_unique<ReadStream>(fileSystem_, file->fd, file->name, bufferSize_);
+  open_[number] = std::move(file);
+}
+
+void Files::openForWriting(int number, std::string_view name, Writing writing,
+                           std::string_view role) {
+  checkBreak();
+  if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
+  if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
+  auto file = std::make_unique<OpenFile>();
+  file->name = std::string(name);
+  Device device = deviceNamed(name);
+  if (device == Device::kScreen || device == Device::kConsole) {
+    console_.beginCommand();
+    file->writer = std::make_unique<WriteStream>(console_, file->name);
+    open_[number] = std::move(file);
+    return;
+  }
+  if (device != Device::kNone) {
+    fail("cannot create " + sys::describe(role, name, "") + ": device not available");
+  }
+
+  file->hostPath = resolve(name);
+  std::string what = "cannot create " + sys::describe(role, name, file->hostPath) + ": ";
+  for (const auto& other : open_) {
+    if (other && !other->hostPath.empty() &&
+        sameHostPath(other->hostPath, file->hostPath, fileSystem_.hostNames())) {
+      fail(what + "the file is already open");
+    }
+  }
+  FileStatus status;
+  if (int error = fileSystem_.status(file->hostPath, status); error < 0) {
+    fail(what + reasonFor(error, file->hostPath));
+  }
+  if (status.directory) fail(what + reason(-EISDIR));
+  if (status.exists && status.regular && (status.mode & 0222) == 0) {
+    fail(what + "the file is read-only");
+  }
+  if (status.exists && !status.regular) writing = Writing::kInPlace;  // devices, pipes
+
+  if (writing == Writing::kReplaceWhole) {
+    file->replacement = std::make_unique<Replacement>(*this, file->hostPath,
+                                                      sys::describe(role, name, file->hostPath));
+    file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
+    open_[number] = std::move(file);
+    return;
+  }
+  int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
+  if (fd < 0) fail(what + reasonFor(fd, file->hostPath, !status.exists));
+  file->fd = fd;
+  file->writer = std::make_unique<WriteStream>(fileSystem_, file->fd, file->name, bufferSize_);
+  open_[number] = std::move(file);
+}
+
+void Files::closeFile(int number) {
+  checkBreak();
+  if (number < 1 || number > 2 || !open_[number]) return;
+  OpenFile& file = *open_[number];
+  std::string what = (file.writer ? "cannot write " : "cannot close ") + quoted(file.name) + ": ";
+  // On a failure the file stays in the table, for the end of the run to close or abandon.
+  if (file.writer) file.writer->flush();
+  if (file.replacement) {
+    file.replacement->complete(file.bytes);
+    waiting_.push_back(std::move(file.replacement));
+    open_[number].reset();
+    return;
+  }
+  int error = file.ownsFd && file.fd >= 0 ? fileSystem_.close(file.fd) : 0;
+  file.fd = -1;
+  if (error < 0) fail(what + reason(error));
+  open_[number].reset();
+}
+
+void Files::putInPlace() {
+  std::vector<std::string> folders;
+  std::size_t done = 0;
+  try {
+    // A break or a stop signal noted while the last of them was completed replaces none of them.
+    checkBreak();
+    // The old bytes are read first, all of them: they decide what is replaced and bring the
+    // targets back after a failure, so a target that cannot be read stops the run before any is.
+    for (const auto& replacement : waiting_) replacement->readOld();
+    for (; done < waiting_.size(); ++done) {
+      std::string folder = waiting_[done]->putInPlace();
+      if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(folder);
+      }
+    }
+    // The renames themselves reach stable storage with their folders.
+    for (const std::string& folder : folders) {
+      if (int error = fileSystem_.syncFolder(folder); error < 0) {
+        fail("cannot write the folder " + quoted(folder) + ": " + reason(error));
+      }
+    }
+  } catch (const Failure&) {
+    // Callers never see two different tables: what was put in place goes back.
+    for (std::size_t i = 0; i < waiting_.size() && i <= done; ++i) waiting_[i]->restore();
+    for (const std::string& folder : folders) fileSystem_.syncFolder(folder);
+    waiting_.clear();
+    throw;
+  }
+  waiting_.clear();
+}
+
+void Files::lockWorkingFolder() {
+  checkBreak();
+  int error = fileSystem_.lockFolder(".");
+  if (error == -EWOULDBLOCK) fail("another run is working in this folder");
+  if (error < 0) {
+    std::string folder = ".";
+    fileSystem_.realPath(".", folder);
+    fail("cannot lock the working folder " + quoted(folder) + ": " + reason(error));
+  }
+}
+
+void Files::closeAll(bool completed) {
+  for (int number = 1; number <= 2; ++number) {
+    if (!open_[number]) continue;
+    OpenFile& file = *open_[number];
+    if (!file.replacement) {
+      try {
+        if (file.writer) file.writer->flush();
+      } catch (const Failure&) {
+        // The run is ending anyway; the file keeps what reached it.
+      }
+    }
+    if (file.ownsFd && file.fd >= 0) fileSystem_.close(file.fd);
+    open_[number].reset();  // a file written whole is abandoned: its target stays as it was
+  }
+  if (completed && !waiting_.empty()) putInPlace();
+  waiting_.clear();
+}
+
+ReadStream& Files::reader(int number) {
+  OpenFile& file = slot(number, "read");
+  if (!file.reader) fail("file " + quoted(file.name) + " is not open for reading");
+  return *file.reader;
+}
+
+WriteStream& Files::writer(int number) {
+  OpenFile& file = slot(number, "write");
+  if (!file.writer) fail("file " + quoted(file.name) + " is not open for writing");
+  return *file.writer;
+}
+
+bool Files::atEnd(int number) {
+  checkBreak();
+  return reader(number).atEnd();
+}
+
+std::string Files::readLine(int number) {
+  checkBreak();
+  return sys::readLine(reader(number));
+}
+
+void Files::writeText(int number, std::string_view text) {
+  checkBreak();
+  writer(number).append(text);
+}
+
+void Files::writeLine(int number, std::string_view text) {
+  checkBreak();
+  WriteStream& stream = writer(number);
+  stream.append(text);
+  stream.append("\r\n");
+}
+
+void Files::deleteFile(std::string_view pattern) {
+  checkBreak();
+  NameParts split = splitName(pattern);
+  std::string what = "cannot delete " + quoted(pattern) + ": ";
+  if (split.parts.empty()) fail(what + reason(-EISDIR));
+  std::string directory = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute, {}, 0);
+  for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
+    directory = childPath(directory, findPart(fileSystem_, directory, split.parts[i]));
+  }
+  const std::string& last = split.parts.back();
+  std::vector<std::string> names;
+  if (last.find_first_of("*?") == std::string::npos) {
+    names.push_back(findPart(fileSystem_, directory, last));
+  } else if (int error = fileSystem_.list(directory, names); error < 0) {
+    fail(what + reasonFor(error, childPath(directory, last)));
+  }
+  std::sort(names.begin(), names.end());
+  int deleted = 0;
+  for (const std::string& name : names) {
+    if (!matchesWildcard(last, name)) continue;
+    std::string path = childPath(directory, name);
+    FileStatus status;
+    if (fileSystem_.status(path, status) < 0 || !status.exists || !status.regular) continue;
+    for (const auto& file : open_) {
+      if (file && sameHostPath(file->hostPath, path, fileSystem_.hostNames())) {
+        fail(what + "the file is open");
+      }
+    }
+    if ((status.mode & 0222) == 0) fail(what + "the file is read-only");
+    if (int error = fileSystem_.remove(path); error < 0) {
+      fail(what + reasonFor(error, path, true));
+    }
+    ++deleted;
+  }
+  if (deleted == 0) fail(what + reasonFor(-ENOENT, childPath(directory, last)));
+}
+
+}  // namespace sys

@@ -1,0 +1,126 @@
+// The program's files: the two file numbers, opening, closing, the end-of-data test, whole lines
+// and deletion, on top of a FileSystem. Names follow the program's rules: "\" and "/" separate
+// parts, a drive letter is dropped, each part is found without regard to the case of ASCII
+// letters, and the device names go to the console or standard input.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
+#include "system/files/read_stream.h"
+#include "system/files/write_stream.h"
+
+namespace sys {
+
+class Console;
+class Replacement;
+
+// The device a name stands for, when its fifth character is a colon and its first four name one.
+enum class Device { kNone, kKeyboard, kScreen, kConsole, kOther };
+Device deviceOf(std::string_view name);
+
+inline constexpr int kMaxTextLength = 32767;
+
+class Files {
+ public:
+  // How a file opened for writing reaches its name.
+  enum class Writing {
+    kInPlace,       // the file itself is emptied and written (work files)
+    kReplaceWhole,  // put in place whole, with the run's other outputs, by putInPlace(); the
+                    // old file stays when the new bytes are the same or the run fails first
+  };
+
+  Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize = 1 << 18);
+  ~Files();
+
+  // `role` names the file in messages, as in "cannot open listing ...".
+  void openForReading(int number, std::string_view name, std::string_view role = "");
+  void openForWriting(int number, std::string_view name, Writing writing = Writing::kInPlace,
+                      std::string_view role = "");
+  // Writes out the buffer and releases the file; a number with no open file is ignored. A file
+  // written whole is then complete (flushed to stable storage under its temporary name) and
+  // waits for putInPlace().
+  void closeFile(int number);
+  // Puts every file written whole since the last call in place, together: each one whose bytes
+  // differ from its target's replaces the target, and the folders of the renames are synced. A
+  // failure on the way brings back the targets replaced so far, as far as the system lets it.
+  // A break or a stop signal noted before it replaces none of them; one noted during it is left
+  // for the run's next step to notice.
+  void putInPlace();
+  // Closes every open file as closeFile does. Files written whole are abandoned (their targets
+  // stay as they were), unless the run has `completed`, when those waiting are put in place.
+  void closeAll(bool completed);
+
+  // Locks the working folder for the rest of the run, so that no second run works in it; one
+  // that holds it already is a Failure.
+  void lockWorkingFolder();
+
+  bool atEnd(int number);
+  std::string readLine(int number);
+  void writeText(int number, std::string_view text);
+  void writeLine(int number, std::string_view text);
+
+  // Deletes every ordinary file matching `pattern` ("*" and "?" in its last part); at least one
+  // must match.
+  void deleteFile(std::string_view pattern);
+
+  // Direct access for the record readers and writers.
+  ReadStream& reader(int number);
+  WriteStream& writer(int number);
+
+  // The host path that a program name stands for (a drive letter mapped or dropped, each existing
+  // part found without regard to case). Breaking the name rules is a Failure.
+  std::string resolve(std::string_view name);
+
+  // The device `name` stands for: one of the program's device names, or on a host with reserved
+  // device names (CON, NUL, ...) a name with such a part, which is a device not available.
+  // Breaking the name rules is a Failure.
+  Device deviceNamed(std::string_view name);
+
+  // The host folders drive letters stand for, from now on.
+  void mapDrives(DriveMap drives) { drives_ = std::move(drives); }
+  const DriveMap& drives() const { return drives_; }
+
+  // A file as messages name it: `role`, the name in quotes and, where it differs, the host path
+  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
+  std::string describe(std::string_view role, std::string_view name);
+
+  // Why a call on `hostPath` failed with `error` (minus an errno value), naming the folder when
+  // the folder is the cause: one that does not exist, or, for a call that `changesFolder` (making,
+  // deleting or renaming a file), one that cannot be written; and another process when it holds
+  // the file open.
+  std::string reasonFor(int error, const std::string& hostPath, bool changesFolder = false);
+
+  FileSystem& fileSystem() { return fileSystem_; }
+
+ private:
+  struct OpenFile;
+  OpenFile& slot(int number, std::string_view operation);
+  // Opens `path`, waiting as long as a named pipe makes it wait unless the break key ends it.
+  int openHost(const std::string& path, FileSystem::OpenMode mode, mode_t permissions = 0666);
+
+  FileSystem& fileSystem_;
+  DriveMap drives_;
+  std::vector<std::unique_ptr<Replacement>> waiting_;  // complete, to be put in place
+  Console& console_;
+  std::size_t bufferSize_;
+  std::array<std::unique_ptr<OpenFile>, 3> open_;  // numbers 1 and 2
+};
+
+// Reads one line as readLine does: CR (with a following LF) ends it, except a CR right after an
+// LF of the same line; LF bytes stay in the line, zero bytes are dropped; the end of data ends the
+// last line. A read at the end of data, or a line over 32,767 bytes, is a Failure.
+std::string readLine(ReadStream& stream);
+
+// Reads one line as readLine does into `line`, and sets `crSeen` when a CR ended the line or
+// stands in it. Gives false for a line over 32,767 bytes, with `line` as far as it was read.
+// At the end of data it reads an empty line.
+bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen);
+
+}  // namespace sys

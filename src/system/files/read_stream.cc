@@ -1,0 +1,61 @@
+#include "system/files/read_stream.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "system/break_key/break_key.h"
+#include "system/failure.h"
+#include "system/file_system/file_system.h"
+
+namespace sys {
+
+ReadStream::ReadStream(FileSystem& fileSystem, int fd, std::string name, std::size_t bufferSize)
+    : fileSystem_(fileSystem), fd_(fd), name_(std::move(name)), buffer_(bufferSize) {
+  position_ = limit_ = buffer_.data();
+}
+
+bool ReadStream::refill() {
+  position_ = limit_ = buffer_.data();
+  readMore();
+  return position_ != limit_;
+}
+
+void ReadStream::readMore() {
+  if (finished_) return;
+  // Once per buffer, so that a source that never ends a line (such as /dev/zero) still notices
+  // the break key.
+  checkBreak();
+  char* end = buffer_.data() + buffer_.size();
+  ssize_t n;
+  // A read from a pipe or a terminal may wait; the break key ends the wait.
+  while ((n = fileSystem_.read(fd_, limit_, static_cast<std::size_t>(end - limit_))) == -EINTR) {
+    checkBreak();
+  }
+  if (n < 0) fail("cannot read " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
+  if (n == 0) {
+    finished_ = true;
+    return;
+  }
+  // A Ctrl-Z ends the readable data: nothing at or after it is ever delivered.
+  if (void* ctrlZ = std::memchr(limit_, 0x1A, static_cast<std::size_t>(n))) {
+    limit_ = static_cast<char*>(ctrlZ);
+    finished_ = true;
+    return;
+  }
+  limit_ += n;
+}
+
+bool ReadStream::startsWith(std::string_view prefix) {
+  while (static_cast<std::size_t>(limit_ - position_) < prefix.size() && !finished_) {
+    // Keep what is buffered at the front and read more after it.
+    std::size_t have = static_cast<std::size_t>(limit_ - position_);
+    std::memmove(buffer_.data(), position_, have);
+    position_ = buffer_.data();
+    limit_ = position_ + have;
+    readMore();
+  }
+  return static_cast<std::size_t>(limit_ - position_) >= prefix.size() &&
+         std::memcmp(position_, prefix.data(), prefix.size()) == 0;
+}
+
+}  // namespace sys

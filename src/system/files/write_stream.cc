@@ -1,0 +1,59 @@
+#include "system/files/write_stream.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "system/break_key/break_key.h"
+#include "system/console/console.h"
+#include "system/failure.h"
+#include "system/file_system/file_system.h"
+
+namespace sys {
+
+WriteStream::WriteStream(FileSystem& fileSystem, int fd, std::string name, std::size_t bufferSize)
+    : fileSystem_(&fileSystem), fd_(fd), name_(std::move(name)), buffer_(bufferSize) {
+  position_ = buffer_.data();
+  end_ = buffer_.data() + buffer_.size();
+}
+
+WriteStream::WriteStream(Console& console, std::string name)
+    : console_(&console), name_(std::move(name)), buffer_(512) {
+  position_ = buffer_.data();
+  end_ = buffer_.data() + buffer_.size();
+}
+
+WriteStream::WriteStream(std::string& memory, std::string name)
+    : memory_(&memory), name_(std::move(name)), buffer_(4096) {
+  position_ = buffer_.data();
+  end_ = buffer_.data() + buffer_.size();
+}
+
+void WriteStream::flush() {
+  std::size_t size = static_cast<std::size_t>(position_ - buffer_.data());
+  position_ = buffer_.data();
+  if (size == 0) return;
+  if (console_ != nullptr) {
+    console_->commandOutput(std::string_view(buffer_.data(), size));
+    return;
+  }
+  if (memory_ != nullptr) {
+    memory_->append(buffer_.data(), size);
+    return;
+  }
+  ssize_t n = fileSystem_->write(fd_, buffer_.data(), size);
+  if (n == -EINTR) checkBreak();
+  if (n < 0) fail("cannot write " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
+}
+
+void WriteStream::appendSlow(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (position_ == end_) flush();
+    std::size_t room = static_cast<std::size_t>(end_ - position_);
+    std::size_t part = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(position_, bytes.data(), part);
+    position_ += part;
+    bytes.remove_prefix(part);
+  }
+}
+
+}  // namespace sys

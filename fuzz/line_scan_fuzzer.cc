@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "rank/line_scan.h"
+#include "listing/line_scan.h"
 #include "reference_reader.h"  // ZELVORIN_NO_COVERAGE
 
 namespace {
 
-using rank::LineEvent;
-using rank::LineScanPath;
+using listing::LineEvent;
+using listing::LineScanPath;
 
 constexpr std::string_view kMarker = "# Downloads:";
 
@@ -75,15 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   Expected expected = expectedScan(bytes, capacity);
 
-  std::vector<LineScanPath> paths = rank::availableLineScanPaths();
+  std::vector<LineScanPath> paths = listing::availableLineScanPaths();
   // Exactly the bytes, so that the sanitizers see a read past their end.
   auto buffer = std::make_unique<char[]>(bytes.size() + 1);
   char* begin = buffer.get() + 1;
   if (!bytes.empty()) std::memcpy(begin, bytes.data(), bytes.size());
   std::vector<LineEvent> events(capacity);
   for (LineScanPath path : paths) {
-    rank::LineScan scan =
-        rank::scanLines(path, begin, begin + bytes.size(), events.data(), events.size());
+    listing::LineScan scan =
+        listing::scanLines(path, begin, begin + bytes.size(), events.data(), events.size());
     fuzz::check(scan.taken == expected.taken, "bytes taken");
     fuzz::check(scan.more == expected.more, "more to take");
     fuzz::check(scan.events == expected.events.size(), "lines reported");

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "rank/listing_scanner.h"
+#include "listing/listing_scanner.h"
 #include "rank/work_files.h"
 #include "reference_reader.h"
 #include "system/commands/command_interpreter.h"
@@ -118,7 +118,7 @@ ScanResult scan(const std::uint8_t* data, std::size_t size) {
   sys::Services services{console, files, *interpreter};
   ScanResult result;
   try {
-    result.found = rank::scanListing(services, kListing);
+    result.found = listing::scanListing(services, kListing);
   } catch (const sys::Failure&) {
     result.failed = true;
     return result;
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string name(withoutLeadingBlanks(std::string_view(*line).substr(0, 12)));
     std::string_view countText = trimmed.size() >= 13 ? trimmed.substr(12, 5) : std::string_view();
 
-    rank::LineMeaning meaning = rank::examineLine(*line);
+    listing::LineMeaning meaning = listing::examineLine(*line);
     fuzz::check(meaning.entry == entry, "entry test");
     fuzz::check(meaning.download == download, "download test");
     if (entry) fuzz::check(meaning.name == name, "entry name");

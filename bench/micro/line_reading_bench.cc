@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "listing/line_scan.h"
+#include "listing/listing_scanner.h"
 #include "memory_file_system.h"
-#include "rank/line_scan.h"
-#include "rank/listing_scanner.h"
 #include "sample_data.h"
 #include "system/files/files.h"
 #include "text/parse_number.h"
@@ -50,7 +50,7 @@ void BM_ExamineLine(benchmark::State& state) {
   for (const std::string& line : lines()) bytes += line.size() + 2;
   for (auto _ : state) {
     for (const std::string& line : lines()) {
-      rank::LineMeaning meaning = rank::examineLine(line);
+      listing::LineMeaning meaning = listing::examineLine(line);
       benchmark::DoNotOptimize(meaning);
     }
   }
@@ -68,7 +68,7 @@ void BM_ReadExamineParse(benchmark::State& state) {
     float total = 0;
     while (!stream.atEnd()) {
       std::string line = sys::readLine(stream);
-      rank::LineMeaning meaning = rank::examineLine(line);
+      listing::LineMeaning meaning = listing::examineLine(line);
       if (meaning.entry) currentName.assign(meaning.name);
       if (meaning.download) total += text::parseSingle(meaning.countText);
     }
@@ -83,16 +83,16 @@ BENCHMARK(BM_ReadExamineParse);
 // argument 0 the portable line finder, 1 the SSE2 masks, 2 the AVX2 ones (skipped where the
 // processor has none).
 void BM_ScanLines(benchmark::State& state) {
-  const rank::LineScanPath paths[] = {rank::LineScanPath::kPortable, rank::LineScanPath::kSse2,
-                                      rank::LineScanPath::kAvx2};
+  const listing::LineScanPath paths[] = {
+      listing::LineScanPath::kPortable, listing::LineScanPath::kSse2, listing::LineScanPath::kAvx2};
   auto path = paths[state.range(0)];
-  state.SetLabel(rank::nameOf(path));
-  if (!rank::lineScanAvailable(path)) {
+  state.SetLabel(listing::nameOf(path));
+  if (!listing::lineScanAvailable(path)) {
     state.SkipWithError("this processor cannot take this line finder");
     return;
   }
   const std::string& bytes = listing();
-  std::vector<rank::LineEvent> events(256);
+  std::vector<listing::LineEvent> events(256);
   std::size_t found = 0;
   for (auto _ : state) {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -100,7 +100,7 @@ void BM_ScanLines(benchmark::State& state) {
       const char* end = begin + std::min<std::size_t>(bytes.size() - at, 1 << 18);
       const char* next = begin;
       for (;;) {
-        rank::LineScan scan = rank::scanLines(path, next, end, events.data(), events.size());
+        listing::LineScan scan = listing::scanLines(path, next, end, events.data(), events.size());
         found += scan.events;
         next += scan.taken;
         if (!scan.more) break;

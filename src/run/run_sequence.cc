@@ -7,7 +7,7 @@
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "layout/screen_layout.h"
-#include "rank/listing_scanner.h"
+#include "listing/listing_scanner.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
@@ -33,7 +33,7 @@ void runSequence(sys::Services& services, const std::string& commandTail) {
 
   rank::clearWorkFiles(services);
   rank::ThinningForecast forecast;
-  rank::scanListing(services, config.listingPath, &forecast);
+  listing::scanListing(services, config.listingPath, &forecast);
   rank::thinRecords(services, thinThreshold, &forecast);
 
   auto table = std::make_unique<rank::RankTable>();

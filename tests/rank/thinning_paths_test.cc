@@ -6,7 +6,7 @@
 #include <optional>
 #include <random>
 
-#include "rank/listing_scanner.h"
+#include "listing/listing_scanner.h"
 #include "rank/thinning.h"
 #include "support/fake_services.h"
 #include "support/listing_builder.h"
@@ -33,7 +33,7 @@ Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
   float thinThreshold = start;
   try {
     rank::ThinningForecast forecast;
-    rank::scanListing(fx.services(), "files.lst", forecastPath ? &forecast : nullptr);
+    listing::scanListing(fx.services(), "files.lst", forecastPath ? &forecast : nullptr);
     rank::thinRecords(fx.services(), thinThreshold, forecastPath ? &forecast : nullptr);
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.message();

@@ -1,13 +1,13 @@
 // The line walk with SSE2 masks, 16 bytes compared with each byte looked for at a time. Every
 // x86-64 processor has SSE2, so this is the vector path of those without AVX2.
-#include "rank/line_finders.h"
-#include "rank/line_walk.h"
+#include "listing/line_finders.h"
+#include "listing/line_walk.h"
 
 #if defined(__x86_64__)
 
 #include <emmintrin.h>
 
-namespace rank {
+namespace listing {
 namespace {
 
 struct Sse2Pieces {
@@ -102,14 +102,14 @@ __attribute__((flatten)) LineScan scanLinesSse2(const char* begin, const char* e
 
 LineScanner sse2LineScanner() { return &scanLinesSse2; }
 
-}  // namespace rank
+}  // namespace listing
 
 #else
 
-namespace rank {
+namespace listing {
 
 LineScanner sse2LineScanner() { return nullptr; }
 
-}  // namespace rank
+}  // namespace listing
 
 #endif

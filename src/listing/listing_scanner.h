@@ -8,7 +8,7 @@
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
-namespace rank {
+namespace listing {
 
 inline constexpr std::size_t kEntryLineThreshold = 50;
 inline constexpr std::size_t kNameWidth = 12;
@@ -44,6 +44,6 @@ LineMeaning examineLine(std::string_view line);
 // Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record.
 // Gives the number of download lines.
 float scanListing(sys::Services& services, const std::string& listingPath,
-                  ThinningForecast* forecast = nullptr);
+                  rank::ThinningForecast* forecast = nullptr);
 
-}  // namespace rank
+}  // namespace listing

@@ -1,8 +1,8 @@
-#include "rank/line_scan.h"
+#include "listing/line_scan.h"
 
-#include "rank/line_finders.h"
+#include "listing/line_finders.h"
 
-namespace rank {
+namespace listing {
 namespace {
 
 LineScanner scannerOf(LineScanPath path) {
@@ -77,4 +77,4 @@ bool chooseLineScanPath(LineScanPath path) {
   return true;
 }
 
-}  // namespace rank
+}  // namespace listing

@@ -1,8 +1,8 @@
 // The line walk with AVX2 masks, 32 bytes compared with each byte looked for at a time. Built for
 // every x86-64 processor, with the AVX2 and bit instructions allowed in these functions only, and
 // used only where the processor reports them all.
-#include "rank/line_finders.h"
-#include "rank/line_walk.h"
+#include "listing/line_finders.h"
+#include "listing/line_walk.h"
 
 #if defined(__x86_64__)
 
@@ -10,7 +10,7 @@
 
 #define ZELVORIN_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
-namespace rank {
+namespace listing {
 namespace {
 
 struct Avx2Pieces {
@@ -109,14 +109,14 @@ LineScanner avx2LineScanner() {
   return present ? &scanLinesAvx2 : nullptr;
 }
 
-}  // namespace rank
+}  // namespace listing
 
 #else
 
-namespace rank {
+namespace listing {
 
 LineScanner avx2LineScanner() { return nullptr; }
 
-}  // namespace rank
+}  // namespace listing
 
 #endif

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "layout/screen_layout.h"
-#include "rank/line_scan.h"
-#include "rank/listing_scanner.h"
+#include "listing/line_scan.h"
+#include "listing/listing_scanner.h"
 #include "support/fake_services.h"
 #include "support/random_listing.h"
 #include "system/break_key/break_key.h"
@@ -23,14 +23,14 @@
 
 namespace {
 
-using rank::LineScanPath;
+using listing::LineScanPath;
 using testing_support::Operation;
 
 // Restores the scan's own choice of path when it goes.
 class PathChoice {
  public:
-  PathChoice() : chosen_(rank::lineScanPath()) {}
-  ~PathChoice() { rank::chooseLineScanPath(chosen_); }
+  PathChoice() : chosen_(listing::lineScanPath()) {}
+  ~PathChoice() { listing::chooseLineScanPath(chosen_); }
   PathChoice(const PathChoice&) = delete;
   PathChoice& operator=(const PathChoice&) = delete;
 
@@ -54,7 +54,7 @@ struct Outcome {
 // `failAtWrite` (0: never).
 Outcome scanWith(LineScanPath path, const std::string& listing, std::size_t bufferSize,
                  int breakAtRead, int failAtWrite = 0) {
-  EXPECT_TRUE(rank::chooseLineScanPath(path));
+  EXPECT_TRUE(listing::chooseLineScanPath(path));
   Outcome outcome;
   testing_support::FakeServices run(bufferSize);
   testing_support::writeFile(run.path("files.lst"), listing);
@@ -62,7 +62,7 @@ Outcome scanWith(LineScanPath path, const std::string& listing, std::size_t buff
   if (failAtWrite > 0) run.fileSystem.failAt(Operation::kWrite, failAtWrite, ENOSPC);
   rank::ThinningForecast forecast;
   try {
-    outcome.found = rank::scanListing(run.services(), "FILES.LST", &forecast);
+    outcome.found = listing::scanListing(run.services(), "FILES.LST", &forecast);
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.kind() == sys::Failure::Kind::kBreak ? "*Break*" : failure.message();
   }
@@ -93,7 +93,7 @@ void expectSame(const Outcome& fast, const Outcome& longWay) {
   EXPECT_EQ(fast.kept, longWay.kept);
 }
 
-std::vector<LineScanPath> fastPaths() { return rank::availableLineScanPaths(); }
+std::vector<LineScanPath> fastPaths() { return listing::availableLineScanPaths(); }
 
 TEST(ListingScannerPaths, TheFastPathLeavesWhatReadingEveryLineLeaves) {
   PathChoice restore;
@@ -107,7 +107,7 @@ TEST(ListingScannerPaths, TheFastPathLeavesWhatReadingEveryLineLeaves) {
     SCOPED_TRACE(testing::Message() << "round " << round << ", buffer " << bufferSize);
     Outcome longWay = scanWith(LineScanPath::kNone, listing, bufferSize, 0);
     for (LineScanPath path : fastPaths()) {
-      SCOPED_TRACE(rank::nameOf(path));
+      SCOPED_TRACE(listing::nameOf(path));
       expectSame(scanWith(path, listing, bufferSize, 0), longWay);
       if (longWay.reads > 1) {
         int breakAt = 1 + static_cast<int>(random() % static_cast<unsigned>(longWay.reads));
@@ -137,13 +137,13 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
   std::vector<LineScanPath> paths = fastPaths();
   paths.push_back(LineScanPath::kNone);
   for (LineScanPath path : paths) {
-    ASSERT_TRUE(rank::chooseLineScanPath(path));
+    ASSERT_TRUE(listing::chooseLineScanPath(path));
     // How long a whole scan takes this way, so that the breaks come while it goes on.
     auto scanTime = [&listing] {
       testing_support::FakeServices run(1 << 16);
       testing_support::writeFile(run.path("files.lst"), listing);
       auto start = std::chrono::steady_clock::now();
-      rank::scanListing(run.services(), "FILES.LST");
+      listing::scanListing(run.services(), "FILES.LST");
       return std::chrono::steady_clock::now() - start;
     }();
     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(scanTime).count() + 1;
@@ -158,7 +158,7 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
         pthread_kill(scanning, SIGINT);
       });
       try {
-        rank::scanListing(run.services(), "FILES.LST");
+        listing::scanListing(run.services(), "FILES.LST");
       } catch (const sys::Failure& failure) {
         EXPECT_EQ(failure.kind(), sys::Failure::Kind::kBreak);
       }

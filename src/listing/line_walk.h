@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rank/line_masks.h"
-#include "rank/line_scan.h"
-#include "rank/listing_scanner.h"
+#include "listing/line_masks.h"
+#include "listing/line_scan.h"
+#include "listing/listing_scanner.h"
 
-namespace rank {
+namespace listing {
 
 namespace line_walk {
 
@@ -202,4 +202,4 @@ template <typename Pieces>
   return scan;
 }
 
-}  // namespace rank
+}  // namespace listing

@@ -1,10 +1,10 @@
-#include "rank/listing_scanner.h"
+#include "listing/listing_scanner.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "layout/screen_layout.h"
-#include "rank/line_scan.h"
+#include "listing/line_scan.h"
 #include "rank/work_files.h"
 #include "system/break_key/break_key.h"
 #include "system/console/screen_model.h"
@@ -13,7 +13,7 @@
 #include "text/parse_number.h"
 #include "text/record_line.h"
 
-namespace rank {
+namespace listing {
 namespace {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -84,7 +84,7 @@ void showCount(std::string& form, float count) {
 // the screen, the files and the messages are those of reading line by line.
 class FastLines {
  public:
-  FastLines(sys::Console& console, sys::WriteStream& out, ThinningForecast* forecast,
+  FastLines(sys::Console& console, sys::WriteStream& out, rank::ThinningForecast* forecast,
             ScannerState& state, std::string& counter, bool& counterShown,
             const std::string& listing)
       : console_(console),
@@ -194,7 +194,7 @@ class FastLines {
 
   sys::Console& console_;
   sys::WriteStream& out_;
-  ThinningForecast* forecast_;
+  rank::ThinningForecast* forecast_;
   ScannerState& state_;
   std::string& counter_;
   bool& counterShown_;
@@ -207,14 +207,14 @@ class FastLines {
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
 float scanListing(sys::Services& services, const std::string& listingPath,
-                  ThinningForecast* forecast) {
+                  rank::ThinningForecast* forecast) {
   sys::Console& console = services.console;
   sys::Files& files = services.files;
   console.locate(layout::kScanning.row, 1);
   console.writeLine(layout::kScanning.text);
 
   files.openForReading(1, listingPath, "listing");
-  files.openForWriting(2, kRecordFile);
+  files.openForWriting(2, rank::kRecordFile);
   std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
   sys::WriteStream& out = files.writer(2);
@@ -269,4 +269,4 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   return state.downloadsFound;
 }
 
-}  // namespace rank
+}  // namespace listing

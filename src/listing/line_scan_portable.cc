@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rank/line_finders.h"
-#include "rank/listing_scanner.h"
+#include "listing/line_finders.h"
+#include "listing/listing_scanner.h"
 
-namespace rank {
+namespace listing {
 namespace {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -94,4 +94,4 @@ LineScan scanLinesPortable(const char* begin, const char* end, LineEvent* events
   return scan;
 }
 
-}  // namespace rank
+}  // namespace listing

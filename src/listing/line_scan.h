@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace rank {
+namespace listing {
 
 // A file-entry or download line found by scanLines.
 struct LineEvent {
@@ -63,4 +63,4 @@ LineScanPath lineScanPath();
 // cannot take it.
 bool chooseLineScanPath(LineScanPath path);
 
-}  // namespace rank
+}  // namespace listing

@@ -1,4 +1,4 @@
-#include "rank/listing_scanner.h"
+#include "listing/listing_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ class ListingScannerTest : public ::testing::Test {
   // Scans a listing of `bytes`; gives the bytes of "file1.dat".
   std::string scan(const std::string& bytes) {
     writeFile(fx.path("files.lst"), bytes);
-    rank::scanListing(fx.services(), "FILES.LST");
+    listing::scanListing(fx.services(), "FILES.LST");
     return readFile(fx.path("file1.dat"));
   }
 };
@@ -130,7 +130,7 @@ TEST(ListingScannerEdges, FurtherEdges) {
     writeFile(run.path("files.lst"), edge.listing);
     std::string failure;
     try {
-      rank::scanListing(run.services(), "files.lst");
+      listing::scanListing(run.services(), "files.lst");
     } catch (const sys::Failure& f) {
       failure = f.message();
     }
@@ -154,7 +154,7 @@ TEST_F(ListingScannerTest, ACountBeyondSinglePrecisionFails) {
 
 TEST_F(ListingScannerTest, AMissingListingFailsBeforeFile1IsCreated) {
   try {
-    rank::scanListing(fx.services(), "NOTHERE.LST");
+    listing::scanListing(fx.services(), "NOTHERE.LST");
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message().rfind("cannot open listing \"NOTHERE.LST\"", 0), 0u)

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "rank/line_scan.h"
+#include "listing/line_scan.h"
 
-namespace rank {
+namespace listing {
 
 using LineScanner = LineScan (*)(const char* begin, const char* end, LineEvent* events,
                                  std::size_t capacity);
@@ -22,4 +22,4 @@ LineScanner sse2LineScanner();
 // otherwise null.
 LineScanner avx2LineScanner();
 
-}  // namespace rank
+}  // namespace listing

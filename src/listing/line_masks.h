@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rank {
+namespace listing {
 
 struct LineMasks {
   static constexpr std::size_t kWords = 64;
@@ -21,4 +21,4 @@ struct LineMasks {
   std::uint64_t dashWords;
 };
 
-}  // namespace rank
+}  // namespace listing

@@ -1,4 +1,4 @@
-#include "rank/line_scan.h"
+#include "listing/line_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "rank/listing_scanner.h"
+#include "listing/listing_scanner.h"
 #include "support/random_listing.h"
 
 namespace {
 
-using rank::LineEvent;
-using rank::LineScan;
-using rank::LineScanPath;
+using listing::LineEvent;
+using listing::LineScan;
+using listing::LineScanPath;
 
 struct Scanned {
   LineScan scan;
@@ -37,7 +37,7 @@ Scanned expectedScan(std::string_view bytes, std::size_t capacity) {
     }
     std::string_view line = bytes.substr(at, end - at);
     std::size_t next = bytes[end + 1] == '\n' ? end + 2 : end + 1;
-    rank::LineMeaning meaning = rank::examineLine(line);
+    listing::LineMeaning meaning = listing::examineLine(line);
     if (meaning.entry || meaning.download) {
       std::size_t blanks = line.find_first_not_of(' ');
       if (blanks == std::string_view::npos) blanks = line.size();
@@ -64,7 +64,8 @@ Scanned scanned(LineScanPath path, std::string_view bytes, std::size_t capacity,
   char* begin = buffer.get() + offset;
   if (!bytes.empty()) std::memcpy(begin, bytes.data(), bytes.size());
   Scanned result{{0, 0, false}, std::vector<LineEvent>(capacity)};
-  result.scan = rank::scanLines(path, begin, begin + bytes.size(), result.events.data(), capacity);
+  result.scan =
+      listing::scanLines(path, begin, begin + bytes.size(), result.events.data(), capacity);
   result.events.resize(result.scan.events);
   return result;
 }
@@ -81,9 +82,9 @@ void expectSame(const Scanned& actual, const Scanned& expected) {
   }
 }
 
-std::vector<LineScanPath> paths() { return rank::availableLineScanPaths(); }
+std::vector<LineScanPath> paths() { return listing::availableLineScanPaths(); }
 
-using rank::nameOf;
+using listing::nameOf;
 
 TEST(LineScan, EveryPathFindsTheLinesThatReadingLineByLineFinds) {
   std::mt19937 random(1402);
@@ -115,8 +116,8 @@ TEST(LineScan, AScanTakenUpAgainGoesOnWhereTheLastStopped) {
     std::vector<std::size_t> starts;
     std::size_t at = 0;
     for (;;) {
-      LineScan scan = rank::scanLines(path, listing.data() + at, listing.data() + listing.size(),
-                                      events.data(), events.size());
+      LineScan scan = listing::scanLines(path, listing.data() + at, listing.data() + listing.size(),
+                                         events.data(), events.size());
       for (std::size_t i = 0; i < scan.events; ++i) starts.push_back(at + events[i].start);
       at += scan.taken;
       if (!scan.more) break;

@@ -9,9 +9,12 @@
 #include "system/break_key/break_key.h"
 #include "system/command_line/command_tail.h"
 #include "system/command_line/program_arguments.h"
+#include "system/commands/command_interpreter.h"
+#include "system/console/console.h"
 #include "system/console/console_watch.h"
 #include "system/console/standard_output.h"
 #include "system/file_system/waiting_file_system.h"
+#include "system/files/files.h"
 #include "system/services.h"
 
 namespace {

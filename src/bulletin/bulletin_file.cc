@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_file.h"
 
+#include "system/files/files.h"
+
 namespace bulletin {
 
 void writeWholeFile(sys::Services& services, std::string_view path, std::string_view role,

@@ -2,6 +2,9 @@
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/bulletin_file.h"
+#include "system/commands/command_interpreter.h"
+#include "system/console/console.h"
+#include "system/files/files.h"
 
 namespace bulletin {
 

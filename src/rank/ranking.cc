@@ -4,7 +4,9 @@
 
 #include "layout/screen_layout.h"
 #include "rank/work_files.h"
+#include "system/console/console.h"
 #include "system/failure.h"
+#include "system/files/files.h"
 #include "text/number_form.h"
 #include "text/record_line.h"
 

@@ -4,7 +4,10 @@
 
 #include "layout/screen_layout.h"
 #include "rank/work_files.h"
+#include "system/commands/command_interpreter.h"
+#include "system/console/console.h"
 #include "system/failure.h"
+#include "system/files/files.h"
 #include "text/record_line.h"
 
 namespace rank {

@@ -1,7 +1,9 @@
 #include "rank/work_files.h"
 
 #include "layout/screen_layout.h"
+#include "system/console/console.h"
 #include "system/date/today_text.h"
+#include "system/files/files.h"
 #include "text/record_line.h"
 
 namespace rank {

@@ -3,8 +3,10 @@
 
 #include "run/run_sequence.h"
 #include "system/break_key/break_key.h"
+#include "system/console/console.h"
 #include "system/console/standard_output.h"
 #include "system/failure.h"
+#include "system/files/files.h"
 
 namespace run {
 namespace {

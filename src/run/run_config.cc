@@ -1,6 +1,7 @@
 #include "run/run_config.h"
 
 #include "system/failure.h"
+#include "system/files/files.h"
 
 namespace run {
 

@@ -5,8 +5,10 @@
 
 #include "bulletin/preview.h"
 #include "rank/work_files.h"
+#include "system/ascii_case.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"
+#include "system/files/files.h"
 
 namespace run {
 namespace {
@@ -42,9 +44,7 @@ FileIdentity identify(sys::Files& files, std::string role, std::string_view name
     identity.inode = status.inode;
   }
   identity.folder = sys::folderOf(path);
-  for (char c : path.substr(path.rfind('/') + 1)) {
-    identity.last += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  }
+  identity.last = sys::lowerAscii(path.substr(path.rfind('/') + 1));
   return identity;
 }
 

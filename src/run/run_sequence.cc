@@ -13,6 +13,8 @@
 #include "rank/work_files.h"
 #include "run/run_config.h"
 #include "run/run_paths.h"
+#include "system/console/console.h"
+#include "system/files/files.h"
 
 namespace run {
 

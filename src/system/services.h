@@ -1,11 +1,12 @@
-// The platform services a run works with, handed to every phase.
+// The platform services a run works with, handed to every phase. Declared only: a phase includes
+// the rooms of the services it calls.
 #pragma once
 
-#include "system/commands/command_interpreter.h"
-#include "system/console/console.h"
-#include "system/files/files.h"
-
 namespace sys {
+
+class CommandInterpreter;
+class Console;
+class Files;
 
 struct Services {
   Console& console;

@@ -8,6 +8,7 @@
 #include "bulletin/expected_bulletin.h"
 #include "bulletin/plain_bulletin.h"
 #include "support/fake_services.h"
+#include "system/files/files.h"
 
 namespace {
 

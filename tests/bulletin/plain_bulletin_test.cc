@@ -6,6 +6,7 @@
 #include "bulletin/expected_bulletin.h"
 #include "bulletin/preview.h"
 #include "support/fake_services.h"
+#include "system/files/files.h"
 
 namespace {
 

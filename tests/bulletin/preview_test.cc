@@ -11,6 +11,7 @@
 #include "bulletin/plain_bulletin.h"
 #include "run/run_sequence.h"
 #include "support/fake_services.h"
+#include "system/console/console.h"
 
 namespace {
 

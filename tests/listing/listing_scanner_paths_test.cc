@@ -19,7 +19,9 @@
 #include "support/fake_services.h"
 #include "support/random_listing.h"
 #include "system/break_key/break_key.h"
+#include "system/console/console.h"
 #include "system/failure.h"
+#include "system/files/files.h"
 
 namespace {
 

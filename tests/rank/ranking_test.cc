@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fake_services.h"
+#include "system/console/console.h"
 
 namespace {
 

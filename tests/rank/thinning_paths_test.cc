@@ -10,6 +10,7 @@
 #include "rank/thinning.h"
 #include "support/fake_services.h"
 #include "support/listing_builder.h"
+#include "system/console/console.h"
 #include "system/failure.h"
 
 namespace {

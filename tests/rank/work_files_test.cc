@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fake_services.h"
+#include "system/console/console.h"
 #include "system/failure.h"
 
 namespace {

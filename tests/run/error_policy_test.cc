@@ -7,6 +7,7 @@
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "system/break_key/break_key.h"
+#include "system/console/console.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "system/failure.h"
+#include "system/files/files.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 #include "support/recording_file_system.h"
 #include "support/temp_dir.h"
+#include "system/commands/command_interpreter.h"
+#include "system/console/console.h"
+#include "system/files/files.h"
 #include "system/services.h"
 
 namespace testing_support {

@@ -1,5 +1,7 @@
 #include "system/command_line/command_tail.h"
 
+#include "system/ascii_case.h"
+
 namespace sys {
 
 std::string commandTail(const std::vector<std::string>& arguments) {
@@ -10,10 +12,7 @@ std::string commandTail(const std::vector<std::string>& arguments) {
   }
   std::size_t start = tail.find_first_not_of(' ');
   tail.erase(0, start == std::string::npos ? tail.size() : start);
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail;
+  return upperAscii(tail);
 }
 
 }  // namespace sys

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "system/ascii_case.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/failure.h"
@@ -28,15 +29,6 @@ std::vector<std::string> words(std::string_view line) {
   return result;
 }
 
-bool sameWord(const std::string& word, std::string_view command) {
-  if (word.size() != command.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 32) : word[i];
-    if (c != command[i]) return false;
-  }
-  return true;
-}
-
 class BuiltInInterpreter : public CommandInterpreter {
  public:
   BuiltInInterpreter(Files& files, Console& console) : files_(files), console_(console) {}
@@ -46,9 +38,9 @@ class BuiltInInterpreter : public CommandInterpreter {
 
   void run(std::string_view commandLine) override {
     std::vector<std::string> args = words(commandLine);
-    if (args.size() == 3 && sameWord(args[0], "COPY")) {
+    if (args.size() == 3 && equalIgnoringCase(args[0], "COPY")) {
       copy(args[1], args[2]);
-    } else if (args.size() == 2 && sameWord(args[0], "TYPE")) {
+    } else if (args.size() == 2 && equalIgnoringCase(args[0], "TYPE")) {
       type(args[1]);
     } else {
       report("Bad command or file name");

@@ -1,3 +1,4 @@
+#include "system/ascii_case.h"
 #include "system/break_key/break_key.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
@@ -24,12 +25,7 @@ namespace {
 bool namesCmdExe(std::string_view comspec) {
   std::size_t slash = comspec.find_last_of("\\/:");
   std::string_view last = slash == std::string_view::npos ? comspec : comspec.substr(slash + 1);
-  if (last.size() != 7) return false;
-  for (std::size_t i = 0; i < last.size(); ++i) {
-    char c = last[i] >= 'A' && last[i] <= 'Z' ? static_cast<char>(last[i] + 32) : last[i];
-    if (c != "cmd.exe"[i]) return false;
-  }
-  return true;
+  return equalIgnoringCase(last, "cmd.exe");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "system/ascii_case.h"
 #include "system/cp437.h"
 
 namespace sys {
@@ -85,8 +86,7 @@ bool localeIsUtf8() {
   if (dot == std::string_view::npos) return false;
   std::string_view codeset = value.substr(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
-  std::string lower;
-  for (char c : codeset) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  std::string lower = lowerAscii(codeset);
   return lower == "utf-8" || lower == "utf8";
 }
 

@@ -1,22 +1,41 @@
-#include <cctype>
+#include "system/file_system/device.h"
+
 #include <string>
 
-#include "system/files/files.h"
+#include "system/ascii_case.h"
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
 
 namespace sys {
 
 Device deviceOf(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return Device::kNone;
-  std::string head;
-  for (int i = 0; i < 4; ++i) {
-    head += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
-  }
+  std::string head = upperAscii(name.substr(0, 4));
   if (head == "KYBD") return Device::kKeyboard;
   if (head == "SCRN") return Device::kScreen;
   if (head == "CONS") return Device::kConsole;
   if (head == "COM1" || head == "COM2" || head == "LPT1" || head == "LPT2" || head == "LPT3" ||
       head == "PIPE") {
     return Device::kOther;
+  }
+  return Device::kNone;
+}
+
+bool isReservedDeviceName(std::string_view part) {
+  std::string base;
+  for (char c : part.substr(0, part.find('.'))) {
+    if (c != ' ') base += upperAscii(c);
+  }
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+Device deviceNamed(std::string_view name, const HostNames& names) {
+  Device device = deviceOf(name);
+  if (device != Device::kNone || !names.reservedDeviceNames) return device;
+  for (const std::string& part : splitName(name).parts) {
+    if (isReservedDeviceName(part)) return Device::kOther;
   }
   return Device::kNone;
 }

@@ -5,22 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "system/ascii_case.h"
 #include "system/command_line/program_arguments.h"
 #include "system/failure.h"
 #include "system/file_system/file_system.h"
 
 namespace sys {
 namespace {
-
-unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 void checkPart(std::string_view name, std::string_view part) {
   for (unsigned char c : part) {
@@ -44,13 +35,12 @@ DriveMap DriveMap::fromEnvironment() {
 }
 
 void DriveMap::map(char letter, std::string folder) {
-  folders_[static_cast<std::size_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A')] =
-      std::move(folder);
+  folders_[static_cast<std::size_t>(upperAscii(letter) - 'A')] = std::move(folder);
 }
 
 const std::string& DriveMap::folderOf(char letter) const {
   static const std::string none;
-  int upper = std::toupper(static_cast<unsigned char>(letter));
+  char upper = upperAscii(letter);
   if (upper < 'A' || upper > 'Z') return none;
   return folders_[static_cast<std::size_t>(upper - 'A')];
 }
@@ -59,7 +49,7 @@ NameParts splitName(std::string_view name) {
   std::string_view rest = name;
   NameParts result;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    result.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    result.drive = upperAscii(rest[0]);
     rest.remove_prefix(2);
   }
   if (rest.empty()) fail("invalid file name " + quoted(name) + ": the name is empty");
@@ -158,16 +148,6 @@ std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
   return path;
 }
 
-bool isReservedDeviceName(std::string_view part) {
-  std::string base;
-  for (char c : part.substr(0, part.find('.'))) {
-    if (c != ' ') base += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-         base[3] >= '1' && base[3] <= '9';
-}
-
 bool sameHostPath(std::string_view a, std::string_view b, const HostNames& names) {
   return names.ignoresCase ? equalIgnoringCase(a, b) : a == b;
 }
@@ -176,7 +156,8 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
   // Iterative match with backtracking to the last "*".
   std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

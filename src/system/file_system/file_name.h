@@ -61,10 +61,6 @@ std::string baseFolder(const NameParts& name, const DriveMap& drives, const File
 // stays on a host that keeps them and is dropped elsewhere.
 std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives);
 
-// True for a part that names a device on a host with reserved device names: CON, PRN, AUX, NUL,
-// COM1 to COM9 or LPT1 to LPT9, in any case, with or without an extension.
-bool isReservedDeviceName(std::string_view part);
-
 // Where the host path `path` leads through symbolic links: the canonical path of what is there,
 // or, when nothing is there yet, the canonical path of its folder with its last part.
 std::string followLinks(FileSystem& fileSystem, const std::string& path);

@@ -57,12 +57,7 @@ std::string Files::describe(std::string_view role, std::string_view name) {
 }
 
 Device Files::deviceNamed(std::string_view name) {
-  Device device = deviceOf(name);
-  if (device != Device::kNone || !fileSystem_.hostNames().reservedDeviceNames) return device;
-  for (const std::string& part : splitName(name).parts) {
-    if (isReservedDeviceName(part)) return Device::kOther;
-  }
-  return Device::kNone;
+  return sys::deviceNamed(name, fileSystem_.hostNames());
 }
 
 std::string Files::reasonFor(int error, const std::string& hostPath, bool changesFolder) {

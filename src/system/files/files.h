@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/file_system/device.h"
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
 #include "system/files/read_stream.h"
@@ -20,10 +21,6 @@ namespace sys {
 
 class Console;
 class Replacement;
-
-// The device a name stands for, when its fifth character is a colon and its first four name one.
-enum class Device { kNone, kKeyboard, kScreen, kConsole, kOther };
-Device deviceOf(std::string_view name);
 
 inline constexpr int kMaxTextLength = 32767;
 

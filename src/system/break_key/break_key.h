@@ -9,8 +9,14 @@
 
 namespace sys {
 
-// The signal a handler noted (SIGINT, SIGTERM or SIGHUP), or 0. Lock-free, so that a handler may
-// set it and any thread read it.
+// The stop signals by the numbers POSIX gives them, which the program's failures carry on every
+// host: SIGINT (the break key), SIGHUP and SIGTERM.
+inline constexpr int kInterruptSignal = 2;
+inline constexpr int kHangUpSignal = 1;
+inline constexpr int kTerminateSignal = 15;
+
+// The signal a handler noted (SIGINT, SIGTERM or SIGHUP), or 0; the first one noted stays.
+// Lock-free, so that a handler may set it and any thread read it.
 extern std::atomic<int> pendingSignal;
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -27,7 +33,7 @@ inline bool breakPending() { return pendingSignal.load(std::memory_order_relaxed
 
 // Notes `signal` as its handler does (the first one noted stays); for tests.
 void noteSignal(int signal);
-inline void noteBreak() { noteSignal(SIGINT); }
+inline void noteBreak() { noteSignal(kInterruptSignal); }
 
 // Forgets a pending signal; for tests.
 void clearBreak();

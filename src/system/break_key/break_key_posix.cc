@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include "system/break_key/break_key.h"
-#include "system/failure.h"
 
 namespace sys {
 
-std::atomic<int> pendingSignal{0};
+static_assert(SIGINT == kInterruptSignal && SIGHUP == kHangUpSignal && SIGTERM == kTerminateSignal);
 
 namespace {
 
@@ -19,10 +18,7 @@ constexpr int kWakeSignal = SIGURG;
 pthread_t programThread;
 volatile std::sig_atomic_t haveProgramThread = 0;
 
-void onSignal(int signal) {
-  int none = 0;  // the first one noted stays
-  pendingSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
-}
+void onSignal(int signal) { noteSignal(signal); }
 
 void onWake(int) {}
 
@@ -59,35 +55,12 @@ void installBreakHandler() {
   install(kWakeSignal, onWake);
 }
 
-void noteSignal(int signal) { onSignal(signal); }
-
-void clearBreak() { pendingSignal.store(0, std::memory_order_relaxed); }
-
-void throwBreak() {
-  int signal = pendingSignal.load(std::memory_order_relaxed);
-  if (signal == SIGINT) throw Failure("break", Failure::Kind::kBreak);
-  throw Failure(std::string("stopped by ") + signalName(signal), Failure::Kind::kStopped, signal);
-}
-
 void interruptWait() {
   if (haveProgramThread) pthread_kill(programThread, kWakeSignal);
 }
 
 void discardPendingInput() {
   if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
-const char* signalName(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "a signal";
-  }
 }
 
 }  // namespace sys

@@ -19,6 +19,7 @@
 #include "listing/listing_scanner.h"
 #include "rank/work_files.h"
 #include "reference_reader.h"
+#include "system/commands/built_in_interpreter.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/failure.h"

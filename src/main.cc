@@ -9,6 +9,7 @@
 #include "system/break_key/break_key.h"
 #include "system/command_line/command_tail.h"
 #include "system/command_line/program_arguments.h"
+#include "system/commands/choose_interpreter.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/console_watch.h"

@@ -3,6 +3,7 @@
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/bulletin_file.h"
 #include "system/commands/command_interpreter.h"
+#include "system/commands/run_command.h"
 #include "system/console/console.h"
 #include "system/files/files.h"
 

@@ -5,6 +5,7 @@
 #include "layout/screen_layout.h"
 #include "rank/work_files.h"
 #include "system/commands/command_interpreter.h"
+#include "system/commands/run_command.h"
 #include "system/console/console.h"
 #include "system/failure.h"
 #include "system/files/files.h"

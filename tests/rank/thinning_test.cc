@@ -9,6 +9,7 @@
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "system/commands/command_interpreter.h"
+#include "system/commands/external_interpreter.h"
 #include "system/console/console.h"
 #include "system/failure.h"
 

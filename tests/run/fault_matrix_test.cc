@@ -50,6 +50,7 @@
 #include "support/host.h"
 #include "support/listing_builder.h"
 #include "system/break_key/break_key.h"
+#include "system/commands/built_in_interpreter.h"
 #include "system/failure.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "support/fake_services.h"
 
+#include "system/commands/built_in_interpreter.h"
+
 namespace testing_support {
 
 FakeServices::FakeServices(std::size_t bufferSize)

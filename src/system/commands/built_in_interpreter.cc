@@ -1,10 +1,9 @@
-// The built-in command interpreter: COPY SOURCE TARGET and TYPE FILE, as a DOS command
-// interpreter reports them.
+#include "system/commands/built_in_interpreter.h"
+
 #include <cerrno>
 #include <vector>
 
 #include "system/ascii_case.h"
-#include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"

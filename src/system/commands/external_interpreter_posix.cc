@@ -1,5 +1,3 @@
-// The external command interpreter: COMSPEC run with "/C" and the command line, its standard
-// output and error read through a pipe into the console as they arrive.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +7,7 @@
 #include <cstring>
 
 #include "system/break_key/break_key.h"
-#include "system/commands/command_interpreter.h"
+#include "system/commands/external_interpreter.h"
 #include "system/console/console.h"
 #include "system/failure.h"
 

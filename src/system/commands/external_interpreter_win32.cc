@@ -5,7 +5,7 @@
 #include <string>
 
 #include "system/break_key/break_key.h"
-#include "system/commands/command_interpreter.h"
+#include "system/commands/external_interpreter.h"
 #include "system/console/console.h"
 #include "system/cp437.h"
 #include "system/failure.h"

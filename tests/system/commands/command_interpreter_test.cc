@@ -5,6 +5,9 @@
 
 #include "support/fake_services.h"
 #include "support/host.h"
+#include "system/commands/choose_interpreter.h"
+#include "system/commands/external_interpreter.h"
+#include "system/commands/run_command.h"
 #include "system/failure.h"
 
 namespace {

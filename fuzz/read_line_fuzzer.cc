@@ -13,6 +13,7 @@
 #include "system/failure.h"
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
+#include "system/files/line_reader.h"
 #include "system/files/read_stream.h"
 
 namespace {

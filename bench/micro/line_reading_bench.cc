@@ -11,6 +11,7 @@
 #include "memory_file_system.h"
 #include "sample_data.h"
 #include "system/files/files.h"
+#include "system/files/line_reader.h"
 #include "text/parse_number.h"
 
 namespace {

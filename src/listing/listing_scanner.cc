@@ -11,6 +11,7 @@
 #include "system/console/screen_model.h"
 #include "system/failure.h"
 #include "system/files/files.h"
+#include "system/files/line_reader.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 #include "text/record_line.h"

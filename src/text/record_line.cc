@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "system/failure.h"
-#include "system/files/files.h"
+#include "system/files/line_reader.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 
@@ -152,23 +152,19 @@ void consumeSeparator(sys::ReadStream& in) {
   }
 }
 
+constexpr auto kLimit = static_cast<std::size_t>(sys::kMaxTextLength);
+
+// Reads the next run of `field`'s bytes; a field grown over 32,767 bytes is a Failure.
+int readFieldRun(sys::ReadStream& in, std::string& field, const sys::RunStops& stops) {
+  int c = in.readRun(field, stops, kLimit);
+  if (c == sys::ReadStream::kLong) checkLength(in, field);
+  return c;
+}
+
 // Reads the rest of a quoted field, after its opening quote, up to and with the closing quote.
 void readQuoted(sys::ReadStream& in, std::string& field) {
-  for (;;) {
-    std::size_t size = in.available();
-    if (size == 0) return;
-    const char* data = in.data();
-    std::size_t i = 0;
-    while (i < size && data[i] != '"' && data[i] != '\0') ++i;
-    field.append(data, i);
-    checkLength(in, field);
-    if (i == size) {
-      in.advance(i);
-      continue;
-    }
-    char c = data[i];
-    in.advance(i + 1);
-    if (c == '\0') continue;
+  static constexpr sys::RunStops kQuote("\"");
+  while (readFieldRun(in, field, kQuote) == '"') {
     // Two quotes in a row stand for one quote of the text; a single one closes the field.
     if (in.peek() != '"') return;
     in.get();
@@ -179,23 +175,10 @@ void readQuoted(sys::ReadStream& in, std::string& field) {
 
 // Reads an unquoted field up to a comma or CR (consumed) or the end of data.
 void readUnquoted(sys::ReadStream& in, std::string& field) {
+  static constexpr sys::RunStops kEnds(",\r\n");
   for (;;) {
-    std::size_t size = in.available();
-    if (size == 0) break;
-    const char* data = in.data();
-    std::size_t i = 0;
-    while (i < size && data[i] != ',' && data[i] != '\r' && data[i] != '\n' && data[i] != '\0') {
-      ++i;
-    }
-    field.append(data, i);
-    checkLength(in, field);
-    if (i == size) {
-      in.advance(i);
-      continue;
-    }
-    char c = data[i];
-    in.advance(i + 1);
-    if (c == '\0') continue;
+    int c = readFieldRun(in, field, kEnds);
+    if (c == sys::ReadStream::kEnd) break;
     if (c == '\n') {
       // Dropped, and so is a CR right after it, which does not end the field.
       if (in.peek() == '\r') in.get();
@@ -288,34 +271,14 @@ std::string readTextField(sys::ReadStream& in) {
 
 float readNumberField(sys::ReadStream& in) {
   if (skipBlanks(in) == sys::ReadStream::kEnd) failPastEnd(in);
+  static constexpr sys::RunStops kEnds(" ,\r\n");
   std::string field;
-  int end = sys::ReadStream::kEnd;  // the byte that ended the field
-  while (end == sys::ReadStream::kEnd) {
-    std::size_t size = in.available();
-    if (size == 0) break;
-    const char* data = in.data();
-    std::size_t i = 0;
-    while (i < size && data[i] != ' ' && data[i] != ',' && data[i] != '\r' && data[i] != '\n' &&
-           data[i] != '\0') {
-      ++i;
-    }
-    field.append(data, i);
+  int end;  // the byte that ended the field, or kEnd
+  while ((end = readFieldRun(in, field, kEnds)) == '\n') {
+    // Kept for the number rules, which pass over it; a CR right after it is dropped.
+    field += '\n';
     checkLength(in, field);
-    if (i == size) {
-      in.advance(i);
-      continue;
-    }
-    char c = data[i];
-    in.advance(i + 1);
-    if (c == '\0') continue;
-    if (c == '\n') {
-      // Kept for the number rules, which pass over it; a CR right after it is dropped.
-      field += '\n';
-      checkLength(in, field);
-      if (in.peek() == '\r') in.get();
-      continue;
-    }
-    end = c;
+    if (in.peek() == '\r') in.get();
   }
   if (end == ' ') {
     skipBlanks(in);

@@ -4,6 +4,7 @@
 
 #include "system/failure.h"
 #include "system/files/files.h"
+#include "system/files/line_reader.h"
 
 namespace text {
 

@@ -14,6 +14,7 @@
 #include "system/file_system/device.h"
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
+#include "system/files/line_reader.h"
 #include "system/files/read_stream.h"
 #include "system/files/write_stream.h"
 
@@ -21,8 +22,6 @@ namespace sys {
 
 class Console;
 class Replacement;
-
-inline constexpr int kMaxTextLength = 32767;
 
 class Files {
  public:
@@ -109,15 +108,5 @@ class Files {
   std::size_t bufferSize_;
   std::array<std::unique_ptr<OpenFile>, 3> open_;  // numbers 1 and 2
 };
-
-// Reads one line as readLine does: CR (with a following LF) ends it, except a CR right after an
-// LF of the same line; LF bytes stay in the line, zero bytes are dropped; the end of data ends the
-// last line. A read at the end of data, or a line over 32,767 bytes, is a Failure.
-std::string readLine(ReadStream& stream);
-
-// Reads one line as readLine does into `line`, and sets `crSeen` when a CR ended the line or
-// stands in it. Gives false for a line over 32,767 bytes, with `line` as far as it was read.
-// At the end of data it reads an empty line.
-bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen);
 
 }  // namespace sys

@@ -1,32 +1,17 @@
-// readLine over a ReadStream, working on the buffered bytes a run at a time.
-#include <cstring>
+#include "system/files/line_reader.h"
 
 #include "system/failure.h"
-#include "system/files/files.h"
 
 namespace sys {
 
 bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen) {
-  line.clear();
+  static constexpr RunStops kLineEnds("\r\n");
   constexpr auto kLimit = static_cast<std::size_t>(kMaxTextLength);
+  line.clear();
   for (;;) {
-    std::size_t size = stream.available();
-    if (size == 0) return true;  // the end of data ends the last line
-    const char* data = stream.data();
-    std::size_t i = 0;
-    // The plain bytes up to the next CR, LF or zero byte go into the line as they are.
-    while (i < size && data[i] != '\r' && data[i] != '\n' && data[i] != '\0') ++i;
-    line.append(data, i);
-    if (line.size() > kLimit) return false;
-    if (i == size) {
-      stream.advance(i);
-      continue;
-    }
-    char c = data[i];
-    stream.advance(i + 1);
-    if (c == '\0') {
-      continue;  // dropped; a CR after it no longer follows an LF directly
-    }
+    int c = stream.readRun(line, kLineEnds, kLimit);
+    if (c == ReadStream::kEnd) return true;  // the end of data ends the last line
+    if (c == ReadStream::kLong) return false;
     if (c == '\n') {
       // An LF stays in the line; a CR right after it belongs to the line too.
       line += '\n';

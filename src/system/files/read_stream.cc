@@ -45,6 +45,28 @@ void ReadStream::readMore() {
   limit_ += n;
 }
 
+int ReadStream::readRun(std::string& run, const RunStops& stops, std::size_t limit) {
+  for (;;) {
+    std::size_t size = available();
+    if (size == 0) return kEnd;
+    const char* data = position_;
+    std::size_t i = 0;
+    while (i < size && !stops(data[i]) && data[i] != '\0') ++i;
+    run.append(data, i);
+    if (run.size() > limit) {
+      advance(i);
+      return kLong;
+    }
+    if (i == size) {
+      advance(i);
+      continue;
+    }
+    char c = data[i];
+    advance(i + 1);
+    if (c != '\0') return static_cast<unsigned char>(c);
+  }
+}
+
 bool ReadStream::startsWith(std::string_view prefix) {
   while (static_cast<std::size_t>(limit_ - position_) < prefix.size() && !finished_) {
     // Keep what is buffered at the front and read more after it.

@@ -3,6 +3,7 @@
 // is called once per buffer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,9 +13,22 @@ namespace sys {
 
 class FileSystem;
 
+// The bytes that end a run of ReadStream::readRun.
+class RunStops {
+ public:
+  constexpr explicit RunStops(std::string_view bytes) {
+    for (char c : bytes) stops_[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool operator()(char c) const { return stops_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> stops_{};
+};
+
 class ReadStream {
  public:
   static constexpr int kEnd = -1;
+  static constexpr int kLong = -2;  // readRun: the run grew longer than its limit
 
   // Reads from `fd` of `fileSystem`; `name` is the file's name for messages.
   ReadStream(FileSystem& fileSystem, int fd, std::string name, std::size_t bufferSize);
@@ -44,6 +58,11 @@ class ReadStream {
     return static_cast<std::size_t>(limit_ - position_);
   }
   void advance(std::size_t count) { position_ += count; }
+
+  // Appends to `run` the bytes up to the first one of `stops` and consumes that one; a zero byte
+  // is dropped wherever it stands. Gives the stop, kEnd when the data end first, or kLong once
+  // `run` holds more than `limit` bytes (the bytes after those appended not yet consumed).
+  int readRun(std::string& run, const RunStops& stops, std::size_t limit);
 
   // True when the next bytes are `prefix` (at most a few bytes); consumes nothing.
   bool startsWith(std::string_view prefix);

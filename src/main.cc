@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "run/run_program.h"
 #include "run/run_sequence.h"
 #include "system/break_key/break_key.h"
 #include "system/command_line/command_tail.h"

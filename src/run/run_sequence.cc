@@ -18,13 +18,13 @@
 
 namespace run {
 
-void runSequence(sys::Services& services, const std::string& commandTail) {
+void runSequence(sys::Services& services, const std::string& configName) {
   sys::Console& console = services.console;
   float thinThreshold = 1;
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
-  RunConfig config = readRunConfig(services, commandTail);
-  checkRunPaths(services, commandTail, config);
+  RunConfig config = readRunConfig(services, configName);
+  checkRunPaths(services, configName, config);
   // From here to its end the run is the only one in its working folder.
   services.files.lockWorkingFolder();
   console.clearScreen();

@@ -7,12 +7,8 @@
 
 namespace run {
 
-// Runs every phase in its fixed order; any failure leaves as a sys::Failure.
-void runSequence(sys::Services& services, const std::string& commandTail);
-
-// Runs the sequence under the failure rule and gives the exit status: 0 at a normal end, 1 after
-// a failure (reported on standard error), 130 after the break key ("*Break*" on the screen), 128
-// plus the signal's number after SIGTERM or SIGHUP (reported on standard error).
-int runProgram(sys::Services& services, const std::string& commandTail);
+// Runs every phase in its fixed order; any failure leaves as a sys::Failure. `configName` names
+// the configuration file: the program's argument text, as commandTail gives it.
+void runSequence(sys::Services& services, const std::string& configName);
 
 }  // namespace run

@@ -1,5 +1,5 @@
-// The one way a run-time failure leaves a service. Every service throws it; main catches it once
-// and ends the run with the report the operator sees.
+// The one way a run-time failure leaves a service. Every service throws it; runProgram (in
+// run/run_program.h) catches it once and ends the run with the report the operator sees.
 #pragma once
 
 #include <exception>

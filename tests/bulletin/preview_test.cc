@@ -9,6 +9,7 @@
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/expected_bulletin.h"
 #include "bulletin/plain_bulletin.h"
+#include "run/run_program.h"
 #include "run/run_sequence.h"
 #include "support/fake_services.h"
 #include "system/console/console.h"

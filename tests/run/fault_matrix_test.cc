@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_program.h"
 #include "run/run_sequence.h"
 #include "support/failing_interpreter.h"
 #include "support/fake_services.h"

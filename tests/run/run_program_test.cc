@@ -1,3 +1,5 @@
+#include "run/run_program.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 

@@ -1,4 +1,6 @@
 // The run's one failure rule: any failure ends the run at once, with files closed as they stand.
+#include "run/run_program.h"
+
 #include <new>
 
 #include "run/run_sequence.h"
@@ -47,9 +49,9 @@ int endEarly(sys::Services& services, const Failure& failure) noexcept {
 
 }  // namespace
 
-int runProgram(sys::Services& services, const std::string& commandTail) {
+int runProgram(sys::Services& services, const std::string& configName) {
   try {
-    runSequence(services, commandTail);
+    runSequence(services, configName);
     services.files.closeAll(true);
     services.console.finish();
     return 0;

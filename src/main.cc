@@ -9,6 +9,7 @@
 #include "run/run_sequence.h"
 #include "system/break_key/break_key.h"
 #include "system/command_line/command_tail.h"
+#include "system/command_line/environment.h"
 #include "system/command_line/program_arguments.h"
 #include "system/commands/choose_interpreter.h"
 #include "system/commands/command_interpreter.h"

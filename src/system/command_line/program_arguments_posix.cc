@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "system/command_line/program_arguments.h"
 
 namespace sys {
@@ -7,12 +5,6 @@ namespace sys {
 // The bytes as the shell hands them over: names on this host are bytes, as the program's are.
 std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-}
-
-std::optional<std::string> environmentVariable(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
 }
 
 }  // namespace sys

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "system/ascii_case.h"
-#include "system/command_line/program_arguments.h"
+#include "system/command_line/environment.h"
 #include "system/failure.h"
 #include "system/file_system/file_system.h"
 

@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include "system/command_line/environment.h"
+
+namespace sys {
+
+std::optional<std::string> environmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace sys

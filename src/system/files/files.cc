@@ -7,13 +7,12 @@
 #include "system/break_key/break_key.h"
 #include "system/console/console.h"
 #include "system/failure.h"
+#include "system/file_system/failure_reason.h"
 #include "system/file_system/file_name.h"
 #include "system/files/replacement.h"
 
 namespace sys {
 namespace {
-
-std::string reason(long error) { return std::strerror(static_cast<int>(-error)); }
 
 // The file as a message names it: its role, the name as written and, where it differs, the host
 // path it stands for.
@@ -60,26 +59,6 @@ Device Files::deviceNamed(std::string_view name) {
   return sys::deviceNamed(name, fileSystem_.hostNames());
 }
 
-std::string Files::reasonFor(int error, const std::string& hostPath, bool changesFolder) {
-  // A bulletin that a node showing it to a caller still holds open (Windows).
-  if (error == -ETXTBSY) return "the file is in use by another process";
-  std::string folder = folderOf(hostPath);
-  if (error == -ENOENT) {
-    FileStatus status;
-    if (fileSystem_.status(folder, status) == 0 && !status.exists) {
-      return "the folder " + quoted(folder) + " does not exist";
-    }
-  } else if (changesFolder && (error == -EACCES || error == -EPERM || error == -EROFS)) {
-    // Making, deleting or renaming a file is the folder's business.
-    if (fileSystem_.checkWritable(folder) < 0) {
-      std::string shown = folder;
-      if (folder == ".") fileSystem_.realPath(".", shown);
-      return "cannot write in the folder " + quoted(shown) + ": " + reason(error);
-    }
-  }
-  return reason(error);
-}
-
 Files::OpenFile& Files::slot(int number, std::string_view operation) {
   if (number < 1 || number > 2 || !open_[number]) {
     fail(std::string(operation) + ": no file is open under number " + std::to_string(number));
@@ -118,7 +97,7 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
       if (fd < 0) error = fd;
       file->fd = fd;
     }
-    if (error < 0) fail(what + reasonFor(error, file->hostPath));
+    if (error < 0) fail(what + failureReason(fileSystem_, error, file->hostPath));
   }
   file->reader = std::make_unique<ReadStream>(fileSystem_, file->fd, file->name, bufferSize_);
   open_[number] = std::move(file);
@@ -152,23 +131,23 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   }
   FileStatus status;
   if (int error = fileSystem_.status(file->hostPath, status); error < 0) {
-    fail(what + reasonFor(error, file->hostPath));
+    fail(what + failureReason(fileSystem_, error, file->hostPath));
   }
-  if (status.directory) fail(what + reason(-EISDIR));
+  if (status.directory) fail(what + errorText(-EISDIR));
   if (status.exists && status.regular && (status.mode & 0222) == 0) {
     fail(what + "the file is read-only");
   }
   if (status.exists && !status.regular) writing = Writing::kInPlace;  // devices, pipes
 
   if (writing == Writing::kReplaceWhole) {
-    file->replacement = std::make_unique<Replacement>(*this, file->hostPath,
+    file->replacement = std::make_unique<Replacement>(fileSystem_, file->hostPath,
                                                       sys::describe(role, name, file->hostPath));
     file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
     open_[number] = std::move(file);
     return;
   }
   int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
-  if (fd < 0) fail(what + reasonFor(fd, file->hostPath, !status.exists));
+  if (fd < 0) fail(what + failureReason(fileSystem_, fd, file->hostPath, !status.exists));
   file->fd = fd;
   file->writer = std::make_unique<WriteStream>(fileSystem_, file->fd, file->name, bufferSize_);
   open_[number] = std::move(file);
@@ -189,7 +168,7 @@ void Files::closeFile(int number) {
   }
   int error = file.ownsFd && file.fd >= 0 ? fileSystem_.close(file.fd) : 0;
   file.fd = -1;
-  if (error < 0) fail(what + reason(error));
+  if (error < 0) fail(what + errorText(error));
   open_[number].reset();
 }
 
@@ -211,7 +190,7 @@ void Files::putInPlace() {
     // The renames themselves reach stable storage with their folders.
     for (const std::string& folder : folders) {
       if (int error = fileSystem_.syncFolder(folder); error < 0) {
-        fail("cannot write the folder " + quoted(folder) + ": " + reason(error));
+        fail("cannot write the folder " + quoted(folder) + ": " + errorText(error));
       }
     }
   } catch (const Failure&) {
@@ -231,7 +210,7 @@ void Files::lockWorkingFolder() {
   if (error < 0) {
     std::string folder = ".";
     fileSystem_.realPath(".", folder);
-    fail("cannot lock the working folder " + quoted(folder) + ": " + reason(error));
+    fail("cannot lock the working folder " + quoted(folder) + ": " + errorText(error));
   }
 }
 
@@ -291,7 +270,7 @@ void Files::deleteFile(std::string_view pattern) {
   checkBreak();
   NameParts split = splitName(pattern);
   std::string what = "cannot delete " + quoted(pattern) + ": ";
-  if (split.parts.empty()) fail(what + reason(-EISDIR));
+  if (split.parts.empty()) fail(what + errorText(-EISDIR));
   std::string directory = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute, {}, 0);
   for (std::size_t i = 0; i + 1 < split.parts.size(); ++i) {
     directory = childPath(directory, findPart(fileSystem_, directory, split.parts[i]));
@@ -301,7 +280,7 @@ void Files::deleteFile(std::string_view pattern) {
   if (last.find_first_of("*?") == std::string::npos) {
     names.push_back(findPart(fileSystem_, directory, last));
   } else if (int error = fileSystem_.list(directory, names); error < 0) {
-    fail(what + reasonFor(error, childPath(directory, last)));
+    fail(what + failureReason(fileSystem_, error, childPath(directory, last)));
   }
   std::sort(names.begin(), names.end());
   int deleted = 0;
@@ -317,11 +296,11 @@ void Files::deleteFile(std::string_view pattern) {
     }
     if ((status.mode & 0222) == 0) fail(what + "the file is read-only");
     if (int error = fileSystem_.remove(path); error < 0) {
-      fail(what + reasonFor(error, path, true));
+      fail(what + failureReason(fileSystem_, error, path, true));
     }
     ++deleted;
   }
-  if (deleted == 0) fail(what + reasonFor(-ENOENT, childPath(directory, last)));
+  if (deleted == 0) fail(what + failureReason(fileSystem_, -ENOENT, childPath(directory, last)));
 }
 
 }  // namespace sys

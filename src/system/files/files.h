@@ -87,12 +87,6 @@ class Files {
   // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
   std::string describe(std::string_view role, std::string_view name);
 
-  // Why a call on `hostPath` failed with `error` (minus an errno value), naming the folder when
-  // the folder is the cause: one that does not exist, or, for a call that `changesFolder` (making,
-  // deleting or renaming a file), one that cannot be written; and another process when it holds
-  // the file open.
-  std::string reasonFor(int error, const std::string& hostPath, bool changesFolder = false);
-
   FileSystem& fileSystem() { return fileSystem_; }
 
  private:

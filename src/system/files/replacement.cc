@@ -5,16 +5,14 @@
 #include <set>
 
 #include "system/failure.h"
+#include "system/file_system/failure_reason.h"
 #include "system/file_system/file_name.h"
-#include "system/files/files.h"
 
 namespace sys {
 namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".zelvorin-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
-
-std::string reason(int error) { return std::strerror(-error); }
 
 // Reads the whole of the file at `path` into `bytes`; gives 0, or minus an errno value.
 int readWhole(FileSystem& fileSystem, const std::string& path, std::string& bytes) {
@@ -54,8 +52,8 @@ long temporaryOwner(const std::string& name) {
   return dash + 1 < rest.size() ? id : 0;
 }
 
-Replacement::Replacement(Files& files, const std::string& hostPath, std::string described)
-    : files_(files), fileSystem_(files.fileSystem()), described_(std::move(described)) {
+Replacement::Replacement(FileSystem& fileSystem, const std::string& hostPath, std::string described)
+    : fileSystem_(fileSystem), described_(std::move(described)) {
   prepare(hostPath);
 }
 
@@ -70,7 +68,7 @@ Replacement::~Replacement() {
 void Replacement::failWith(const char* operation, int error, const std::string& path,
                            bool changesFolder) {
   fail(std::string(operation) + " " + described_ + ": " +
-       files_.reasonFor(error, path, changesFolder));
+       failureReason(fileSystem_, error, path, changesFolder));
 }
 
 void Replacement::prepare(const std::string& hostPath) {
@@ -163,9 +161,9 @@ void Replacement::complete(const std::string& bytes) {
   if (inPlace_) return;
   std::string what = "cannot write " + described_ + ": ";
   if (ssize_t n = fileSystem_.write(temporaryFd_, bytes.data(), bytes.size()); n < 0) {
-    fail(what + reason(static_cast<int>(n)));
+    fail(what + errorText(static_cast<int>(n)));
   }
-  if (int error = fileSystem_.sync(temporaryFd_); error < 0) fail(what + reason(error));
+  if (int error = fileSystem_.sync(temporaryFd_); error < 0) fail(what + errorText(error));
 }
 
 void Replacement::readOld() {
@@ -178,7 +176,7 @@ void Replacement::readOld() {
 void Replacement::writeInto(const std::string& path, const std::string& bytes) {
   std::string what = "cannot write " + described_ + ": ";
   int fd = fileSystem_.open(path, FileSystem::OpenMode::kWrite);
-  if (fd < 0) fail(what + files_.reasonFor(fd, path));
+  if (fd < 0) fail(what + failureReason(fileSystem_, fd, path));
   int error = 0;
   if (ssize_t n = fileSystem_.write(fd, bytes.data(), bytes.size()); n < 0) {
     error = static_cast<int>(n);
@@ -187,7 +185,7 @@ void Replacement::writeInto(const std::string& path, const std::string& bytes) {
   }
   int closed = fileSystem_.close(fd);
   if (error == 0) error = closed;
-  if (error < 0) fail(what + reason(error));
+  if (error < 0) fail(what + errorText(error));
 }
 
 std::string Replacement::putInPlace() {
@@ -212,11 +210,11 @@ std::string Replacement::putInPlace() {
   std::string what = "cannot write " + described_ + ": ";
   if (targetExisted_) {
     if (int error = fileSystem_.setPermissions(temporaryPath_, targetStatus_.mode); error < 0) {
-      fail(what + reason(error));
+      fail(what + errorText(error));
     }
   }
   if (int error = fileSystem_.rename(temporaryPath_, targetPath_); error < 0) {
-    fail(what + files_.reasonFor(error, targetPath_, true));
+    fail(what + failureReason(fileSystem_, error, targetPath_, true));
   }
   touched_ = true;
   ownTemporaries().erase(temporaryPath_);

@@ -10,15 +10,13 @@
 
 namespace sys {
 
-class Files;
-
 class Replacement {
  public:
   // Prepares to replace `hostPath` (resolved; a regular file or none). A symbolic link is followed
   // to where it points, even when nothing is there yet; a target this process may not write is a
   // Failure. Temporary files that killed runs left in that folder go. `described` names the file
   // in messages (plain bulletin "TOP.BBS" (top.bbs)).
-  Replacement(Files& files, const std::string& hostPath, std::string described);
+  Replacement(FileSystem& fileSystem, const std::string& hostPath, std::string described);
   // Removes the temporary file if it is still there.
   ~Replacement();
   Replacement(const Replacement&) = delete;
@@ -48,7 +46,6 @@ class Replacement {
   [[noreturn]] void failWith(const char* operation, int error, const std::string& path,
                              bool changesFolder);
 
-  Files& files_;
   FileSystem& fileSystem_;
   std::string described_;
   std::string targetPath_;

@@ -1,0 +1,35 @@
+#include "system/file_system/failure_reason.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "system/failure.h"
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
+
+namespace sys {
+
+std::string errorText(int error) { return std::strerror(-error); }
+
+std::string failureReason(FileSystem& fileSystem, int error, const std::string& hostPath,
+                          bool changesFolder) {
+  // A bulletin that a node showing it to a caller still holds open (Windows).
+  if (error == -ETXTBSY) return "the file is in use by another process";
+  std::string folder = folderOf(hostPath);
+  if (error == -ENOENT) {
+    FileStatus status;
+    if (fileSystem.status(folder, status) == 0 && !status.exists) {
+      return "the folder " + quoted(folder) + " does not exist";
+    }
+  } else if (changesFolder && (error == -EACCES || error == -EPERM || error == -EROFS)) {
+    // Making, deleting or renaming a file is the folder's business.
+    if (fileSystem.checkWritable(folder) < 0) {
+      std::string shown = folder;
+      if (folder == ".") fileSystem.realPath(".", shown);
+      return "cannot write in the folder " + quoted(shown) + ": " + errorText(error);
+    }
+  }
+  return errorText(error);
+}
+
+}  // namespace sys

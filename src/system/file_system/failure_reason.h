@@ -1,0 +1,21 @@
+// Why a call of the file system failed, as the program's messages say it: the system's reason, or
+// the folder when the folder is the cause.
+#pragma once
+
+#include <string>
+
+namespace sys {
+
+class FileSystem;
+
+// The system's text for `error` (minus an errno value).
+std::string errorText(int error);
+
+// Why a call on `hostPath` failed with `error` (minus an errno value), naming the folder when the
+// folder is the cause: one that does not exist, or, for a call that `changesFolder` (making,
+// deleting or renaming a file), one that cannot be written; and another process when it holds
+// the file open.
+std::string failureReason(FileSystem& fileSystem, int error, const std::string& hostPath,
+                          bool changesFolder = false);
+
+}  // namespace sys

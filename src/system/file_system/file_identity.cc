@@ -1,0 +1,28 @@
+#include "system/file_system/file_identity.h"
+
+#include "system/ascii_case.h"
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
+
+namespace sys {
+
+FileIdentity identifyFile(FileSystem& fileSystem, const std::string& hostPath) {
+  FileIdentity identity;
+  std::string path = followLinks(fileSystem, hostPath);
+  FileStatus status;
+  if (fileSystem.status(path, status) == 0 && status.exists) {
+    identity.exists = true;
+    identity.device = status.device;
+    identity.inode = status.inode;
+  }
+  identity.folder = folderOf(path);
+  identity.last = lowerAscii(path.substr(path.rfind('/') + 1));
+  return identity;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b, const HostNames& names) {
+  if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
+  return a.last == b.last && sameHostPath(a.folder, b.folder, names);
+}
+
+}  // namespace sys

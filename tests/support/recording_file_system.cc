@@ -59,7 +59,7 @@ int RecordingFileSystem::open(const std::string& path, OpenMode mode, mode_t per
   if (int e = enter(mode == OpenMode::kRead ? Operation::kOpenRead : Operation::kOpenWrite, path)) {
     return e;
   }
-  int fd = real_.open(path, mode, permissions);
+  int fd = inner().open(path, mode, permissions);
   if (fd >= 0) {
     open_.insert(fd);
     names_[fd] = path;
@@ -69,80 +69,60 @@ int RecordingFileSystem::open(const std::string& path, OpenMode mode, mode_t per
 
 ssize_t RecordingFileSystem::read(int fd, char* data, std::size_t size) {
   if (int e = enter(Operation::kRead, names_[fd])) return e;
-  return real_.read(fd, data, size);
+  return inner().read(fd, data, size);
 }
 
 ssize_t RecordingFileSystem::write(int fd, const char* data, std::size_t size) {
   if (int e = enter(Operation::kWrite, names_[fd])) return e;
-  return real_.write(fd, data, size);
+  return inner().write(fd, data, size);
 }
 
 int RecordingFileSystem::close(int fd) {
   int e = enter(Operation::kClose, names_[fd]);
   open_.erase(fd);
-  int result = real_.close(fd);  // the descriptor is released even when the close "fails"
+  int result = inner().close(fd);  // the descriptor is released even when the close "fails"
   return e ? e : result;
 }
 
 int RecordingFileSystem::remove(const std::string& path) {
   if (int e = enter(Operation::kRemove, path)) return e;
-  return real_.remove(path);
+  return inner().remove(path);
 }
 
 int RecordingFileSystem::rename(const std::string& from, const std::string& to) {
   if (int e = enter(Operation::kRename, from + " " + to)) return e;
-  return real_.rename(from, to);
-}
-
-int RecordingFileSystem::setPermissions(const std::string& path, mode_t mode) {
-  return real_.setPermissions(path, mode);
-}
-
-int RecordingFileSystem::checkWritable(const std::string& path) {
-  return real_.checkWritable(path);
-}
-
-int RecordingFileSystem::status(const std::string& path, sys::FileStatus& result) {
-  return real_.status(path, result);
-}
-
-int RecordingFileSystem::realPath(const std::string& path, std::string& result) {
-  return real_.realPath(path, result);
+  return inner().rename(from, to);
 }
 
 int RecordingFileSystem::list(const std::string& path, std::vector<std::string>& names) {
   if (int e = enter(Operation::kList, path)) return e;
-  return real_.list(path, names);
+  return inner().list(path, names);
 }
 
 int RecordingFileSystem::sync(int fd) {
   if (int e = enter(Operation::kSync, names_[fd])) return e;
-  return real_.sync(fd);
+  return inner().sync(fd);
 }
 
 int RecordingFileSystem::syncFolder(const std::string& path) {
   if (int e = enter(Operation::kSync, path + "/")) return e;
-  return real_.syncFolder(path);
+  return inner().syncFolder(path);
 }
 
 int RecordingFileSystem::setOwner(const std::string& path, std::uint32_t owner,
                                   std::uint32_t group) {
   if (int e = enter(Operation::kSetOwner, path)) return e;
-  return real_.setOwner(path, owner, group);
+  return inner().setOwner(path, owner, group);
 }
 
 int RecordingFileSystem::tryLock(int fd) {
   if (int e = enter(Operation::kTryLock, names_[fd])) return e;
-  return real_.tryLock(fd);
+  return inner().tryLock(fd);
 }
 
 int RecordingFileSystem::lockFolder(const std::string& path) {
   if (int e = enter(Operation::kLock, path)) return e;
-  return real_.lockFolder(path);
-}
-
-int RecordingFileSystem::readLink(const std::string& path, std::string& target) {
-  return real_.readLink(path, target);
+  return inner().lockFolder(path);
 }
 
 }  // namespace testing_support

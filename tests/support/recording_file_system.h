@@ -1,5 +1,5 @@
-// A FileSystem for tests: passes every call to the real one, records it, and can make the n-th
-// call of one operation fail with a chosen errno or run a hook first.
+// A FileSystem for tests: passes every call to the real one, records the operations below, and can
+// make the n-th call of one of them fail with a chosen errno or run a hook first.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "system/file_system/file_system.h"
+#include "system/file_system/forwarding_file_system.h"
 
 namespace testing_support {
 
@@ -30,9 +30,9 @@ enum class Operation {
 
 const char* operationName(Operation operation);
 
-class RecordingFileSystem : public sys::FileSystem {
+class RecordingFileSystem : public sys::ForwardingFileSystem {
  public:
-  RecordingFileSystem() : real_(sys::hostFileSystem()) {}
+  RecordingFileSystem() : ForwardingFileSystem(sys::hostFileSystem()) {}
 
   // The `n`-th call (counted from 1) of `operation` fails with `error` (an errno value).
   void failAt(Operation operation, int n, int error);
@@ -51,20 +51,16 @@ class RecordingFileSystem : public sys::FileSystem {
   int close(int fd) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
-  int setPermissions(const std::string& path, mode_t mode) override;
-  int checkWritable(const std::string& path) override;
-  int status(const std::string& path, sys::FileStatus& result) override;
-  int realPath(const std::string& path, std::string& result) override;
   int list(const std::string& path, std::vector<std::string>& names) override;
   int sync(int fd) override;
   int syncFolder(const std::string& path) override;
   int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override;
   int tryLock(int fd) override;
   int lockFolder(const std::string& path) override;
-  int readLink(const std::string& path, std::string& target) override;
-  long processId() override { return real_.processId(); }
   // The host's naming rules, or those given to namesAs().
-  sys::HostNames hostNames() const override { return hostNames_.value_or(real_.hostNames()); }
+  sys::HostNames hostNames() const override {
+    return hostNames_.value_or(ForwardingFileSystem::hostNames());
+  }
   // Names files as a host with `names` does, for tests of another host's rules.
   void namesAs(sys::HostNames names) { hostNames_ = names; }
 
@@ -72,7 +68,6 @@ class RecordingFileSystem : public sys::FileSystem {
   // Counts the call; gives the injected errno (negative) or 0.
   int enter(Operation operation, const std::string& what);
 
-  sys::FileSystem& real_;
   std::map<Operation, int> counts_;
   std::map<std::pair<Operation, int>, int> failures_;
   std::map<std::pair<Operation, int>, std::function<void()>> hooks_;

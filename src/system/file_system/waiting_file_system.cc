@@ -6,87 +6,87 @@ namespace sys {
 
 int WaitingFileSystem::open(const std::string& path, OpenMode mode, mode_t permissions) {
   ConsoleWait wait(console_);
-  return inner_.open(path, mode, permissions);
+  return inner().open(path, mode, permissions);
 }
 
 ssize_t WaitingFileSystem::read(int fd, char* data, std::size_t size) {
   ConsoleWait wait(console_);
-  return inner_.read(fd, data, size);
+  return inner().read(fd, data, size);
 }
 
 ssize_t WaitingFileSystem::write(int fd, const char* data, std::size_t size) {
   ConsoleWait wait(console_);
-  return inner_.write(fd, data, size);
+  return inner().write(fd, data, size);
 }
 
 int WaitingFileSystem::close(int fd) {
   ConsoleWait wait(console_);
-  return inner_.close(fd);
+  return inner().close(fd);
 }
 
 int WaitingFileSystem::remove(const std::string& path) {
   ConsoleWait wait(console_);
-  return inner_.remove(path);
+  return inner().remove(path);
 }
 
 int WaitingFileSystem::rename(const std::string& from, const std::string& to) {
   ConsoleWait wait(console_);
-  return inner_.rename(from, to);
+  return inner().rename(from, to);
 }
 
 int WaitingFileSystem::setPermissions(const std::string& path, mode_t mode) {
   ConsoleWait wait(console_);
-  return inner_.setPermissions(path, mode);
+  return inner().setPermissions(path, mode);
 }
 
 int WaitingFileSystem::checkWritable(const std::string& path) {
   ConsoleWait wait(console_);
-  return inner_.checkWritable(path);
+  return inner().checkWritable(path);
 }
 
 int WaitingFileSystem::status(const std::string& path, FileStatus& result) {
   ConsoleWait wait(console_);
-  return inner_.status(path, result);
+  return inner().status(path, result);
 }
 
 int WaitingFileSystem::realPath(const std::string& path, std::string& result) {
   ConsoleWait wait(console_);
-  return inner_.realPath(path, result);
+  return inner().realPath(path, result);
 }
 
 int WaitingFileSystem::list(const std::string& path, std::vector<std::string>& names) {
   ConsoleWait wait(console_);
-  return inner_.list(path, names);
+  return inner().list(path, names);
 }
 
 int WaitingFileSystem::sync(int fd) {
   ConsoleWait wait(console_);
-  return inner_.sync(fd);
+  return inner().sync(fd);
 }
 
 int WaitingFileSystem::syncFolder(const std::string& path) {
   ConsoleWait wait(console_);
-  return inner_.syncFolder(path);
+  return inner().syncFolder(path);
 }
 
 int WaitingFileSystem::setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
   ConsoleWait wait(console_);
-  return inner_.setOwner(path, owner, group);
+  return inner().setOwner(path, owner, group);
 }
 
 int WaitingFileSystem::tryLock(int fd) {
   ConsoleWait wait(console_);
-  return inner_.tryLock(fd);
+  return inner().tryLock(fd);
 }
 
 int WaitingFileSystem::lockFolder(const std::string& path) {
   ConsoleWait wait(console_);
-  return inner_.lockFolder(path);
+  return inner().lockFolder(path);
 }
 
 int WaitingFileSystem::readLink(const std::string& path, std::string& target) {
   ConsoleWait wait(console_);
-  return inner_.readLink(path, target);
+  return inner().readLink(path, target);
 }
 
 }  // namespace sys

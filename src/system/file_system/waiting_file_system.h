@@ -1,16 +1,17 @@
-// A FileSystem whose every call counts as a wait of the console: while the call blocks (a slow
-// disk, a pipe, a named pipe nobody opens), the console's watch may show the screen.
+// A FileSystem whose every call that may block counts as a wait of the console: while the call
+// blocks (a slow disk, a pipe, a named pipe nobody opens), the console's watch may show the screen.
 #pragma once
 
-#include "system/file_system/file_system.h"
+#include "system/file_system/forwarding_file_system.h"
 
 namespace sys {
 
 class Console;
 
-class WaitingFileSystem : public FileSystem {
+class WaitingFileSystem : public ForwardingFileSystem {
  public:
-  WaitingFileSystem(FileSystem& inner, Console& console) : inner_(inner), console_(console) {}
+  WaitingFileSystem(FileSystem& inner, Console& console)
+      : ForwardingFileSystem(inner), console_(console) {}
 
   int open(const std::string& path, OpenMode mode, mode_t permissions) override;
   ssize_t read(int fd, char* data, std::size_t size) override;
@@ -29,11 +30,8 @@ class WaitingFileSystem : public FileSystem {
   int tryLock(int fd) override;
   int lockFolder(const std::string& path) override;
   int readLink(const std::string& path, std::string& target) override;
-  long processId() override { return inner_.processId(); }
-  HostNames hostNames() const override { return inner_.hostNames(); }
 
  private:
-  FileSystem& inner_;
   Console& console_;
 };
 

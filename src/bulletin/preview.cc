@@ -19,9 +19,9 @@ std::vector<std::string> previewLines(std::string_view heading, const rank::TopL
 void writePreviewCopy(sys::Services& services, std::string_view heading,
                       const rank::TopList& topList) {
   writeWholeFile(services, kPreviewFile, "preview copy", previewLines(heading, topList));
-  // Both bulletins and the preview are complete: together they replace the old ones, and the
-  // preview shown is the one on disk.
-  services.files.putInPlace();
+}
+
+void showPreviewCopy(sys::Services& services) {
   sys::runCommand(services.interpreter, services.console, "type zelvorin.dat");
 }
 

@@ -16,9 +16,11 @@ inline constexpr std::string_view kPreviewFile = "zelvorin.dat";
 // The 19 lines, without line ends.
 std::vector<std::string> previewLines(std::string_view heading, const rank::TopList& topList);
 
-// Writes "zelvorin.dat", puts it and the bulletins written before it in place, then runs
-// "type zelvorin.dat".
+// Writes "zelvorin.dat" whole: it replaces the old one once the run puts its outputs in place.
 void writePreviewCopy(sys::Services& services, std::string_view heading,
                       const rank::TopList& topList);
+
+// Shows the preview copy on the operator's screen: "type zelvorin.dat".
+void showPreviewCopy(sys::Services& services);
 
 }  // namespace bulletin

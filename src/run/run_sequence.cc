@@ -46,6 +46,10 @@ void runSequence(sys::Services& services, const std::string& configName) {
                                *topList);
   bulletin::writeAnsiBulletin(services, config.ansiBulletinPath, config.bulletinHeading, *topList);
   bulletin::writePreviewCopy(services, config.bulletinHeading, *topList);
+  // Both bulletins and the preview are complete: together they replace the old ones, and the
+  // preview shown is the one on disk.
+  services.files.putInPlace();
+  bulletin::showPreviewCopy(services);
 }
 
 }  // namespace run

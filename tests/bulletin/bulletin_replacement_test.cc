@@ -41,7 +41,7 @@ const std::vector<Writer>& writers() {
       {"plain bulletin", "top.bbs",
        [](sys::Services& s, const std::string& path) {
          bulletin::writePlainBulletin(s, path, kHeading, kList);
-         s.files.putInPlace();  // as the preview does for all three
+         s.files.putInPlace();  // as the run does for all three
        }},
       {"colour bulletin", "top.ans",
        [](sys::Services& s, const std::string& path) {
@@ -51,6 +51,7 @@ const std::vector<Writer>& writers() {
       {"preview copy", "zelvorin.dat",
        [](sys::Services& s, const std::string&) {
          bulletin::writePreviewCopy(s, kHeading, kList);
+         s.files.putInPlace();
        }},
   };
   return all;

@@ -35,6 +35,7 @@ TEST(PreviewTest, WritesTheColourBulletinWithoutItsFirstAndLastLine) {
     writeFile(fx.path("zelvorin.dat"), std::string(5000, 'x'));  // left by an earlier run
     bulletin::writePreviewCopy(fx.services(), sample.heading,
                                expected_bulletin::topListOf(sample.places));
+    fx.files.putInPlace();
     std::string bytes = readFile(fx.path("zelvorin.dat"));
     EXPECT_EQ(bytes, crlfJoined(expected_bulletin::previewLines(sample.heading, sample.places)))
         << sample.what;
@@ -51,6 +52,8 @@ TEST(PreviewTest, TypeShowsTheTableInItsColours) {
   std::vector<std::string> plain = expected_bulletin::plainLines(heading, places);
   testing_support::FakeServices fx;
   bulletin::writePreviewCopy(fx.services(), heading, expected_bulletin::topListOf(places));
+  fx.files.putInPlace();
+  bulletin::showPreviewCopy(fx.services());
 
   // The table stands in the columns of the plain bulletin: its lines 2 to 16 on screen rows 2 to
   // 16 (row 3 starts with the column skipped by the cursor move), the credit line on row 18.

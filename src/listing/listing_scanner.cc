@@ -79,26 +79,41 @@ void showCount(std::string& form, float count) {
   }
 }
 
-// The fast path: takes the lines of the stream's buffer that the line scan finds whole and plain
-// (see line_scan.h) straight from the buffer, leaving the first line that needs readLine's rules.
-// Row 7 may fall behind the count meanwhile; it catches up before anything could tell: before
-// the break key is honoured, before a count that may fail is read and a record that may fill the
-// buffer of "file1.dat" is written, and before it returns (the stream may then wait or fail). So
-// the screen, the files and the messages are those of reading line by line.
-class FastLines {
- public:
-  FastLines(sys::Console& console, sys::WriteStream& out, rank::ThinningForecast* forecast,
-            ScannerState& state, std::string& counter, bool& counterShown,
-            const std::string& listing)
-      : console_(console),
-        out_(out),
-        forecast_(forecast),
-        state_(state),
-        counter_(counter),
-        counterShown_(counterShown),
-        listing_(listing) {}
+// Blanks, then digits only (perhaps none): the value parseSingle gives, which cannot fail, and
+// its record form, the digits without leading zeros (a whole number below 10,000,000).
+bool plainCount(std::string_view countText, float& count, std::string_view& form) {
+  std::size_t i = 0;
+  while (i < countText.size() && countText[i] == ' ') ++i;
+  while (i < countText.size() && countText[i] == '0') ++i;
+  std::size_t first = i;
+  std::uint32_t value = 0;
+  for (; i < countText.size(); ++i) {
+    unsigned digit = static_cast<unsigned char>(countText[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  count = static_cast<float>(value);
+  form = first < countText.size() ? countText.substr(first) : std::string_view("0");
+  return true;
+}
 
-  // Gives true when it took a line (each ends with a CR).
+// One scan of a listing: the scanner's state from line to line, the records it writes and row 7,
+// which counts the download lines met so far.
+//
+// Lines come two ways. The fast path (take) takes the lines of the stream's buffer that the line
+// scan finds whole and plain (see line_scan.h) straight from the buffer; row 7 may fall behind
+// the count meanwhile and catches up before anything could tell: before the break key is
+// honoured, before a count that may fail is read and a record that may fill the buffer of
+// "file1.dat" is written, and before it returns (the stream may then wait or fail). Any other
+// line is read by the full line rules and taken by takeLine, which shows each count as it comes.
+// So the screen, the files and the messages are those of reading line by line.
+class ListingScan {
+ public:
+  ListingScan(sys::Console& console, sys::WriteStream& out, rank::ThinningForecast* forecast,
+              const std::string& listing)
+      : console_(console), out_(out), forecast_(forecast), listing_(listing) {}
+
+  // The fast path: gives true when it took a line (each ends with a CR).
   bool take(sys::ReadStream& in) {
     const char* begin = in.data();
     const char* end = begin + in.available();
@@ -110,31 +125,51 @@ class FastLines {
       at += scan.taken;
       if (!scan.more) break;
     }
-    catchUp();
+    showCounter();
     in.advance(static_cast<std::size_t>(at - begin));
     return at != begin;
   }
+
+  // One line read by the full line rules; `hash` is where its first "#" stands (npos: nowhere).
+  void takeLine(std::string_view line, std::size_t hash) {
+    LineMeaning meaning = examine(line, hash);
+    if (meaning.entry) setCurrentName(meaning.name);
+    if (!meaning.download) return;
+    downloadsFound_ += 1;
+    sys::checkBreak();
+    showCounter();
+    float count = text::parseSingle(meaning.countText, listing_);
+    text::writeRecord(out_, {name(), count});
+    if (forecast_ != nullptr) forecast_->add(name(), count);
+  }
+
+  float downloadsFound() const { return downloadsFound_; }
 
  private:
   static constexpr std::size_t kEvents = 256;
   // The longest record line of a name of up to 12 bytes and a count.
   static constexpr std::size_t kLongestRecord = 2 * kNameWidth + 3 + text::kMaxNumberFormLength + 2;
 
+  void setCurrentName(std::string_view name) {
+    currentNameLength_ = name.size() < kNameWidth ? name.size() : kNameWidth;
+    std::memcpy(currentName_, name.data(), currentNameLength_);
+  }
+  std::string_view name() const { return std::string_view(currentName_, currentNameLength_); }
+
   void takeEvent(const char* base, const LineEvent& event) {
     if (sys::breakPending()) {
-      catchUp();
+      showCounter();
       sys::checkBreak();
     }
     const char* line = base + event.start;
     if (event.entry()) {
       // An entry line is longer than the 12 columns of its name, whatever its leading blanks.
       std::size_t blanks = event.blanks() < kNameWidth ? event.blanks() : kNameWidth;
-      std::memcpy(state_.currentName, line + blanks, kNameWidth);
-      state_.currentNameLength = kNameWidth - blanks;
+      std::memcpy(currentName_, line + blanks, kNameWidth);
+      currentNameLength_ = kNameWidth - blanks;
     }
     if (!event.download()) return;
-    state_.downloadsFound += 1;
-    behind_ = true;
+    downloadsFound_ += 1;
     // Characters 13 to 17 of the line without its leading blanks, as far as it goes.
     std::string_view countText;
     std::size_t trimmed = event.length - event.blanks();
@@ -145,40 +180,21 @@ class FastLines {
     }
     float count;
     std::string_view form;
-    if (out_.room() < kLongestRecord) catchUp();
+    if (out_.room() < kLongestRecord) showCounter();
     if (plainCount(countText, count, form)) {
-      text::writeRecordOfForm(out_, state_.name(), form);
+      text::writeRecordOfForm(out_, name(), form);
     } else {
-      catchUp();
+      showCounter();
       count = text::parseSingle(countText, listing_);
-      text::writeRecord(out_, state_.name(), count);
+      text::writeRecord(out_, name(), count);
     }
-    if (forecast_ != nullptr) forecast_->add(state_.name(), count);
+    if (forecast_ != nullptr) forecast_->add(name(), count);
   }
 
-  // Blanks, then digits only (perhaps none): the value parseSingle gives, which cannot fail, and
-  // its record form, the digits without leading zeros (a whole number below 10,000,000).
-  static bool plainCount(std::string_view countText, float& count, std::string_view& form) {
-    std::size_t i = 0;
-    while (i < countText.size() && countText[i] == ' ') ++i;
-    while (i < countText.size() && countText[i] == '0') ++i;
-    std::size_t first = i;
-    std::uint32_t value = 0;
-    for (; i < countText.size(); ++i) {
-      unsigned digit = static_cast<unsigned char>(countText[i]) - unsigned{'0'};
-      if (digit > 9) return false;
-      value = value * 10 + digit;
-    }
-    count = static_cast<float>(value);
-    form = first < countText.size() ? countText.substr(first) : std::string_view("0");
-    return true;
-  }
-
-  // Brings row 7 to the count, as showing every count in turn would have left it. It changes
-  // the screen without the console's break test: a break waits for the next line.
-  void catchUp() {
-    if (!behind_) return;
-    behind_ = false;
+  // Brings row 7 to the count of download lines found, as showing every count in turn would
+  // have left it. It changes the screen without the console's break test: the callers make it.
+  void showCounter() {
+    if (shownCount_ == downloadsFound_) return;
     sys::Screen& screen = console_.screen();
     if (!counterShown_) {
       sys::setColor(screen, layout::kDownloadsFound.foreground, layout::kBackground);
@@ -186,11 +202,18 @@ class FastLines {
       sys::writeText(screen, layout::kDownloadsFound.text);
       counterShown_ = true;
     } else {
+      // Nothing else writes to the console during the scan, so the colour and the label are
+      // still in place from the last download line: writing them again would change nothing.
       sys::locate(screen, layout::kDownloadsFound.row,
                   1 + static_cast<int>(layout::kDownloadsFound.text.size()));
     }
-    counter_.clear();
-    text::appendPrintForm(counter_, state_.downloadsFound);
+    if (shownCount_ + 1 == downloadsFound_) {
+      showCount(counter_, downloadsFound_);
+    } else {
+      counter_.clear();
+      text::appendPrintForm(counter_, downloadsFound_);
+    }
+    shownCount_ = downloadsFound_;
     sys::writeText(screen, counter_);
     console_.lineEnd();
   }
@@ -198,11 +221,16 @@ class FastLines {
   sys::Console& console_;
   sys::WriteStream& out_;
   rank::ThinningForecast* forecast_;
-  ScannerState& state_;
-  std::string& counter_;
-  bool& counterShown_;
   const std::string& listing_;  // for messages
-  bool behind_ = false;         // row 7 shows fewer download lines than found
+
+  // The name from the last file-entry line: at most 12 bytes, kept without a heap string.
+  char currentName_[kNameWidth] = {};
+  std::size_t currentNameLength_ = 0;
+  float downloadsFound_ = 0;
+
+  std::string counter_;        // row 7's count, in print form
+  float shownCount_ = 0;       // the count row 7 shows
+  bool counterShown_ = false;  // row 7's label is on the screen
 };
 
 }  // namespace
@@ -221,41 +249,16 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
   sys::WriteStream& out = files.writer(2);
-  ScannerState state;
-  std::string counter;
-  bool counterShown = false;
-  auto take = [&](std::string_view line, std::size_t hash) {
-    LineMeaning meaning = examine(line, hash);
-    if (meaning.entry) state.setCurrentName(meaning.name);
-    if (!meaning.download) return;
-    state.downloadsFound += 1;
-    if (!counterShown) {
-      console.setColor(layout::kDownloadsFound.foreground, layout::kBackground);
-      console.locate(layout::kDownloadsFound.row, 1);
-      console.writeText(layout::kDownloadsFound.text);
-      counterShown = true;
-    } else {
-      // Nothing else writes to the console during the scan, so the colour and the label are
-      // still in place from the last download line: writing them again would change nothing.
-      console.locate(layout::kDownloadsFound.row,
-                     1 + static_cast<int>(layout::kDownloadsFound.text.size()));
-    }
-    showCount(counter, state.downloadsFound);
-    console.writeLine(counter);
-    float count = text::parseSingle(meaning.countText, listing);
-    text::writeRecord(out, {state.name(), count});
-    if (forecast != nullptr) forecast->add(state.name(), count);
-  };
+  ListingScan scan(console, out, forecast, listing);
   // Whether the listing holds a CR or an LF anywhere: one with LF bytes and not one CR was
   // written with LF line ends.
   bool crSeen = false, lfSeen = false;
   auto failLineEnds = [&] { sys::fail(listing + " has LF line ends; lines must end with CR LF"); };
-  FastLines fast(console, out, forecast, state, counter, counterShown, listing);
   std::string line;
   for (;;) {
     sys::checkBreak();
     if (in.atEnd()) break;
-    if (fast.take(in)) crSeen = true;
+    if (scan.take(in)) crSeen = true;
     if (in.atEnd()) break;
     // The line the fast path left, read by the full line rules.
     if (!sys::readLineWithin(in, line, crSeen)) {
@@ -263,13 +266,13 @@ float scanListing(sys::Services& services, const std::string& listingPath,
       sys::fail("line longer than 32767 bytes in " + listing);
     }
     if (line.find('\n') != std::string::npos) lfSeen = true;
-    take(line, line.find('#'));
+    scan.takeLine(line, line.find('#'));
   }
   files.closeFile(1);
   files.closeFile(2);
   if (lfSeen && !crSeen) failLineEnds();
-  if (state.downloadsFound == 0) sys::fail("no download lines in " + listing);
-  return state.downloadsFound;
+  if (scan.downloadsFound() == 0) sys::fail("no download lines in " + listing);
+  return scan.downloadsFound();
 }
 
 }  // namespace listing

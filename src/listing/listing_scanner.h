@@ -16,20 +16,6 @@ inline constexpr std::size_t kCountStart = 13;
 inline constexpr std::size_t kCountWidth = 5;
 inline constexpr std::string_view kDownloadMarker = "# Downloads:";
 
-// The state the scan keeps from line to line.
-struct ScannerState {
-  // The name from the last file-entry line: at most 12 bytes, kept without a heap string.
-  char currentName[kNameWidth] = {};
-  std::size_t currentNameLength = 0;
-  float downloadsFound = 0;
-
-  void setCurrentName(std::string_view name) {
-    currentNameLength = name.size() < kNameWidth ? name.size() : kNameWidth;
-    for (std::size_t i = 0; i < currentNameLength; ++i) currentName[i] = name[i];
-  }
-  std::string_view name() const { return std::string_view(currentName, currentNameLength); }
-};
-
 // What one line of the listing means to the scanner.
 struct LineMeaning {
   bool entry = false;     // a file-entry line: `name` is the new currentName

@@ -78,9 +78,9 @@ bench: build
 
 # SIGKILL at random instants of runs over a large listing with old bulletins in place: each
 # output must hold its old or its new bytes, and the next run must leave no temporary file (see
-# bench/README.md). Takes minutes; CRASH_FILES=100000 CRASH_KILLS=50 make crash-check is quick.
+# tools/README.md). Takes minutes; CRASH_FILES=100000 CRASH_KILLS=50 make crash-check is quick.
 crash-check: build
-	BUILD=$(BUILD) python3 bench/crash_check.py
+	BUILD=$(BUILD) tools/crash-check
 
 # Google Benchmark of the inner loops.
 micro-bench: build

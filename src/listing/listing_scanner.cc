@@ -4,17 +4,15 @@
 #include <cstring>
 
 #include "layout/screen_layout.h"
+#include "listing/download_records.h"
 #include "listing/line_scan.h"
 #include "rank/work_files.h"
 #include "system/break_key/break_key.h"
 #include "system/console/console.h"
-#include "system/console/screen_model.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 #include "system/files/line_reader.h"
-#include "text/number_form.h"
 #include "text/parse_number.h"
-#include "text/record_line.h"
 
 namespace listing {
 namespace {
@@ -62,23 +60,6 @@ LineMeaning examine(std::string_view line, std::size_t hash) {
   return meaning;
 }
 
-// Brings `form`, the print form of `count - 1`, to that of `count`. Below 10,000,000 the count is
-// its plain digits between two blanks and grows by one each time, so a digit or two change.
-void showCount(std::string& form, float count) {
-  if (form.empty() || count >= 1e7f) {
-    form.clear();
-    text::appendPrintForm(form, count);
-    return;
-  }
-  std::size_t i = form.size() - 2;
-  while (i >= 1 && form[i] == '9') form[i--] = '0';
-  if (i >= 1) {
-    ++form[i];
-  } else {
-    form.insert(1, 1, '1');
-  }
-}
-
 // Blanks, then digits only (perhaps none): the value parseSingle gives, which cannot fail, and
 // its record form, the digits without leading zeros (a whole number below 10,000,000).
 bool plainCount(std::string_view countText, float& count, std::string_view& form) {
@@ -97,8 +78,7 @@ bool plainCount(std::string_view countText, float& count, std::string_view& form
   return true;
 }
 
-// One scan of a listing: the scanner's state from line to line, the records it writes and row 7,
-// which counts the download lines met so far.
+// One scan of a listing: the scanner's state from line to line, and the records it writes.
 //
 // Lines come two ways. The fast path (take) takes the lines of the stream's buffer that the line
 // scan finds whole and plain (see line_scan.h) straight from the buffer; row 7 may fall behind
@@ -109,9 +89,7 @@ bool plainCount(std::string_view countText, float& count, std::string_view& form
 // So the screen, the files and the messages are those of reading line by line.
 class ListingScan {
  public:
-  ListingScan(sys::Console& console, sys::WriteStream& out, rank::ThinningForecast* forecast,
-              const std::string& listing)
-      : console_(console), out_(out), forecast_(forecast), listing_(listing) {}
+  explicit ListingScan(DownloadRecords& records) : records_(records) {}
 
   // The fast path: gives true when it took a line (each ends with a CR).
   bool take(sys::ReadStream& in) {
@@ -125,7 +103,7 @@ class ListingScan {
       at += scan.taken;
       if (!scan.more) break;
     }
-    showCounter();
+    records_.showCount();
     in.advance(static_cast<std::size_t>(at - begin));
     return at != begin;
   }
@@ -135,20 +113,14 @@ class ListingScan {
     LineMeaning meaning = examine(line, hash);
     if (meaning.entry) setCurrentName(meaning.name);
     if (!meaning.download) return;
-    downloadsFound_ += 1;
+    records_.found();
     sys::checkBreak();
-    showCounter();
-    float count = text::parseSingle(meaning.countText, listing_);
-    text::writeRecord(out_, {name(), count});
-    if (forecast_ != nullptr) forecast_->add(name(), count);
+    records_.showCount();
+    records_.write(name(), text::parseSingle(meaning.countText, records_.source()));
   }
-
-  float downloadsFound() const { return downloadsFound_; }
 
  private:
   static constexpr std::size_t kEvents = 256;
-  // The longest record line of a name of up to 12 bytes and a count.
-  static constexpr std::size_t kLongestRecord = 2 * kNameWidth + 3 + text::kMaxNumberFormLength + 2;
 
   void setCurrentName(std::string_view name) {
     currentNameLength_ = name.size() < kNameWidth ? name.size() : kNameWidth;
@@ -158,7 +130,7 @@ class ListingScan {
 
   void takeEvent(const char* base, const LineEvent& event) {
     if (sys::breakPending()) {
-      showCounter();
+      records_.showCount();
       sys::checkBreak();
     }
     const char* line = base + event.start;
@@ -169,7 +141,7 @@ class ListingScan {
       currentNameLength_ = kNameWidth - blanks;
     }
     if (!event.download()) return;
-    downloadsFound_ += 1;
+    records_.found();
     // Characters 13 to 17 of the line without its leading blanks, as far as it goes.
     std::string_view countText;
     std::size_t trimmed = event.length - event.blanks();
@@ -180,57 +152,18 @@ class ListingScan {
     }
     float count;
     std::string_view form;
-    if (out_.room() < kLongestRecord) showCounter();
     if (plainCount(countText, count, form)) {
-      text::writeRecordOfForm(out_, name(), form);
+      records_.writeForm(name(), count, form);
     } else {
-      showCounter();
-      count = text::parseSingle(countText, listing_);
-      text::writeRecord(out_, name(), count);
+      records_.showCount();
+      records_.write(name(), text::parseSingle(countText, records_.source()));
     }
-    if (forecast_ != nullptr) forecast_->add(name(), count);
   }
 
-  // Brings row 7 to the count of download lines found, as showing every count in turn would
-  // have left it. It changes the screen without the console's break test: the callers make it.
-  void showCounter() {
-    if (shownCount_ == downloadsFound_) return;
-    sys::Screen& screen = console_.screen();
-    if (!counterShown_) {
-      sys::setColor(screen, layout::kDownloadsFound.foreground, layout::kBackground);
-      sys::locate(screen, layout::kDownloadsFound.row, 1);
-      sys::writeText(screen, layout::kDownloadsFound.text);
-      counterShown_ = true;
-    } else {
-      // Nothing else writes to the console during the scan, so the colour and the label are
-      // still in place from the last download line: writing them again would change nothing.
-      sys::locate(screen, layout::kDownloadsFound.row,
-                  1 + static_cast<int>(layout::kDownloadsFound.text.size()));
-    }
-    if (shownCount_ + 1 == downloadsFound_) {
-      showCount(counter_, downloadsFound_);
-    } else {
-      counter_.clear();
-      text::appendPrintForm(counter_, downloadsFound_);
-    }
-    shownCount_ = downloadsFound_;
-    sys::writeText(screen, counter_);
-    console_.lineEnd();
-  }
-
-  sys::Console& console_;
-  sys::WriteStream& out_;
-  rank::ThinningForecast* forecast_;
-  const std::string& listing_;  // for messages
-
+  DownloadRecords& records_;
   // The name from the last file-entry line: at most 12 bytes, kept without a heap string.
   char currentName_[kNameWidth] = {};
   std::size_t currentNameLength_ = 0;
-  float downloadsFound_ = 0;
-
-  std::string counter_;        // row 7's count, in print form
-  float shownCount_ = 0;       // the count row 7 shows
-  bool counterShown_ = false;  // row 7's label is on the screen
 };
 
 }  // namespace
@@ -249,7 +182,8 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
   sys::WriteStream& out = files.writer(2);
-  ListingScan scan(console, out, forecast, listing);
+  DownloadRecords records(console, out, forecast, listing);
+  ListingScan scan(records);
   // Whether the listing holds a CR or an LF anywhere: one with LF bytes and not one CR was
   // written with LF line ends.
   bool crSeen = false, lfSeen = false;
@@ -271,8 +205,8 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   files.closeFile(1);
   files.closeFile(2);
   if (lfSeen && !crSeen) failLineEnds();
-  if (scan.downloadsFound() == 0) sys::fail("no download lines in " + listing);
-  return scan.downloadsFound();
+  if (records.count() == 0) sys::fail("no download lines in " + listing);
+  return records.count();
 }
 
 }  // namespace listing

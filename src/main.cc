@@ -8,7 +8,6 @@
 #include "run/run_program.h"
 #include "run/run_sequence.h"
 #include "system/break_key/break_key.h"
-#include "system/command_line/command_tail.h"
 #include "system/command_line/environment.h"
 #include "system/command_line/program_arguments.h"
 #include "system/commands/choose_interpreter.h"
@@ -33,7 +32,7 @@ int runOnThisHost(int argc, char** argv) {
   auto interpreter = sys::makeInterpreter(comspec ? comspec->c_str() : nullptr, files, console);
   sys::Services services{console, files, *interpreter};
   sys::ConsoleWatch watch(console);
-  return run::runProgram(services, sys::commandTail(sys::programArguments(argc, argv)));
+  return run::runProgram(services, sys::programArguments(argc, argv));
 }
 
 }  // namespace

@@ -12,6 +12,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
+std::string configurationName(sys::Files& files, const CommandLine& commandLine) {
+  if (commandLine.typedName != commandLine.configName &&
+      files.existsAsSpelled(commandLine.typedName)) {
+    return commandLine.typedName;
+  }
+  return commandLine.configName;
+}
+
 RunConfig readRunConfig(sys::Services& services, const std::string& path) {
   using sys::Failure;
   if (path.empty()) throw Failure("no configuration file given", Failure::Kind::kUsage);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "run/options.h"
 #include "system/services.h"
 
 namespace run {
@@ -13,6 +14,11 @@ struct RunConfig {
   std::string ansiBulletinPath;   // line 3
   std::string plainBulletinPath;  // line 4
 };
+
+// The name of the configuration file: the argument as typed when a file of exactly that name
+// exists (so that "topdl.cfg" is read when "TOPDL.CFG" exists too), else the command tail, whose
+// upper-cased parts the lookup of names finds without regard to case.
+std::string configurationName(sys::Files& files, const CommandLine& commandLine);
 
 // Reads the first four lines of the configuration file `path` (the program's argument text),
 // each taken whole without its line end. No argument, a file that cannot be opened or fewer than

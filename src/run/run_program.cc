@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "run/options.h"
 #include "run/run_sequence.h"
 #include "system/break_key/break_key.h"
 #include "system/console/console.h"
@@ -41,17 +42,32 @@ int endEarly(sys::Services& services, const Failure& failure) noexcept {
     console.finish();
   } catch (...) {
   }
-  if (failure.kind() == Failure::Kind::kBreak) return 130;
-  sys::writeErrorLine("zelvorin: ", failure.message());
-  if (failure.kind() == Failure::Kind::kUsage) sys::writeErrorLine("usage: zelvorin CONFIG-FILE");
+  // Once the bulletins are in place the exit status no longer says they are old.
+  bool replaced = services.files.outputsReplaced();
+  if (failure.kind() == Failure::Kind::kBreak) {
+    if (replaced) sys::writeErrorLine("zelvorin: the bulletins were replaced");
+    return 130;
+  }
+  sys::writeErrorLine("zelvorin: ", failure.message(),
+                      replaced ? " (the bulletins were replaced)" : "");
+  if (failure.kind() == Failure::Kind::kUsage) sys::writeErrorLine(kUsageLine);
   return failure.kind() == Failure::Kind::kStopped ? 128 + failure.signal() : 1;
 }
 
 }  // namespace
 
-int runProgram(sys::Services& services, const std::string& configName) {
+int runProgram(sys::Services& services, const std::vector<std::string>& arguments) {
   try {
-    runSequence(services, configName);
+    CommandLine commandLine = parseCommandLine(arguments);
+    if (commandLine.has("--help")) {
+      sys::writeOutputText(helpText());
+      return 0;
+    }
+    if (commandLine.has("--version")) {
+      sys::writeOutputText(std::string(kVersionLine) + "\n");
+      return 0;
+    }
+    runSequence(services, commandLine);
     services.files.closeAll(true);
     services.console.finish();
     return 0;

@@ -13,18 +13,23 @@
 #include "rank/work_files.h"
 #include "run/run_config.h"
 #include "run/run_paths.h"
+#include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/files/files.h"
 
 namespace run {
 
-void runSequence(sys::Services& services, const std::string& configName) {
+void runSequence(sys::Services& services, const CommandLine& commandLine) {
   sys::Console& console = services.console;
   float thinThreshold = 1;
+  std::string configName = configurationName(services.files, commandLine);
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, configName);
   checkRunPaths(services, configName, config);
+  // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
+  // bulletins are in place.
+  services.interpreter.checkRunnable();
   // From here to its end the run is the only one in its working folder.
   services.files.lockWorkingFolder();
   console.clearScreen();

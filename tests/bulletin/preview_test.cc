@@ -116,7 +116,7 @@ TEST(PreviewTest, ABulletinNamedAfterThePreviewIsRefused) {
     writeFile(fx.path("cfg.txt"),
               "files.lst\r\nHeading\r\n" + c.ansiPath + "\r\n" + c.plainPath + "\r\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run::runProgram(fx.services(), "CFG.TXT"), 1);
+    EXPECT_EQ(run::runProgram(fx.services(), {"CFG.TXT"}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelvorin: " + c.message + "\n");
     EXPECT_EQ(namesIn(fx.dir.path()),
               (std::set<std::string>{"cfg.txt", "files.lst", "zelvorin.dat"}));

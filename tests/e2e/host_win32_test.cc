@@ -174,7 +174,7 @@ TEST_F(WindowsRunTest, APathWithADriveLetterIsKeptAndAMappedDriveGoesFirst) {
   EXPECT_EQ(result.standardError,
             errorLine("zelvorin: cannot open configuration file \"C:\\BBS\\NOTHERE.CFG\" (" +
                       dir / "c" + "/BBS/NOTHERE.CFG): No such file or directory") +
-                errorLine("usage: zelvorin CONFIG-FILE"));
+                errorLine("usage: zelvorin [OPTION]... CONFIG-FILE"));
 }
 
 TEST_F(WindowsRunTest, Cp437NamesBecomeTheSystemsUtf16Names) {
@@ -261,9 +261,8 @@ TEST_F(WindowsRunTest, ABulletinHeldOpenPastTheRetryTimeEndsTheRunAndLosesNothin
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   node.release();
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(
-      result.standardError,
-      errorLine("zelvorin: cannot write colour bulletin \"ansi.bbs\": the file is in use by another process"));
+  EXPECT_EQ(result.standardError, errorLine("zelvorin: cannot write colour bulletin \"ansi.bbs\": "
+                                            "the file is in use by another process"));
   EXPECT_GE(seconds, 10.0);
   expectOldOutput();
   EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
@@ -436,7 +435,7 @@ TEST_F(WindowsRunTest, EachLineOnStandardErrorEndsWithCrLf) {
   ProgramResult result = runZelvorin(dir.path(), {});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError,
-            "zelvorin: no configuration file given\r\nusage: zelvorin CONFIG-FILE\r\n");
+            "zelvorin: no configuration file given\r\nusage: zelvorin [OPTION]... CONFIG-FILE\r\n");
   EXPECT_EQ(result.standardOutput, "");
 }
 

@@ -144,8 +144,7 @@ TEST_F(NightlyLogTest, ARunThatFailsBeforeItsTitleWritesOnlyItsMessage) {
   for (const Locale& locale : locales()) {
     SCOPED_TRACE(locale.what);
     EXPECT_EQ(runToLog(locale, false, 1),
-              errorLine(std::string("zelvorin: configuration file \"CFG.TXT\"") +
-                        foundAs("cfg.txt") + " has fewer than four lines"));
+              errorLine("zelvorin: configuration file \"cfg.txt\" has fewer than four lines"));
   }
 }
 

@@ -300,34 +300,68 @@ TEST_F(RealFaultsTest, AListingThatCannotBeOpenedEndsTheRunBeforeTheFirstRecord)
 
 // ---- Command interpreters that fail ----
 
-TEST_F(RealFaultsTest, ACommandInterpreterThatCannotStartEndsTheRunAtItsCommand) {
+TEST_F(RealFaultsTest, ACommandInterpreterThatCannotBeRunEndsTheRunBeforeItShowsAnything) {
   std::string notExecutable = writeScript("comspec.sh", "exit 0\n", 0644);
   std::string missing = run / "nothere.sh";
+  std::string folder = run / "folder";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string dosInterpreter = run / "COMMAND.COM";
+  const std::string hint = " (unset COMSPEC to use the built-in COPY and TYPE)";
   struct Case {
     std::string comspec;
-    bool thinning;  // the copy is the first command, else the preview's type
     std::string reason;
   } cases[] = {
-      {notExecutable, true, "Permission denied"},
-      {notExecutable, false, "Permission denied"},
-      {missing, true, "No such file or directory"},
+      {notExecutable, "Permission denied"},
+      {missing, "No such file or directory"},
+      {folder, "Is a directory"},
+      {dosInterpreter, "No such file or directory" + hint},
+      {"C:\\DOS\\cmd.exe", "No such file or directory" + hint},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.comspec + (c.thinning ? " copy" : " type"));
+    SCOPED_TRACE(c.comspec);
+    writeOldOutput();
+    writeFile(run / "files.lst", typicalListing());
+    writeConfig("files.lst", "ansi.bbs", "plain.bbs");
+    writeFile(run / "file1.dat", "left by an earlier run\r\n");
+    ProgramResult result = runProgram({{"COMSPEC", c.comspec}});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError,
+              "zelvorin: COMSPEC \"" + c.comspec + "\" cannot be run: " + c.reason + "\n");
+    EXPECT_EQ(result.standardOutput, "");  // nothing shown: the screen was never cleared
+    EXPECT_EQ(readFile(run / "file1.dat"), "left by an earlier run\r\n");
+    EXPECT_EQ(readFile(run / "file4.dat"), kOldTop);
+    expectOldBulletins();
+    EXPECT_EQ(temporaryFiles(run.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(RealFaultsTest, ACommandInterpreterThatFailsToStartEndsTheRunAtItsCommand) {
+  // Executable, but no program the system can start (no "#!" line, not a binary).
+  std::string notAProgram = run / "comspec.bin";
+  writeFile(notAProgram, "\x7f\x01\x02\x03 junk\n");
+  chmod(notAProgram.c_str(), 0755);
+  struct Case {
+    bool thinning;  // the copy is the first command, else the preview's type
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thinning ? "copy" : "type");
     writeOldOutput();
     writeFile(run / "files.lst", c.thinning ? typicalListing() : smallListing());
     writeConfig("files.lst", "ansi.bbs", "plain.bbs");
-    ProgramResult result = runProgram({{"COMSPEC", c.comspec}});
+    ProgramResult result = runProgram({{"COMSPEC", notAProgram}});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "zelvorin: cannot start command interpreter \"" + c.comspec +
-                                        "\": " + c.reason + "\n");
+    std::string message =
+        "zelvorin: cannot start command interpreter \"" + notAProgram + "\": Exec format error";
     if (c.thinning) {
+      EXPECT_EQ(result.standardError, message + "\n");
       EXPECT_EQ(lines(readFile(run / "file1.dat")), 350);
       EXPECT_EQ(lines(readFile(run / "file2.dat")), 180);
       EXPECT_EQ(readFile(run / "file4.dat"), kOldTop);
       expectOldBulletins();
     } else {
-      expectNewBulletins();  // the preview copy is complete before it is typed
+      // The preview copy is complete and in place, with the bulletins, before it is typed.
+      EXPECT_EQ(result.standardError, message + " (the bulletins were replaced)\n");
+      expectNewBulletins();
     }
     EXPECT_EQ(temporaryFiles(run.path()), std::vector<std::string>{});
   }
@@ -366,10 +400,14 @@ class BreakTest : public RealFaultsTest {
                           shellQuote(terminal / "stderr");
     return std::make_unique<TmuxPane>(terminal.path(), run.path(), command);
   }
-  void expectBrokenRun(TmuxPane& pane, const TempDir& terminal, int exitStatus, int breakRow) {
+  // `replaced`: the break came once the bulletins were in place, which a line on standard error
+  // then says.
+  void expectBrokenRun(TmuxPane& pane, const TempDir& terminal, int exitStatus, int breakRow,
+                       bool replaced = false) {
     EXPECT_EQ(exitStatus, 130);
     EXPECT_EQ(pane.rows()[breakRow - 1], "*Break*");
-    EXPECT_EQ(readFile(terminal / "stderr"), "");
+    EXPECT_EQ(readFile(terminal / "stderr"),
+              replaced ? "zelvorin: the bulletins were replaced\n" : "");
     EXPECT_EQ(temporaryFiles(run.path()), std::vector<std::string>{});
   }
 };
@@ -456,7 +494,7 @@ TEST_F(BreakTest, CtrlCWhileACommandRunsEndsWithBreakWhenTheCommandReturns) {
     }
     ASSERT_TRUE(fileExists(run / "started"));
     pane->sendKeys("C-c");
-    expectBrokenRun(*pane, terminal, pane->waitForExit(10), c.breakRow);
+    expectBrokenRun(*pane, terminal, pane->waitForExit(10), c.breakRow, c.breakRow == 11);
     if (c.breakRow == 20) {
       EXPECT_EQ(lines(readFile(run / "file1.dat")), 350);  // the copy never took place
       EXPECT_EQ(readFile(run / "file4.dat"), kOldTop);

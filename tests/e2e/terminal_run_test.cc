@@ -42,7 +42,7 @@ class TerminalRunTest : public ::testing::Test {
 };
 
 TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheTerminalAsItWasAndTouchNoFile) {
-  const std::string usage = "usage: zelvorin CONFIG-FILE\n";
+  const std::string usage = "usage: zelvorin [OPTION]... CONFIG-FILE\n";
   struct Case {
     std::string arguments;
     std::string config;  // written to cfg.txt when not empty
@@ -53,9 +53,9 @@ TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheTerminalAsItWasAndTouchNoFi
        "zelvorin: cannot open configuration file \"MISSING.CFG\": No such file or directory\n" +
            usage},
       {"cfg.txt", "files.lst\r\nHeading\r\nansi.bbs\r\n",
-       "zelvorin: configuration file \"CFG.TXT\" (cfg.txt) has fewer than four lines\n"},
+       "zelvorin: configuration file \"cfg.txt\" has fewer than four lines\n"},
       {"cfg.txt", "files.lst\nHeading\nansi.bbs\nplain.bbs\n",
-       "zelvorin: configuration file \"CFG.TXT\" (cfg.txt) has fewer than four lines; its lines "
+       "zelvorin: configuration file \"cfg.txt\" has fewer than four lines; its lines "
        "must end with CR LF\n"},
   };
   for (const Case& c : cases) {

@@ -236,7 +236,7 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
   }
 
   testing::internal::CaptureStderr();
-  run.status = run::runProgram(fx.services(), "CFG.TXT");
+  run.status = run::runProgram(fx.services(), {"CFG.TXT"});
   run.errors = testing::internal::GetCapturedStderr();
   sys::clearBreak();  // a signal the run never noticed must not reach the next one
 
@@ -424,6 +424,7 @@ Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, cons
     e.exact = "zelvorin: cannot start command interpreter " + sys::quoted(kComspec) + ": " +
               reasonOf(kStartError);
     e.outputsNew = cell.phase == kShown;  // the type comes after the outputs are in place
+    if (e.outputsNew) e.exact += " (the bulletins were replaced)";
     return e;
   }
   const Call& call = calls[cell.at];
@@ -639,7 +640,7 @@ void checkMessage(const Outcome& run, const Expectation& e) {
     EXPECT_EQ(message.find("cannot create"), std::string::npos) << message;
   }
   if (e.usage) {
-    EXPECT_EQ(lines[1], "usage: zelvorin CONFIG-FILE");
+    EXPECT_EQ(lines[1], "usage: zelvorin [OPTION]... CONFIG-FILE");
   }
 }
 
@@ -730,7 +731,10 @@ void checkStopped(const Outcome& run, const Board& board, const Cell& cell,
                   const std::vector<Call>& calls) {
   int signal = signalOf(cell.column);
   EXPECT_EQ(run.status, 128 + signal);
-  EXPECT_EQ(run.errors, std::string("zelvorin: stopped by ") + sys::signalName(signal) + "\n");
+  // A signal noted while the outputs are put in place lets them go in place first.
+  std::string replaced = cell.phase >= kInPlace ? " (the bulletins were replaced)" : "";
+  EXPECT_EQ(run.errors,
+            std::string("zelvorin: stopped by ") + sys::signalName(signal) + replaced + "\n");
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(run.rows[row].find("*Break*"), std::string::npos) << "row " << row;
   }

@@ -38,7 +38,7 @@ class ErrorPolicyTest : public ::testing::Test {
 TEST_F(ErrorPolicyTest, ABreakWhileAServiceRunsEndsWithBreakAtTheCursorAndClosedFiles) {
   // The break key is pressed while the scanner reads the listing.
   fx.fileSystem.hookAt(Operation::kRead, 10, [] { testing_support::pressBreak(); });
-  int status = run::runProgram(fx.services(), "CFG.TXT");
+  int status = run::runProgram(fx.services(), {"CFG.TXT"});
   EXPECT_EQ(status, 130);
   EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
   // The scan had begun: row 5's message, the cursor below it, "*Break*" there.
@@ -52,7 +52,7 @@ TEST_F(ErrorPolicyTest, AFailureEndsTheRunWithFilesClosedAndWhatWasWrittenKept) 
   writeFile(fx.path("plain.bbs"), "old bulletin");
   fx.fileSystem.failAt(Operation::kWrite, 8, ENOSPC);  // a write while the bulletins go out
   testing::internal::CaptureStderr();
-  int status = run::runProgram(fx.services(), "CFG.TXT");
+  int status = run::runProgram(fx.services(), {"CFG.TXT"});
   std::string message = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(message.rfind("zelvorin: cannot write \"", 0), 0u) << message;
@@ -63,7 +63,7 @@ TEST_F(ErrorPolicyTest, AFailureEndsTheRunWithFilesClosedAndWhatWasWrittenKept) 
 
 TEST_F(ErrorPolicyTest, ANormalEndIsSilentWithStatusZero) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run::runProgram(fx.services(), "CFG.TXT"), 0);
+  EXPECT_EQ(run::runProgram(fx.services(), {"CFG.TXT"}), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(testing_support::fileExists(fx.path("plain.bbs")));
 }
@@ -72,7 +72,7 @@ TEST_F(ErrorPolicyTest, AFailedAllocationEndsTheRunLikeAnyFailure) {
   writeFile(fx.path("plain.bbs"), "old bulletin");
   fx.fileSystem.hookAt(Operation::kRead, 3, [] { throw std::bad_alloc(); });
   testing::internal::CaptureStderr();
-  int status = run::runProgram(fx.services(), "CFG.TXT");
+  int status = run::runProgram(fx.services(), {"CFG.TXT"});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelvorin: out of memory\n");
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
@@ -86,7 +86,7 @@ TEST_F(ErrorPolicyTest, ASignalThatStopsTheRunSaysWhichAndGivesItsStatus) {
     writeFile(run.path("cfg.txt"), readFile(fx.path("cfg.txt")));
     run.fileSystem.hookAt(Operation::kRead, 3, [signal] { sys::noteSignal(signal); });
     testing::internal::CaptureStderr();
-    int status = run::runProgram(run.services(), "CFG.TXT");
+    int status = run::runProgram(run.services(), {"CFG.TXT"});
     EXPECT_EQ(
         testing::internal::GetCapturedStderr(),
         std::string("zelvorin: stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP") + "\n");

@@ -17,6 +17,9 @@ class CommandInterpreter {
   virtual bool builtIn() const = 0;
   // The interpreter as messages name it: COMSPEC's value for an external one.
   virtual std::string name() const = 0;
+  // Fails (before the run shows or writes anything) when the interpreter names no file that can
+  // be run; the built-in one always can.
+  virtual void checkRunnable() const {}
 };
 
 }  // namespace sys

@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "system/ascii_case.h"
 #include "system/break_key/break_key.h"
 #include "system/commands/external_interpreter.h"
 #include "system/console/console.h"
@@ -21,6 +23,27 @@ class ExternalInterpreter : public CommandInterpreter {
 
   bool builtIn() const override { return false; }
   std::string name() const override { return comspec_; }
+
+  void checkRunnable() const override {
+    struct stat status {};
+    int error = 0;
+    if (::stat(comspec_.c_str(), &status) < 0) {
+      error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+      error = EISDIR;
+    } else if (!S_ISREG(status.st_mode) || ::access(comspec_.c_str(), X_OK) < 0) {
+      error = EACCES;
+    }
+    if (error == 0) return;
+    std::string message = "COMSPEC " + quoted(comspec_) + " cannot be run: " + std::strerror(error);
+    // A DOS board's configuration may set COMSPEC to its own interpreter, which does not run here.
+    std::string_view last = comspec_;
+    last.remove_prefix(last.find_last_of("\\/") + 1);
+    if (equalIgnoringCase(last, "command.com") || equalIgnoringCase(last, "cmd.exe")) {
+      message += " (unset COMSPEC to use the built-in COPY and TYPE)";
+    }
+    fail(message);
+  }
 
   void run(std::string_view commandLine) override {
     std::string what = "cannot start command interpreter " + quoted(comspec_) + ": ";

@@ -41,6 +41,16 @@ class ExternalInterpreter : public CommandInterpreter {
   bool builtIn() const override { return false; }
   std::string name() const override { return comspec_; }
 
+  void checkRunnable() const override {
+    DWORD attributes = GetFileAttributesW(wide(comspec_).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      fail("COMSPEC " + quoted(comspec_) + " cannot be run: " + reasonOf(GetLastError()));
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      fail("COMSPEC " + quoted(comspec_) + " cannot be run: it is a folder");
+    }
+  }
+
   void run(std::string_view commandLine) override {
     std::string what = "cannot start command interpreter " + quoted(comspec_) + ": ";
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

@@ -32,8 +32,13 @@ class StandardOutput : public TerminalSink {
   std::unique_ptr<Host> host_;
 };
 
-// Writes `first`, `second` and a line end of this host to standard error at once, without
-// allocating (so that it works when memory has run out).
-void writeErrorLine(std::string_view first, std::string_view second = {});
+// Writes `text`, whose lines end with LF, to standard output with the line ends of this host, past
+// the console (for --help and --version, which show no screen).
+void writeOutputText(std::string_view text);
+
+// Writes `first`, `second`, `third` and a line end of this host to standard error at once,
+// without allocating (so that it works when memory has run out).
+void writeErrorLine(std::string_view first, std::string_view second = {},
+                    std::string_view third = {});
 
 }  // namespace sys

@@ -36,12 +36,22 @@ Console::Output StandardOutput::output() const {
 
 Glyphs StandardOutput::glyphs() const { return localeGlyphs(); }
 
-void writeErrorLine(std::string_view first, std::string_view second) {
-  iovec parts[3] = {{const_cast<char*>(first.data()), first.size()},
+void writeOutputText(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void writeErrorLine(std::string_view first, std::string_view second, std::string_view third) {
+  iovec parts[4] = {{const_cast<char*>(first.data()), first.size()},
                     {const_cast<char*>(second.data()), second.size()},
+                    {const_cast<char*>(third.data()), third.size()},
                     {const_cast<char*>("\n"), 1}};
   iovec* part = parts;
-  int left = 3;
+  int left = 4;
   while (left > 0) {
     ssize_t n = ::writev(STDERR_FILENO, part, left);
     if (n < 0 && errno == EINTR) continue;

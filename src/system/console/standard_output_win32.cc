@@ -1,6 +1,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
 #include "system/console/standard_output.h"
 
 namespace sys {
@@ -54,9 +56,27 @@ Console::Output StandardOutput::output() const {
 
 Glyphs StandardOutput::glyphs() const { return Glyphs::kUtf8; }
 
-void writeErrorLine(std::string_view first, std::string_view second) {
+void writeOutputText(std::string_view text) {
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  std::string_view part = bytes;
+  while (!part.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, part.data(), static_cast<DWORD>(part.size()), &written, nullptr) ||
+        written == 0) {
+      return;
+    }
+    part.remove_prefix(written);
+  }
+}
+
+void writeErrorLine(std::string_view first, std::string_view second, std::string_view third) {
   HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-  for (std::string_view part : {first, second, std::string_view("\r\n")}) {
+  for (std::string_view part : {first, second, third, std::string_view("\r\n")}) {
     while (!part.empty()) {
       DWORD written = 0;
       if (!WriteFile(handle, part.data(), static_cast<DWORD>(part.size()), &written, nullptr) ||

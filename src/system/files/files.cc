@@ -55,6 +55,19 @@ std::string Files::describe(std::string_view role, std::string_view name) {
   return sys::describe(role, name, hostPath);
 }
 
+bool Files::existsAsSpelled(std::string_view name) {
+  try {
+    if (deviceNamed(name) != Device::kNone) return false;
+    NameParts split = splitName(name);
+    std::string path = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute,
+                                 split.parts, split.parts.size());
+    FileStatus status;
+    return fileSystem_.status(path, status) == 0 && status.exists && !status.directory;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
 Device Files::deviceNamed(std::string_view name) {
   return sys::deviceNamed(name, fileSystem_.hostNames());
 }
@@ -201,6 +214,7 @@ void Files::putInPlace() {
     throw;
   }
   waiting_.clear();
+  outputsReplaced_ = true;
 }
 
 void Files::lockWorkingFolder() {

@@ -49,6 +49,8 @@ class Files {
   // A break or a stop signal noted before it replaces none of them; one noted during it is left
   // for the run's next step to notice.
   void putInPlace();
+  // True once putInPlace() has put the run's outputs in place.
+  bool outputsReplaced() const { return outputsReplaced_; }
   // Closes every open file as closeFile does. Files written whole are abandoned (their targets
   // stay as they were), unless the run has `completed`, when those waiting are put in place.
   void closeAll(bool completed);
@@ -69,6 +71,10 @@ class Files {
   // Direct access for the record readers and writers.
   ReadStream& reader(int number);
   WriteStream& writer(int number);
+
+  // True when a file exists whose name is spelled exactly as `name` (each part as written, none
+  // found without regard to case); false for a device name or a name that breaks the rules.
+  bool existsAsSpelled(std::string_view name);
 
   // The host path that a program name stands for (a drive letter mapped or dropped, each existing
   // part found without regard to case). Breaking the name rules is a Failure.
@@ -98,6 +104,7 @@ class Files {
   FileSystem& fileSystem_;
   DriveMap drives_;
   std::vector<std::unique_ptr<Replacement>> waiting_;  // complete, to be put in place
+  bool outputsReplaced_ = false;
   Console& console_;
   std::size_t bufferSize_;
   std::array<std::unique_ptr<OpenFile>, 3> open_;  // numbers 1 and 2

@@ -1,27 +1,125 @@
 #include "rank/ranking.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "layout/screen_layout.h"
+#include "rank/thinning.h"
 #include "rank/work_files.h"
 #include "system/console/console.h"
-#include "system/failure.h"
 #include "system/files/files.h"
 #include "text/number_form.h"
 #include "text/record_line.h"
 
 namespace rank {
+namespace {
+
+constexpr auto kPlaces = static_cast<std::size_t>(kTopCount);
+
+// True when `a` would be picked before `b` by a step that meets both: a larger count, or an equal
+// one at an earlier place.
+bool before(const RankTable::Later& a, const RankTable::Later& b) {
+  return a.entry.count > b.entry.count ||
+         (a.entry.count == b.entry.count && a.position < b.position);
+}
+
+// Takes one more entry of more than 200: from the 31st on, each goes to the later entries when it
+// is among the 30 that come first, which are kept as a heap with the last of them on top.
+void holdLater(RankTable& table, double position, const RankEntry& entry) {
+  std::vector<RankTable::Later>& later = table.later;
+  if (later.size() == kPlaces) {
+    // A later entry comes after every one held with the same count.
+    if (!(entry.count > later.front().entry.count)) return;
+    std::pop_heap(later.begin(), later.end(), before);
+    later.back() = RankTable::Later{position, entry};
+  } else {
+    later.push_back(RankTable::Later{position, entry});
+  }
+  std::push_heap(later.begin(), later.end(), before);
+}
+
+void showProgress(sys::Console& console, float i, float n) {
+  console.setColor(layout::kWorking.foreground, layout::kBackground);
+  console.locate(layout::kWorking.row, 1);
+  console.writeLine(layout::kWorking.text);
+  console.setColor(layout::kPercent.foreground, layout::kBackground);
+  console.locate(layout::kPercent.row, 1);
+  console.writeText(layout::kPercent.text);
+  console.writeLine(text::printForm(percentComplete(i, n)));
+}
+
+// The first 30 steps of the sort over more than 200 entries. No entry after the 30th that is
+// not among the later ones can be picked by them: 30 later entries come before it, and the
+// steps take at most 29 of them away before the last step. So the steps run over the first 30
+// and the later ones, in the order of their places; an entry moved out of the first 30 by an
+// exchange takes the place of the one picked.
+void sortFirstPlaces(sys::Services& services, RankTable& table) {
+  std::vector<RankEntry>& entries = table.entries;
+  std::vector<RankTable::Later>& later = table.later;
+  std::sort(later.begin(), later.end(), [](const RankTable::Later& a, const RankTable::Later& b) {
+    return a.position < b.position;
+  });
+  const float steps = static_cast<float>(kTopCount);
+  for (std::size_t i = 1; i <= kPlaces; ++i) {
+    float best = entries[i].count;
+    std::size_t bestIndex = i;  // below kPlaces + 1: in the table, else later[bestIndex - 31]
+    for (std::size_t j = i + 1; j <= kPlaces; ++j) {
+      if (entries[j].count > best) {
+        best = entries[j].count;
+        bestIndex = j;
+      }
+    }
+    for (std::size_t k = 0; k < later.size(); ++k) {
+      if (later[k].entry.count > best) {
+        best = later[k].entry.count;
+        bestIndex = kPlaces + 1 + k;
+      }
+    }
+    if (bestIndex <= kPlaces) {
+      std::swap(entries[i].count, entries[bestIndex].count);
+      entries[i].name.swap(entries[bestIndex].name);
+    } else {
+      RankEntry& picked = later[bestIndex - kPlaces - 1].entry;
+      std::swap(entries[i].count, picked.count);
+      entries[i].name.swap(picked.name);
+    }
+    showProgress(services.console, static_cast<float>(i), steps);
+  }
+}
+
+}  // namespace
 
 void loadRankTable(sys::Services& services, RankTable& table) {
   sys::Files& files = services.files;
   files.openForReading(1, kRecordFile);
   sys::ReadStream& in = files.reader(1);
+  RankEntry entry;
   while (!files.atEnd(1)) {
-    if (table.rankedCount >= kMaxRecords) sys::fail("more than 1000 records to rank");
     table.rankedCount += 1;
-    int k = static_cast<int>(table.rankedCount);
-    text::readField(in, table.name[k]);
-    table.count[k] = text::readNumberField(in);
+    std::string_view name;
+    if (text::readPlainRecord(in, name, entry.count)) {
+      entry.name.assign(name);
+    } else {
+      text::readField(in, entry.name);
+      entry.count = text::readNumberField(in);
+    }
+    double k = table.rankedCount;
+    if (k <= kThinLimit) {
+      if (k < static_cast<double>(table.entries.size())) {
+        table.entries[static_cast<std::size_t>(k)] = entry;
+      } else {
+        table.entries.push_back(entry);
+      }
+      continue;
+    }
+    if (k == kThinLimit + 1) {
+      // More than 200: the table keeps the first 30, the others go by their counts.
+      for (std::size_t at = kPlaces + 1; at < table.entries.size(); ++at) {
+        holdLater(table, static_cast<double>(at), table.entries[at]);
+      }
+      table.entries.resize(kPlaces + 1);
+    }
+    holdLater(table, k, entry);
   }
   files.closeFile(1);
 }
@@ -34,37 +132,34 @@ float percentComplete(float i, float n) {
 }
 
 void sortRankTable(sys::Services& services, RankTable& table) {
-  sys::Console& console = services.console;
   float n = table.rankedCount;
+  if (n > kThinLimit) {
+    sortFirstPlaces(services, table);
+    return;
+  }
+  std::vector<RankEntry>& entries = table.entries;
   for (float i = 1; i <= n; i += 1) {
-    int at = static_cast<int>(i);
-    float best = table.count[at];
-    int bestIndex = at;
+    auto at = static_cast<std::size_t>(i);
+    float best = entries[at].count;
+    std::size_t bestIndex = at;
     for (float j = i + 1; j <= n; j += 1) {
-      int candidate = static_cast<int>(j);
-      if (table.count[candidate] > best) {
+      auto candidate = static_cast<std::size_t>(j);
+      if (entries[candidate].count > best) {
         bestIndex = candidate;
-        best = table.count[candidate];
+        best = entries[candidate].count;
       }
     }
-    std::swap(table.count[at], table.count[bestIndex]);
-    table.name[at].swap(table.name[bestIndex]);
-
-    console.setColor(layout::kWorking.foreground, layout::kBackground);
-    console.locate(layout::kWorking.row, 1);
-    console.writeLine(layout::kWorking.text);
-    console.setColor(layout::kPercent.foreground, layout::kBackground);
-    console.locate(layout::kPercent.row, 1);
-    console.writeText(layout::kPercent.text);
-    console.writeLine(text::printForm(percentComplete(i, n)));
+    std::swap(entries[at].count, entries[bestIndex].count);
+    entries[at].name.swap(entries[bestIndex].name);
+    showProgress(services.console, i, n);
   }
 }
 
 void cutTopList(sys::Services& services, const RankTable& table, TopList& topList) {
   sys::Files& files = services.files;
   files.openForWriting(1, kTopFile);
-  for (int k = 1; k <= kTopCount; ++k) {
-    text::writeRecord(files.writer(1), {table.name[k], table.count[k]});
+  for (std::size_t k = 1; k <= kPlaces; ++k) {
+    text::writeRecord(files.writer(1), {table.entries[k].name, table.entries[k].count});
   }
   files.closeFile(1);
 

@@ -2,7 +2,7 @@
 // progress on rows 9 and 10, and the top 30 cut through "file4.dat" into the top list.
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "rank/top_list.h"
 #include "system/services.h"
@@ -10,20 +10,36 @@
 
 namespace rank {
 
-inline constexpr int kMaxRecords = 1000;
+// One record of the ranking table.
+struct RankEntry {
+  text::FixedCell<12> name;  // 12 zero bytes until loaded
+  float count = 0;
+};
 
-// Two parallel columns, indexes 1 to kMaxRecords; index 0 is never used. Entries never loaded
-// keep a name of 12 zero bytes and the count 0.
+// Two parallel columns from index 1; index 0 is never used. Places 1 to 30 always exist: those
+// never loaded keep a name of 12 zero bytes and the count 0.
+//
+// Up to 200 records (the most the thinning leaves, unless it stopped before a pass that would
+// have kept fewer than 30) are all held in the table. Of more, the table holds the first 30, and
+// `later` those of the others that the first 30 steps of the sort can pick: the 30 with the
+// largest counts, the earlier of two equal counts before the later (see sortRankTable).
 struct RankTable {
-  std::array<text::FixedCell<12>, kMaxRecords + 1> name{};
-  std::array<float, kMaxRecords + 1> count{};
+  struct Later {
+    double position;  // the record's index in the table
+    RankEntry entry;
+  };
+  std::vector<RankEntry> entries = std::vector<RankEntry>(kTopCount + 1);
+  std::vector<Later> later;
   float rankedCount = 0;
 };
 
 // Loads the records of "file1.dat" into entries 1 to n.
 void loadRankTable(sys::Services& services, RankTable& table);
 
-// Selection sort of entries 1 to n, highest count first, showing the progress after each step.
+// Selection sort of entries 1 to n, highest count first, showing the progress after each step:
+// each step takes the first entry of the largest count from its place on, and exchanges it with
+// the entry in its place. Of more than 200 entries only the first 30 steps run, which decide
+// places 1 to 30; the progress then counts those 30 steps.
 void sortRankTable(sys::Services& services, RankTable& table);
 
 // The percentage shown after step i of n: i / n * 100 in single precision, rounded down.

@@ -48,18 +48,18 @@ void checkCopy(sys::Services& services, float recordCount, float kept) {
 
 }  // namespace
 
-float countRecords(sys::Services& services) {
+RecordCount countRecords(sys::Services& services, float threshold) {
   sys::Files& files = services.files;
-  float recordCount = 0;
+  RecordCount count;
   files.openForReading(1, kRecordFile);
   sys::ReadStream& in = files.reader(1);
   while (!files.atEnd(1)) {
     text::readTextField(in);
-    text::readNumberField(in);
-    recordCount += 1;
+    if (text::readNumberField(in) >= threshold) count.reaching += 1;
+    count.records += 1;
   }
   files.closeFile(1);
-  return recordCount;
+  return count;
 }
 
 float thinPass(sys::Services& services, float& thinThreshold) {
@@ -91,11 +91,12 @@ namespace {
 // The threshold from which adding 1 no longer changes it.
 constexpr float kLastThreshold = 16777216.0f;
 
-// The loop's last pass alone, with the threshold every earlier pass would have led to; what it
-// keeps (at most 200 records) is known from the forecast.
-void lastPass(sys::Services& services, float& thinThreshold, const ThinningForecast& forecast) {
+// The loop's last pass alone, with the threshold every earlier pass would have led to, when what
+// it keeps (at most 200 records) is known from the forecast.
+void lastPass(sys::Services& services, float& thinThreshold, float threshold,
+              const ThinningForecast& forecast) {
   showThinning(services.console);
-  thinThreshold = forecast.finalThreshold(thinThreshold);
+  thinThreshold = threshold;
   sys::Files& files = services.files;
   files.openForWriting(2, kKeptFile);
   std::vector<ThinningForecast::Record> kept = forecast.kept(thinThreshold);
@@ -104,7 +105,17 @@ void lastPass(sys::Services& services, float& thinThreshold, const ThinningForec
   }
   files.closeFile(2);
   copyKeptRecords(services);
-  checkCopy(services, countRecords(services), static_cast<float>(kept.size()));
+  checkCopy(services, countRecords(services, 0).records, static_cast<float>(kept.size()));
+}
+
+// The passes from `thinThreshold` on, as long as more than 200 records remain and the next pass
+// would keep 30 or more; `count` is what the last counting found.
+void thinWhileNeeded(sys::Services& services, float& thinThreshold, RecordCount count) {
+  while (count.records > kThinLimit && count.reaching >= kFewestKept) {
+    float kept = thinPass(services, thinThreshold);
+    count = countRecords(services, thinThreshold + 1);
+    checkCopy(services, count.records, kept);
+  }
 }
 
 }  // namespace
@@ -113,7 +124,22 @@ void thinRecords(sys::Services& services, float& thinThreshold, const ThinningFo
   if (forecast != nullptr && services.interpreter.builtIn()) {
     if (forecast->recordCount() <= kThinLimit) return;
     if (!forecast->saturates()) {
-      lastPass(services, thinThreshold, *forecast);
+      // Where the loop stops: at the pass that leaves 200 records or fewer, or before the first
+      // pass that would keep fewer than 30.
+      float normalEnd = forecast->finalThreshold(thinThreshold);
+      float firstTooFew = forecast->firstThresholdKeepingFewerThan(kFewestKept, thinThreshold);
+      if (normalEnd < firstTooFew) {
+        lastPass(services, thinThreshold, normalEnd, *forecast);
+        return;
+      }
+      // The last pass that runs keeps more than 200 records, which the forecast does not hold:
+      // it is run from "file1.dat" as the scan left it, the passes before it left out.
+      float last = firstTooFew - 1;
+      if (last > thinThreshold) {
+        thinThreshold = last - 1;
+        float kept = thinPass(services, thinThreshold);
+        checkCopy(services, countRecords(services, 0).records, kept);
+      }
       return;
     }
     // The loop would go on until the threshold can rise no more. Its last two passes, the one
@@ -121,12 +147,7 @@ void thinRecords(sys::Services& services, float& thinThreshold, const ThinningFo
     // what all of them would.
     thinThreshold = std::max(thinThreshold, kLastThreshold - 1);
   }
-  float recordCount = countRecords(services);
-  while (recordCount > kThinLimit) {
-    float kept = thinPass(services, thinThreshold);
-    recordCount = countRecords(services);
-    checkCopy(services, recordCount, kept);
-  }
+  thinWhileNeeded(services, thinThreshold, countRecords(services, thinThreshold + 1));
 }
 
 }  // namespace rank

@@ -50,6 +50,20 @@ float ThinningForecast::finalThreshold(float start) const {
   return std::max(threshold, start + 1);
 }
 
+float ThinningForecast::firstThresholdKeepingFewerThan(float fewest, float start) const {
+  // The counts held are the largest 201: the `fewest`-th largest decides.
+  std::vector<float> largest;
+  auto copy = heap_;
+  while (!copy.empty()) {
+    largest.push_back(copy.top());
+    copy.pop();
+  }
+  std::sort(largest.begin(), largest.end(), std::greater<float>());
+  auto at = static_cast<std::size_t>(fewest) - 1;
+  float threshold = at < largest.size() ? std::floor(largest[at]) + 1 : start + 1;
+  return std::max(threshold, start + 1);
+}
+
 std::vector<ThinningForecast::Record> ThinningForecast::kept(float threshold) const {
   std::vector<Record> result;
   for (const Record& r : candidates_) {

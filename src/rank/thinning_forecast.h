@@ -34,6 +34,10 @@ class ThinningForecast {
   // Only meaningful with more than 200 records, when the loop does not saturate.
   float finalThreshold(float start) const;
 
+  // The smallest whole number above `start` at which fewer than `fewest` records (at most 201)
+  // have a count that reaches it. Only meaningful with more than 200 records.
+  float firstThresholdKeepingFewerThan(float fewest, float start) const;
+
   // The records whose count reaches `threshold` (no lower than finalThreshold), in the order they
   // were added.
   std::vector<Record> kept(float threshold) const;

@@ -269,6 +269,34 @@ std::string readTextField(sys::ReadStream& in) {
   return field;
 }
 
+bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count) {
+  // The longest name the fast way takes: more than any work file's.
+  constexpr std::size_t kLongestName = 64;
+  std::size_t size = in.available();
+  const char* data = in.data();
+  if (size < 6 || data[0] != '"') return false;
+  std::size_t end = 1;
+  std::size_t last = std::min(size, kLongestName + 1);
+  while (end < last && data[end] != '"' && data[end] != '\0' && data[end] != '\r' &&
+         data[end] != '\n') {
+    ++end;
+  }
+  if (end == last || data[end] != '"' || end + 1 >= size || data[end + 1] != ',') return false;
+  std::size_t digits = end + 2;
+  std::uint32_t value = 0;
+  std::size_t at = digits;
+  for (; at < size && at < digits + 7; ++at) {
+    unsigned digit = static_cast<unsigned char>(data[at]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  if (at == digits || at + 1 >= size || data[at] != '\r' || data[at + 1] != '\n') return false;
+  name = std::string_view(data + 1, end - 1);
+  count = static_cast<float>(value);
+  in.advance(at + 2);
+  return true;
+}
+
 float readNumberField(sys::ReadStream& in) {
   if (skipBlanks(in) == sys::ReadStream::kEnd) failPastEnd(in);
   static constexpr sys::RunStops kEnds(" ,\r\n");

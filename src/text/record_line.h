@@ -59,4 +59,12 @@ void readField(sys::ReadStream& in, FixedCell<N>& cell) {
 // Reading at the end of data, and a value beyond the single-precision range, are Failures.
 float readNumberField(sys::ReadStream& in);
 
+// Reads a record line of a text and a number as the program writes them for a name and a whole
+// count below 10,000,000 (a double quote, bytes that are no double quote, zero byte, CR or LF, a
+// double quote, a comma, one to seven digits, CR LF), when the buffered bytes hold one whole:
+// `name` then refers to its text in the stream's buffer, valid until the stream reads on, and
+// `count` holds its number, as reading the two fields would give them. Gives false, and reads
+// nothing, for any other line.
+bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count);
+
 }  // namespace text

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -111,7 +112,7 @@ TEST_F(RankingTest, TwoHundredRecordsAreSortedAndTheFirstThirtyCut) {
   for (int k = 1; k <= 30; ++k) {
     EXPECT_EQ(topList[k].count.text(), padded(std::to_string(201 - k), 5)) << k;
   }
-  for (int k = 1; k <= 200; ++k) EXPECT_EQ(table->count[k], 201 - k) << k;
+  for (int k = 1; k <= 200; ++k) EXPECT_EQ(table->entries[k].count, 201 - k) << k;
   EXPECT_EQ(fx.row(9).substr(0, 15), "Working .....  ");
   EXPECT_EQ(fx.trimmedRow(9), "Working .....");
   EXPECT_EQ(fx.row(10).substr(0, 29), "Percent Complete .....  100  ");
@@ -123,6 +124,59 @@ TEST_F(RankingTest, TwoHundredRecordsAreSortedAndTheFirstThirtyCut) {
   EXPECT_EQ(fx.foregroundAt(10, 25), 9);
   EXPECT_EQ(fx.console.screen().row, 11);
   EXPECT_EQ(fx.console.screen().column, 1);
+}
+
+// The selection sort over every record, as a table of any size would run it: each step takes the
+// first record of the largest count from its place on and exchanges it with the one there.
+Records selectionSorted(Records records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::size_t best = i;
+    for (std::size_t j = i + 1; j < records.size(); ++j) {
+      if (std::stof(records[j].second) > std::stof(records[best].second)) best = j;
+    }
+    std::swap(records[i], records[best]);
+  }
+  return records;
+}
+
+TEST_F(RankingTest, MoreThan200RecordsTakeTheFirst30PlacesTheWholeSortWouldGive) {
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Many ties: a few popular files among hundreds tied low, or everything alike.
+    int files = 201 + static_cast<int>(random() % 3000);
+    int popular = static_cast<int>(random() % 60);
+    int low = static_cast<int>(random() % 4);
+    Records records;
+    for (int i = 0; i < files; ++i) {
+      int count = static_cast<int>(random() % static_cast<unsigned>(files)) < popular
+                      ? low + 1 + static_cast<int>(random() % 8)
+                      : low - static_cast<int>(random() % 2);
+      records.push_back({"F" + std::to_string(i), std::to_string(count)});
+    }
+    table = std::make_unique<rank::RankTable>();
+    rankRecords(records);
+    Records sorted = selectionSorted(records);
+    std::string expected;
+    for (int k = 0; k < 30; ++k) {
+      expected += "\"" + padded(sorted[k].first, 12) + "\"," + sorted[k].second + "\r\n";
+      EXPECT_EQ(topList[k + 1].name.text(), padded(sorted[k].first, 18)) << k + 1;
+    }
+    EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
+    EXPECT_EQ(table->rankedCount, files);
+  }
+}
+
+TEST_F(RankingTest, MoreThan200RecordsShowTheProgressOfTheirFirst30Steps) {
+  Records records;
+  for (int i = 0; i < 5000; ++i) records.push_back({"F" + std::to_string(i), "0"});
+  rankRecords(records);
+  EXPECT_EQ(fx.trimmedRow(9), "Working .....");
+  EXPECT_EQ(fx.trimmedRow(10), "Percent Complete .....  100");
+  // All tied: the first 30 in the order of the listing.
+  for (int k = 1; k <= 30; ++k) {
+    EXPECT_EQ(topList[k].name.text(), padded("F" + std::to_string(k - 1), 18)) << k;
+  }
 }
 
 TEST(PercentComplete, IsTheWholePartOfTheShareExceptFourStepsOneLower) {

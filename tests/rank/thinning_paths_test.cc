@@ -63,6 +63,10 @@ std::string randomListing(std::mt19937& random, int files, Count count) {
   return listing;
 }
 
+int lines(const std::optional<std::string>& file) {
+  return file ? static_cast<int>(std::count(file->begin(), file->end(), '\n')) : 0;
+}
+
 // The shortcut's outcome against every pass's: the same failure, work files, screen and threshold.
 void expectSame(const Outcome& lastPass, const Outcome& everyPass) {
   EXPECT_EQ(lastPass.failure, everyPass.failure);
@@ -75,11 +79,12 @@ void expectSame(const Outcome& lastPass, const Outcome& everyPass) {
 
 TEST(ThinningPaths, LeaveTheSameFilesAndScreen) {
   std::mt19937 random(20261222);
-  for (int round = 0; round < 60; ++round) {
+  int stoppedAfterPasses = 0, stoppedBeforeAnyPass = 0;
+  for (int round = 0; round < 105; ++round) {
     int files = 150 + static_cast<int>(random() % 500);
     int spread = 1 + static_cast<int>(random() % 60);
     std::string listing;
-    switch (round % 4) {
+    switch (round % 7) {
       case 0:  // whole counts
         listing = randomListing(random, files, [&](std::mt19937& r) {
           return std::to_string(static_cast<int>(r() % spread));
@@ -103,12 +108,42 @@ TEST(ThinningPaths, LeaveTheSameFilesAndScreen) {
         listing =
             randomListing(random, files, [&](std::mt19937&) { return std::to_string(spread); });
         break;
+      case 4: {  // a young board: a few popular files, hundreds tied low, many at 0 or 1
+        int popular = static_cast<int>(random() % 45);
+        int tied = 150 + static_cast<int>(random() % 400);
+        int tie = 2 + static_cast<int>(random() % 3);
+        files = popular + tied + static_cast<int>(random() % 800);
+        listing = randomListing(random, files, [&](std::mt19937& r) {
+          auto pick = static_cast<int>(r() % static_cast<unsigned>(files));
+          if (pick < popular) return std::to_string(tie + 5 + static_cast<int>(r() % 90));
+          if (pick < popular + tied) return std::to_string(tie);
+          return std::to_string(r() % 2);
+        });
+        break;
+      }
+      case 5: {  // more than 200 files tied at the top, with a few below them
+        int top = 3 + static_cast<int>(random() % 40);
+        listing = randomListing(random, files + 60, [&](std::mt19937& r) {
+          return std::to_string(r() % 10 < 8 ? top : static_cast<int>(r() % top));
+        });
+        break;
+      }
+      case 6:  // a board whose files have no downloads yet
+        listing = randomListing(random, files + 60, [](std::mt19937&) { return std::string("0"); });
+        break;
     }
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(files) + " files");
     Outcome everyPass = thin(listing, false);
     Outcome lastPass = thin(listing, true);
     expectSame(lastPass, everyPass);
+    // Where the loop stopped before a pass that would have kept fewer than 30 records.
+    if (everyPass.failure.empty() && lines(everyPass.file1) > 200) {
+      ++(everyPass.file2 ? stoppedAfterPasses : stoppedBeforeAnyPass);
+    }
   }
+  // The rounds took both ways of stopping short, with and without passes before.
+  EXPECT_GT(stoppedAfterPasses, 5);
+  EXPECT_GT(stoppedBeforeAnyPass, 5);
 }
 
 // Counts about the largest whole number the threshold can reach (16,777,216), so that the loop,

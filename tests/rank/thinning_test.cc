@@ -84,14 +84,29 @@ struct Case {
   float threshold;  // thinThreshold afterwards
 };
 
-TEST(Thinning, KeepsTheRecordsThatReachTheFirstThresholdWithAtMost200) {
+TEST(Thinning, KeepsTheRecordsOfTheLastPassThatKeeps30OrMore) {
   Counts oneTo250;
   for (int count = 1; count <= 250; ++count) oneTo250.push_back(std::to_string(count));
   const std::vector<Case> cases = {
       {"200 records, zero and negative counts among them",
        join({repeat(100, "7"), {"0", "-2"}, repeat(98, "7")}), 0, 1},
       {"200 with count 7 and one with 1", join({repeat(100, "7"), {"1"}, repeat(100, "7")}), 1, 2},
-      {"201 that all have count 3", repeat(201, "3"), 3, 4},
+      // A pass that would keep fewer than 30 records is not run: the top list stays full.
+      {"201 that all have count 3: the pass to 4 would keep none", repeat(201, "3"), 2, 3},
+      {"201 that all have count 7: six passes, the pass to 8 would keep none", repeat(201, "7"), 6,
+       7},
+      {"a young board: 20 popular, 350 with 2, 1130 with 0 or 1",
+       interleave(join({repeat(565, "0"), repeat(565, "1")}),
+                  join({repeat(175, "2"),
+                        {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85",
+                         "90", "40", "45", "50", "55", "60", "65", "70", "75", "90"},
+                        repeat(175, "2")})),
+       1, 2},
+      {"a board whose files all have 0", repeat(5000, "0"), 0, 1},
+      {"29 popular and 250 with 1: the first pass would keep 29",
+       join({repeat(29, "9"), repeat(250, "1")}), 0, 1},
+      {"30 popular and 250 with 1: the first pass keeps 30",
+       join({repeat(250, "1"), repeat(30, "9")}), 1, 2},
       {"the counts 1 to 250", oneTo250, 50, 51},
       {"150 with count 5 and 150 with 10", interleave(repeat(150, "5"), repeat(150, "10")), 5, 6},
       {"2.5 passes the threshold 2", join({repeat(200, "2.5"), {"1"}}), 1, 2},

@@ -29,14 +29,14 @@ class RecordLineTest : public ::testing::Test {
   }
 
   // A stream over `bytes` from a real file, with a small buffer so that fields span refills.
-  sys::ReadStream& readerOf(const std::string& bytes) {
+  sys::ReadStream& readerOf(const std::string& bytes, std::size_t bufferSize = 16) {
     std::string path = nextPath();
     std::ofstream(path, std::ios::binary) << bytes;
     int fd = sys::hostFileSystem().open(path, sys::FileSystem::OpenMode::kRead);
     EXPECT_GE(fd, 0);
     fds_.push_back(fd);
     readers_.push_back(
-        std::make_unique<sys::ReadStream>(sys::hostFileSystem(), fd, "FILE1.DAT", 16));
+        std::make_unique<sys::ReadStream>(sys::hostFileSystem(), fd, "FILE1.DAT", bufferSize));
     return *readers_.back();
   }
 
@@ -137,6 +137,74 @@ TEST_F(RecordLineTest, TheTextAndNumberWritersWriteWhatTheFieldLoopWrites) {
     EXPECT_EQ(testing_support::readFile(paths[1]), testing_support::readFile(paths[0]));
     EXPECT_EQ(testing_support::readFile(paths[2]), testing_support::readFile(paths[0]));
   }
+}
+
+// One record read field by field: the name, the count, or the failure that ended it.
+struct ReadRecord {
+  std::string name;
+  float count = 0;
+  std::string failure;
+  bool operator==(const ReadRecord&) const = default;
+};
+
+ReadRecord readByFields(sys::ReadStream& in) {
+  ReadRecord record;
+  record.failure = failureOf([&] {
+    record.name = readTextField(in);
+    record.count = readNumberField(in);
+  });
+  return record;
+}
+
+TEST_F(RecordLineTest, APlainRecordTakenWholeGivesWhatTheFieldReadersGive) {
+  // Lines of every shape near the program's own: names with quotes, zero bytes, CR and LF, counts
+  // of any length, with blanks, signs, fractions; lines cut short at the end of the data.
+  std::mt19937 random(20261225);
+  const std::string pieces[] = {"\"",      "\"A",
+                                "\",",     "\"\"",
+                                ",",       " ",
+                                "\r",      "\n",
+                                "\r\n",    "ROCKET",
+                                "\0"s,     "0",
+                                "7",       "12",
+                                "1234567", "12345678",
+                                "007",     "-3",
+                                "2.5",     "1E3",
+                                "x",       std::string(70, 'N')};
+  int plain = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    for (int line = 0; line < 40; ++line) {
+      if (random() % 3 != 0) {  // mostly the program's own form
+        bytes += "\"" + std::string(random() % 13, static_cast<char>('A' + random() % 26)) + "\"," +
+                 std::to_string(random() % 10000000) + "\r\n";
+        continue;
+      }
+      for (int p = 1 + static_cast<int>(random() % 8); p > 0; --p) {
+        bytes += pieces[random() % std::size(pieces)];
+      }
+    }
+    std::size_t buffer = std::vector<std::size_t>{16, 64, 4096}[random() % 3];
+    SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(buffer));
+    sys::ReadStream& byFields = readerOf(bytes, buffer);
+    sys::ReadStream& wholeWherePlain = readerOf(bytes, buffer);
+    while (!byFields.atEnd()) {
+      ReadRecord expected = readByFields(byFields);
+      ReadRecord got;
+      std::string_view name;
+      if (readPlainRecord(wholeWherePlain, name, got.count)) {
+        got.name = std::string(name);
+        got.failure = "(no failure)";
+        ++plain;
+      } else {
+        got = readByFields(wholeWherePlain);
+      }
+      ASSERT_EQ(got, expected);
+      if (expected.failure != "(no failure)") break;
+    }
+    EXPECT_EQ(rest(wholeWherePlain), rest(byFields));
+  }
+  EXPECT_GT(plain, 1000);  // the whole line was taken most of the time
 }
 
 TEST_F(RecordLineTest, ReadsTheRocketLine) {

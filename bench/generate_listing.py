@@ -21,6 +21,7 @@ Count distributions:
   longtail  Pareto-like (alpha 1.1): about half the files at 0, a few at up to 99,999
   uniform   every count from 0 to 99,999 equally likely
   near5000  every count from 4,900 to 5,100 equally likely
+  zero      every count 0: a board whose files have no downloads yet, all tied
 
 The output is fixed by the distribution, the number of files and the seed, so the same arguments
 give the same bytes on every machine. The files go to OUT-DIR as SHAPE-DIST-FILES.lst and
@@ -34,7 +35,7 @@ import os
 import random
 import sys
 
-DISTRIBUTIONS = ("longtail", "uniform", "near5000")
+DISTRIBUTIONS = ("longtail", "uniform", "near5000", "zero")
 SHAPES = ("board", "simple")
 MIN_FILES = 1
 MAX_FILES = 10_000_000
@@ -115,10 +116,15 @@ def count_drawer(distribution, rng):
         def draw():
             return int(random_() * (MAX_COUNT + 1))
 
-    else:
+    elif distribution == "near5000":
 
         def draw():
             return 4900 + int(random_() * 201)
+
+    else:
+
+        def draw():
+            return 0
 
     return draw
 

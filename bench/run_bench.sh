@@ -5,7 +5,7 @@
 #
 # Settings (environment):
 #   BENCH_SIZES          numbers of files per listing      (default "1000000 10000000")
-#   BENCH_DISTRIBUTIONS  count distributions               (default "longtail uniform near5000")
+#   BENCH_DISTRIBUTIONS  count distributions               (default "longtail uniform near5000 zero")
 #   BENCH_SHAPE          listing shape, board or simple    (default board)
 #   BENCH_RUNS           timed runs per command            (default 5)
 #   BENCH_WARMUP         warm-up runs per command          (default 1)
@@ -24,7 +24,7 @@ case $build in /*) ;; *) build=$repo/$build ;; esac
 program=${ZELVORIN:-$build/zelvorin}
 data=${BENCH_DATA:-$build/bench-data}
 sizes=${BENCH_SIZES:-"1000000 10000000"}
-distributions=${BENCH_DISTRIBUTIONS:-"longtail uniform near5000"}
+distributions=${BENCH_DISTRIBUTIONS:-"longtail uniform near5000 zero"}
 shape=${BENCH_SHAPE:-board}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
@@ -58,7 +58,7 @@ for size in $sizes; do
   case $size in *[!0-9]* | "") die "BENCH_SIZES: \"$size\" is not a number of files" ;; esac
 done
 for dist in $distributions; do
-  case $dist in longtail | uniform | near5000) ;; *) die "BENCH_DISTRIBUTIONS: unknown \"$dist\"" ;; esac
+  case $dist in longtail | uniform | near5000 | zero) ;; *) die "BENCH_DISTRIBUTIONS: unknown \"$dist\"" ;; esac
 done
 
 case $shape in board | simple) ;; *) die "BENCH_SHAPE: unknown \"$shape\"" ;; esac

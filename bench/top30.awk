@@ -7,19 +7,20 @@
 # holds a "-" is a file entry: its first 12 columns, leading blanks removed, are the current name.
 # A line holding "# Downloads:" gives a record: the current name, and as the count the number at
 # the start of bytes 13 to 17 of the line without its leading blanks (0 when there is none).
-# More than 200 records are cut to those whose count is at least t, the smallest whole number of
-# 2 or more with at most 200 records at or above it; the rest are sorted by count, highest first
-# (ties in no particular order), and the first 30 printed.
+# The program thins more than 200 records by a rising threshold, but never by a pass that would
+# keep fewer than 30, so its top 30 are the 30 records with the highest counts: those are sorted
+# by count, highest first (ties in no particular order), and printed.
 #
-# Only the records that can still make the cut are kept: whenever the kept ones pile up, the
-# 201st highest among them gives a floor that t can no longer fall below, and everything under
-# it goes. Needs an awk that takes a regular expression as RS (mawk or gawk).
+# Only the records that can still be among them are kept: whenever the kept ones pile up, the
+# 30th highest among them gives a floor, and everything under it goes. Needs an awk that takes a
+# regular expression as RS (mawk or gawk).
 
 BEGIN {
   RS = "\r\n"
   haveFloor = 0    # set once the first cut has given a floor
   floor_ = 0       # the lowest count still worth keeping
   kept = 0         # records held in keptName/keptCount
+  limit = 4096     # kept records that call for a cut
   records = 0      # download lines seen
   name = ""
 }
@@ -39,18 +40,17 @@ BEGIN {
       kept++
       keptName[kept] = name
       keptCount[kept] = count
-      if (kept >= 4096) prune()
+      if (kept >= limit) prune()
     }
   }
 }
 
-# Raises the floor to one above the whole part of the 201st highest kept count, and drops the
-# records below it.
-function prune(   i, n, order, v, f) {
+# Raises the floor to the 30th highest kept count, and drops the records below it. Ties at the
+# floor stay, so the next cut waits for twice as many.
+function prune(   i, n, order, f) {
   for (i = 1; i <= kept; i++) order[i] = keptCount[i]
   sortDescending(order, kept)
-  v = order[201]
-  f = wholePart(v) + 1
+  f = order[30]
   if (!haveFloor || f > floor_) floor_ = f
   haveFloor = 1
   n = 0
@@ -66,13 +66,7 @@ function prune(   i, n, order, v, f) {
     delete keptCount[i]
   }
   kept = n
-}
-
-# The largest whole number not above v.
-function wholePart(v,   f) {
-  f = v - v % 1
-  if (v < 0 && f != v) f--
-  return f
+  if (2 * kept > limit) limit = 2 * kept
 }
 
 # Heap sort of a[1..n], highest first.
@@ -95,28 +89,11 @@ function siftDown(a, i, n,   c, t) {
 }
 
 END {
-  thinned = records > 200
-  if (thinned) {
-    for (i = 1; i <= kept; i++) order[i] = keptCount[i]
-    sortDescending(order, kept)
-    threshold = 2
-    if (haveFloor && floor_ > threshold) threshold = floor_
-    if (kept > 200 && wholePart(order[201]) + 1 > threshold) threshold = wholePart(order[201]) + 1
-  }
-  # The records that stay, at most 200 of them; a selection sort is plenty.
-  n = 0
-  for (i = 1; i <= kept; i++) {
-    if (!thinned || keptCount[i] >= threshold) {
-      n++
-      finalName[n] = keptName[i]
-      finalCount[n] = keptCount[i]
-    }
-  }
-  for (place = 1; place <= 30 && place <= n; place++) {
+  for (place = 1; place <= 30 && place <= kept; place++) {
     best = place
-    for (j = place + 1; j <= n; j++) if (finalCount[j] > finalCount[best]) best = j
-    t = finalCount[place]; finalCount[place] = finalCount[best]; finalCount[best] = t
-    t = finalName[place]; finalName[place] = finalName[best]; finalName[best] = t
-    printf "%s\t%s\n", finalCount[place], finalName[place]
+    for (j = place + 1; j <= kept; j++) if (keptCount[j] > keptCount[best]) best = j
+    t = keptCount[place]; keptCount[place] = keptCount[best]; keptCount[best] = t
+    t = keptName[place]; keptName[place] = keptName[best]; keptName[best] = t
+    printf "%s\t%s\n", keptCount[place], keptName[place]
   }
 }

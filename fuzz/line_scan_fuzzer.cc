@@ -23,11 +23,13 @@ constexpr std::string_view kMarker = "# Downloads:";
 struct Expected {
   std::size_t taken = 0;
   bool more = false;
+  std::size_t lines = 0;
   std::vector<LineEvent> events;
 };
 
 // Lines as readLine cuts them, while each ends with a CR that another byte follows and holds no
-// LF and no zero byte, up to 4,095 bytes long; the entry and download tests made a byte at a time.
+// LF and no zero byte, up to 4,095 bytes long, and how many; the entry and download tests made a
+// byte at a time.
 ZELVORIN_NO_COVERAGE Expected expectedScan(std::string_view bytes, std::size_t capacity) {
   Expected result;
   std::size_t at = 0;
@@ -41,6 +43,7 @@ ZELVORIN_NO_COVERAGE Expected expectedScan(std::string_view bytes, std::size_t c
     }
     std::string_view line = bytes.substr(at, end - at);
     std::size_t next = bytes[end + 1] == '\n' ? end + 2 : end + 1;
+    ++result.lines;
     std::size_t blanks = 0;
     while (blanks < line.size() && line[blanks] == ' ') ++blanks;
     bool dash = false, download = false;
@@ -86,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         listing::scanLines(path, begin, begin + bytes.size(), events.data(), events.size());
     fuzz::check(scan.taken == expected.taken, "bytes taken");
     fuzz::check(scan.more == expected.more, "more to take");
+    fuzz::check(scan.lines == expected.lines, "lines counted");
     fuzz::check(scan.events == expected.events.size(), "lines reported");
     for (std::size_t i = 0; i < scan.events; ++i) {
       fuzz::check(events[i].start == expected.events[i].start, "line start");

@@ -33,13 +33,13 @@ LineScanner& chosenScanner() {
 
 LineScan scanLines(const char* begin, const char* end, LineEvent* events, std::size_t capacity) {
   LineScanner scan = chosenScanner();
-  return scan == nullptr ? LineScan{0, 0, false} : scan(begin, end, events, capacity);
+  return scan == nullptr ? LineScan{0, 0, false, 0} : scan(begin, end, events, capacity);
 }
 
 LineScan scanLines(LineScanPath path, const char* begin, const char* end, LineEvent* events,
                    std::size_t capacity) {
   LineScanner scan = scannerOf(path);
-  return scan == nullptr ? LineScan{0, 0, false} : scan(begin, end, events, capacity);
+  return scan == nullptr ? LineScan{0, 0, false, 0} : scan(begin, end, events, capacity);
 }
 
 bool lineScanAvailable(LineScanPath path) {

@@ -31,6 +31,7 @@ struct LineScan {
   std::size_t events;  // the events written
   bool more;           // stopped early (`capacity` events written): the lines after `taken` may
                        // still be taken by another scan
+  std::size_t lines;   // the lines scanned (each ends with a CR)
 };
 
 // Which line finder scanLines uses. kNone takes no line at all: the scanner then reads every line

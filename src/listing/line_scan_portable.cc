@@ -52,7 +52,7 @@ LineScan scanLinesPortable(const char* begin, const char* end, LineEvent* events
   constexpr std::size_t kLongestScan = std::size_t{1} << 30;
   const bool cut = static_cast<std::size_t>(end - begin) > kLongestScan;
   if (cut) end = begin + kLongestScan;
-  LineScan scan{0, 0, false};
+  LineScan scan{0, 0, false, 0};
   const char* line = begin;
   const char* hash = find(line, end, '#');
   for (;;) {
@@ -84,6 +84,7 @@ LineScan scanLinesPortable(const char* begin, const char* end, LineEvent* events
       }
     }
     line = cr[1] == '\n' ? cr + 2 : cr + 1;
+    ++scan.lines;
     if (hash < line) hash = find(line, end, '#');
     if (scan.events == capacity) {
       scan.taken = static_cast<std::size_t>(line - begin);

@@ -76,6 +76,17 @@ inline std::size_t firstSpecialByte(const char* bytes, std::size_t size) {
   return w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
 }
 
+// The number of set bits of `mask` before bit `end`.
+[[gnu::always_inline]] inline std::size_t bitsBefore(const std::uint64_t* mask, std::size_t end) {
+  std::size_t count = 0;
+  std::size_t w = 0;
+  for (; w < end / 64; ++w) count += static_cast<std::size_t>(std::popcount(mask[w]));
+  if (end % 64 != 0) {
+    count += static_cast<std::size_t>(std::popcount(mask[w] & ((std::uint64_t{1} << end % 64) - 1)));
+  }
+  return count;
+}
+
 // The first set bit at or after `from` (a position inside the bytes) of a mask with few bits,
 // found through the summary of its words without a branch; 64 * 64 or more if none. Word 64 of
 // the mask has every bit set.
@@ -162,7 +173,7 @@ template <typename Pieces>
   constexpr std::size_t kLongestScan = std::size_t{1} << 30;
   const bool cut = static_cast<std::size_t>(end - begin) > kLongestScan;
   const std::size_t total = cut ? kLongestScan : static_cast<std::size_t>(end - begin);
-  LineScan scan{0, 0, false};
+  LineScan scan{0, 0, false, 0};
   LineMasks masks;
   // Each block starts at a line start; the lines after its last CR are taken up again by the
   // next block.
@@ -191,10 +202,12 @@ template <typename Pieces>
       if (scan.events == capacity) {
         scan.taken = at + (block[cr + 1] == '\n' ? cr + 2 : cr + 1);
         scan.more = true;
+        scan.lines += bitsBefore(masks.cr + 1, cr + 1);
         return scan;
       }
     }
     at += taken;
+    scan.lines += bitsBefore(masks.cr + 1, lastCr + 1);
     if (limit < LineMasks::kBytes) break;  // the block ended early: its last line is left
   }
   scan.taken = at;

@@ -1,5 +1,6 @@
 #include "listing/listing_scanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,22 @@ std::size_t leadingBlanks(std::string_view line) {
   return blanks;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The count text of a download line without its leading blanks: characters 13 to 17, fewer
+// where the line ends earlier. When the marker begins the line and the count's digits run on past
+// the 17th character, the count is read to the end of its digits ("# Downloads: 12345").
+std::string_view countTextOf(std::string_view trimmed) {
+  if (trimmed.size() < kCountStart) return {};
+  constexpr std::size_t kFrom = kCountStart - 1;
+  std::size_t end = kFrom + kCountWidth;
+  if (trimmed.size() > end && isDigit(trimmed[end - 1]) && isDigit(trimmed[end]) &&
+      trimmed.starts_with(kDownloadMarker)) {
+    while (end < trimmed.size() && isDigit(trimmed[end])) ++end;
+  }
+  return trimmed.substr(kFrom, end - kFrom);
+}
+
 // The entry and download tests, told where the line's first "#" stands (npos: nowhere).
 LineMeaning examine(std::string_view line, std::size_t hash) {
   LineMeaning meaning;
@@ -53,20 +70,19 @@ LineMeaning examine(std::string_view line, std::size_t hash) {
   }
   if (download) {
     meaning.download = true;
-    if (trimmed.size() >= kCountStart) {
-      meaning.countText = trimmed.substr(kCountStart - 1, kCountWidth);
-    }
+    meaning.countText = countTextOf(trimmed);
   }
   return meaning;
 }
 
-// Blanks, then digits only (perhaps none): the value parseSingle gives, which cannot fail, and
-// its record form, the digits without leading zeros (a whole number below 10,000,000).
+// Blanks, then digits only (perhaps none) for a whole number below 10,000,000: the value
+// parseSingle gives, which cannot fail, and its record form, the digits without leading zeros.
 bool plainCount(std::string_view countText, float& count, std::string_view& form) {
   std::size_t i = 0;
   while (i < countText.size() && countText[i] == ' ') ++i;
   while (i < countText.size() && countText[i] == '0') ++i;
   std::size_t first = i;
+  if (countText.size() - first > 7) return false;
   std::uint32_t value = 0;
   for (; i < countText.size(); ++i) {
     unsigned digit = static_cast<unsigned char>(countText[i]) - unsigned{'0'};
@@ -101,11 +117,21 @@ class ListingScan {
       LineScan scan = scanLines(at, end, events, kEvents);
       for (std::size_t i = 0; i < scan.events; ++i) takeEvent(at, events[i]);
       at += scan.taken;
+      lines_ += scan.lines;
       if (!scan.more) break;
     }
     records_.showCount();
     in.advance(static_cast<std::size_t>(at - begin));
     return at != begin;
+  }
+
+  // Counts the lines of `line`, one read by the full line rules, as an editor numbers them: each
+  // LF in it (which readLine keeps in the line) ends one; so does the CR that ended it
+  // (`endedByCr`). The first of those LFs is remembered: an LF alone ends that line.
+  void countLines(std::string_view line, bool endedByCr) {
+    std::size_t lineFeeds = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\n'));
+    if (lineFeeds > 0 && firstLoneLineFeed_ == 0) firstLoneLineFeed_ = lines_ + 1;
+    lines_ += lineFeeds + (endedByCr ? 1 : 0);
   }
 
   // One line read by the full line rules; `hash` is where its first "#" stands (npos: nowhere).
@@ -118,6 +144,11 @@ class ListingScan {
     records_.showCount();
     records_.write(name(), text::parseSingle(meaning.countText, records_.source()));
   }
+
+  // The lines ended so far.
+  std::uint64_t lines() const { return lines_; }
+  // The number of the first line that ends with an LF alone, or 0.
+  std::uint64_t firstLoneLineFeed() const { return firstLoneLineFeed_; }
 
  private:
   static constexpr std::size_t kEvents = 256;
@@ -142,14 +173,8 @@ class ListingScan {
     }
     if (!event.download()) return;
     records_.found();
-    // Characters 13 to 17 of the line without its leading blanks, as far as it goes.
-    std::string_view countText;
-    std::size_t trimmed = event.length - event.blanks();
-    if (trimmed >= kCountStart) {
-      std::size_t width = trimmed - (kCountStart - 1);
-      countText = std::string_view(line + event.blanks() + kCountStart - 1,
-                                   width < kCountWidth ? width : kCountWidth);
-    }
+    std::string_view countText =
+        countTextOf(std::string_view(line + event.blanks(), event.length - event.blanks()));
     float count;
     std::string_view form;
     if (plainCount(countText, count, form)) {
@@ -161,6 +186,8 @@ class ListingScan {
   }
 
   DownloadRecords& records_;
+  std::uint64_t lines_ = 0;
+  std::uint64_t firstLoneLineFeed_ = 0;
   // The name from the last file-entry line: at most 12 bytes, kept without a heap string.
   char currentName_[kNameWidth] = {};
   std::size_t currentNameLength_ = 0;
@@ -170,24 +197,45 @@ class ListingScan {
 
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
+// The byte-order marks a Windows editor may put at the start of a text file.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
+// A number of bytes with a comma between each three digits: 5,678.
+std::string withThousands(std::uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
 float scanListing(sys::Services& services, const std::string& listingPath,
-                  rank::ThinningForecast* forecast) {
+                  rank::ThinningForecast* forecast, std::vector<std::string>* warnings) {
   sys::Console& console = services.console;
   sys::Files& files = services.files;
   console.locate(layout::kScanning.row, 1);
   console.writeLine(layout::kScanning.text);
 
   files.openForReading(1, listingPath, "listing");
-  files.openForWriting(2, rank::kRecordFile);
   std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
+  // A listing saved as "Unicode" would read as a listing of nothing.
+  if (in.startsWith(kUtf16LittleEndianMark) || in.startsWith(kUtf16BigEndianMark)) {
+    sys::fail(listing + " is UTF-16 text; save it as code page 437 (ANSI or OEM)");
+  }
+  if (in.startsWith(kUtf8Mark)) in.advance(kUtf8Mark.size());
+  files.openForWriting(2, rank::kRecordFile);
   sys::WriteStream& out = files.writer(2);
   DownloadRecords records(console, out, forecast, listing);
   ListingScan scan(records);
   // Whether the listing holds a CR or an LF anywhere: one with LF bytes and not one CR was
-  // written with LF line ends.
+  // written with LF line ends; one with both has lines that a Linux tool added.
   bool crSeen = false, lfSeen = false;
-  auto failLineEnds = [&] { sys::fail(listing + " has LF line ends; lines must end with CR LF"); };
+  auto failLineEnds = [&] {
+    if (!crSeen) sys::fail(listing + " has LF line ends; lines must end with CR LF");
+    sys::fail("line " + std::to_string(scan.firstLoneLineFeed()) + " of " + listing +
+              " ends with LF alone; lines must end with CR LF");
+  };
   std::string line;
   for (;;) {
     sys::checkBreak();
@@ -195,16 +243,29 @@ float scanListing(sys::Services& services, const std::string& listingPath,
     if (scan.take(in)) crSeen = true;
     if (in.atEnd()) break;
     // The line the fast path left, read by the full line rules.
-    if (!sys::readLineWithin(in, line, crSeen)) {
-      if (!crSeen && line.find('\n') != std::string::npos) failLineEnds();
+    bool endedByCr = false;
+    bool whole = sys::readLineWithin(in, line, crSeen, &endedByCr);
+    scan.countLines(line, endedByCr);
+    if (line.find('\n') != std::string::npos) lfSeen = true;
+    if (!whole) {
+      if (lfSeen) failLineEnds();
       sys::fail("line longer than 32767 bytes in " + listing);
     }
-    if (line.find('\n') != std::string::npos) lfSeen = true;
     scan.takeLine(line, line.find('#'));
+  }
+  // Text after a Ctrl-Z is never read, as DOS reads text: the sysop hears of what it held.
+  if (warnings != nullptr && !lfSeen && in.endedAtCtrlZ() && files.readsRegularFile(1)) {
+    bool more = false;
+    std::uint64_t after = in.readAfterCtrlZ(more);
+    if (more) {
+      warnings->push_back(listing + " ends at a Ctrl-Z on line " +
+                          std::to_string(scan.lines() + 1) + "; " + withThousands(after) +
+                          " bytes after it were not read");
+    }
   }
   files.closeFile(1);
   files.closeFile(2);
-  if (lfSeen && !crSeen) failLineEnds();
+  if (lfSeen) failLineEnds();
   if (records.count() == 0) sys::fail("no download lines in " + listing);
   return records.count();
 }

@@ -7,6 +7,7 @@
 #include "rank/work_files.h"
 #include "system/failure.h"
 #include "system/file_system/file_identity.h"
+#include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
 
@@ -47,6 +48,16 @@ bool sameFile(sys::Files& files, const RunPath& a, const RunPath& b) {
 void checkRunPaths(sys::Services& services, const std::string& configPath,
                    const RunConfig& config) {
   sys::Files& files = services.files;
+  // A name that breaks the rules is named with its line, for the sysop to mend it there.
+  const std::pair<int, const std::string*> lines[] = {
+      {1, &config.listingPath}, {3, &config.ansiBulletinPath}, {4, &config.plainBulletinPath}};
+  for (const auto& [line, name] : lines) {
+    if (sys::deviceOf(*name) != sys::Device::kNone) continue;  // "SCRN:" is no file name
+    if (std::optional<std::string> fault = sys::nameFault(*name)) {
+      sys::fail("invalid file name " + sys::quoted(*name) + " on line " + std::to_string(line) +
+                " of configuration " + sys::quoted(configPath) + ": " + *fault);
+    }
+  }
   std::vector<RunPath> paths = {
       identify(files, "configuration file", configPath),
       identify(files, "listing", config.listingPath),

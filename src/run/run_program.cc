@@ -67,9 +67,11 @@ int runProgram(sys::Services& services, const std::vector<std::string>& argument
       sys::writeOutputText(std::string(kVersionLine) + "\n");
       return 0;
     }
-    runSequence(services, commandLine);
+    std::vector<std::string> warnings = runSequence(services, commandLine);
     services.files.closeAll(true);
     services.console.finish();
+    // After the final screen: a log then ends with what the sysop should fix.
+    for (const std::string& warning : warnings) sys::writeErrorLine("zelvorin: warning: ", warning);
     return 0;
   } catch (const Failure& failure) {
     return endEarly(services, failure);

@@ -11,6 +11,7 @@
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
+#include "run/heading_warnings.h"
 #include "run/run_config.h"
 #include "run/run_paths.h"
 #include "system/commands/command_interpreter.h"
@@ -19,7 +20,7 @@
 
 namespace run {
 
-void runSequence(sys::Services& services, const CommandLine& commandLine) {
+std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine) {
   sys::Console& console = services.console;
   float thinThreshold = 1;
   std::string configName = configurationName(services.files, commandLine);
@@ -39,8 +40,9 @@ void runSequence(sys::Services& services, const CommandLine& commandLine) {
   console.writeLine(bulletin::kCreditText);
 
   rank::clearWorkFiles(services);
+  std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
-  listing::scanListing(services, config.listingPath, &forecast);
+  listing::scanListing(services, config.listingPath, &forecast, &warnings);
   rank::thinRecords(services, thinThreshold, &forecast);
 
   auto table = std::make_unique<rank::RankTable>();
@@ -55,6 +57,7 @@ void runSequence(sys::Services& services, const CommandLine& commandLine) {
   // preview shown is the one on disk.
   services.files.putInPlace();
   bulletin::showPreviewCopy(services);
+  return warnings;
 }
 
 }  // namespace run

@@ -6,8 +6,10 @@ namespace sys {
 
 void fail(std::string message) { throw Failure(std::move(message)); }
 
-std::string quoted(std::string_view name) {
-  std::string out = "\"";
+std::string quoted(std::string_view name) { return "\"" + escaped(name) + "\""; }
+
+std::string escaped(std::string_view name) {
+  std::string out;
   for (unsigned char c : name) {
     if (c < 0x20 || c >= 0x7F) {
       char buf[5];
@@ -17,7 +19,6 @@ std::string quoted(std::string_view name) {
       out += static_cast<char>(c);
     }
   }
-  out += '"';
   return out;
 }
 

@@ -40,4 +40,7 @@ class Failure : public std::exception {
 // \xHH, so that a byte-order mark, a CR or a control byte can be seen.
 std::string quoted(std::string_view name);
 
+// The same without the quotes, for a host path shown beside a name.
+std::string escaped(std::string_view name);
+
 }  // namespace sys

@@ -114,8 +114,9 @@ TEST(BulletinReplacementTest, MissingDirectoryFails) {
     FakeServices fx;
     std::string path = "nodir/" + writer.path;
     EXPECT_EQ(failureOf([&] { writer.write(fx.services(), path); }),
-              std::string("cannot create ") + writer.role + " \"" + path +
-                  "\": the folder \"nodir\" does not exist");
+              std::string("cannot create ") + writer.role + " \"" + path + "\"" +
+                  testing_support::lookedFor(fx.dir.path(), path) +
+                  ": the folder \"nodir\" does not exist");
     fx.files.closeAll(false);
     EXPECT_EQ(namesIn(fx.dir.path()), std::set<std::string>{}) << writer.role;
   }

@@ -67,7 +67,8 @@ TEST(DosBoardTest, DriveLettersAreMappedOrDropped) {
       {"a drive without a variable is dropped", "D:FILES.LST", 0, "", true},
       {"a drive without a variable, from the root", "E:\\NOWHERE\\FILES.LST", 1,
        errorLine("zelvorin: cannot open listing \"E:\\NOWHERE\\FILES.LST\" (/NOWHERE/FILES.LST): "
-                 "the folder \"/NOWHERE\" does not exist"),
+                 "the folder \"/NOWHERE\" does not exist (E: is not mapped; set "
+                 "ZELVORIN_DRIVE_E to the folder that stands for E:)"),
        true},
   };
   for (const Case& c : cases) {
@@ -98,8 +99,9 @@ TEST(DosBoardTest, AConfigurationSavedWithAByteOrderMarkIsRead) {
                                                          "Heading", "a", "p"));
   result = runZelvorin(dir.path(), {"cfg.txt"});
   EXPECT_EQ(result.standardError,
-            errorLine("zelvorin: cannot open listing \"\\xEF\\xBB\\xBFnothere.lst\": No such file "
-                      "or directory"));
+            errorLine("zelvorin: cannot open listing \"\\xEF\\xBB\\xBFnothere.lst\"" +
+                      lookedFor(dir.path(), "\\xEF\\xBB\\xBFnothere.lst") +
+                      ": No such file or directory"));
 }
 
 }  // namespace

@@ -291,13 +291,14 @@ TEST_F(WindowsRunTest, ABulletinReleasedWithinTheRetryTimeIsReplaced) {
 
 // ---- COMSPEC ----
 
-// The progress rows of a run that thinned its records once and ended for want of the plain
-// bulletin's folder, as the last screen shows them.
-void expectThinnedAndStopped(const ProgramResult& result) {
+// The progress rows of a run in `folder` that thinned its records once and ended for want of the
+// plain bulletin's folder, as the last screen shows them.
+void expectThinnedAndStopped(const ProgramResult& result, const std::string& folder) {
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError,
-            errorLine("zelvorin: cannot create plain bulletin \"nodir/plain.bbs\": the folder "
-                      "\"nodir\" does not exist"));
+  EXPECT_EQ(
+      result.standardError,
+      errorLine("zelvorin: cannot create plain bulletin \"nodir/plain.bbs\"" +
+                lookedFor(folder, "nodir/plain.bbs") + ": the folder \"nodir\" does not exist"));
   std::vector<std::string> rows = screenRows(result.standardOutput);
   EXPECT_EQ(rows[0], "Zelvorin (V 1.2) By the Zelvorin developers");
   EXPECT_EQ(rows[2], "Killing old data files.....");
@@ -317,7 +318,7 @@ TEST_F(WindowsRunTest, ComspecEndingInCmdExeRunsTheBuiltInCopyAndType) {
        {std::string("C:\\windows\\system32\\cmd.exe"), dir / "nowhere/CMD.EXE"}) {
     SCOPED_TRACE(comspec);
     writeConfig("files.lst", "ansi.bbs", "nodir/plain.bbs");
-    expectThinnedAndStopped(run({{"COMSPEC", comspec}}));
+    expectThinnedAndStopped(run({{"COMSPEC", comspec}}), dir.path());
     EXPECT_EQ(lines(readFile(dir / "file1.dat")), 180);
     writeConfig("files.lst", "ansi.bbs", "plain.bbs");
     ProgramResult result = run({{"COMSPEC", comspec}});
@@ -342,7 +343,8 @@ TEST_F(WindowsRunTest, AnyOtherComspecRunsThroughPipesAsComspecSlashCLine) {
     writeConfig("files.lst", "ansi.bbs", "nodir/plain.bbs");
     expectThinnedAndStopped(run({{"COMSPEC", backslashed(kTestComspec)},
                                  {"TEST_COMSPEC_LOG", log},
-                                 {"TEST_COMSPEC_REPORT", report}}));
+                                 {"TEST_COMSPEC_REPORT", report}}),
+                            dir.path());
     EXPECT_EQ(readFile(log), quotedComspec + " /C copy file2.dat file1.dat\r\n");
     EXPECT_EQ(lines(readFile(dir / "file1.dat")), 180);
   }

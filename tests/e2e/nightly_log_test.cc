@@ -59,8 +59,9 @@ std::string expectedLog(const std::string& heading, bool utf8) {
   rows[4] = " " + bar + repeat("   FILENAME       # DL  " + bar, 3);
   rows[5] = " " + left + run + cross + run + cross + run + right;
   const std::string names[] = {"TILES.ARC", "ROCKET.ZIP", "DEMO.ZIP"};
-  // "# Downloads:", a blank and 12345 count 1234: the count is the five characters after the colon.
-  const std::string counts[] = {"1234 ", "37   ", "9    "};
+  // "# Downloads:", a blank and 12345 count 12345: digits that run on past the five characters
+  // after the colon are read whole.
+  const std::string counts[] = {"12345", "37   ", "9    "};
   for (int r = 1; r <= 10; ++r) {
     std::string row = " " + bar;
     for (int place = r; place <= r + 20; place += 10) {
@@ -132,9 +133,10 @@ TEST_F(NightlyLogTest, AFailureLeavesTheScreenInTheLogAndThenItsMessage) {
       SCOPED_TRACE(std::string(locale.what) + (pipe ? ", a pipe" : ", a file"));
       std::string log = runToLog(locale, pipe, 1);
       expectPlain(log, utf8Log(locale));
-      EXPECT_EQ(log, kCredit + "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n" +
-                         errorLine("zelvorin: cannot open listing \"nothere.lst\": No such file "
-                                   "or directory"));
+      EXPECT_EQ(
+          log, kCredit + "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n" +
+                   errorLine("zelvorin: cannot open listing \"nothere.lst\"" +
+                             lookedFor(dir.path(), "nothere.lst") + ": No such file or directory"));
     }
   }
 }

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -273,10 +274,11 @@ TEST_F(RealFaultsTest, ACurrentDirectoryThatCannotBeWrittenEndsWhileClearingTheW
 TEST_F(RealFaultsTest, AListingThatCannotBeOpenedEndsTheRunBeforeTheFirstRecord) {
   struct Case {
     const char* listing;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"nodir/files.lst",
-       "zelvorin: cannot open listing \"nodir/files.lst\": the folder \"nodir\" does not exist\n"},
+      {"nodir/files.lst", "zelvorin: cannot open listing \"nodir/files.lst\"" +
+                              lookedFor(run.path(), "nodir/files.lst") +
+                              ": the folder \"nodir\" does not exist\n"},
       {"cfg.txt/files.lst",
        "zelvorin: cannot open listing \"cfg.txt/files.lst\": Not a directory\n"},
       {"sub", "zelvorin: cannot open listing \"sub\": Is a directory\n"},
@@ -518,17 +520,20 @@ TEST_F(RealFaultsTest, StandardOutputThatGoesAwayNeitherStopsTheRunNorLosesAFile
     const char* what;
     const char* plain;
     int exitStatus;
-    const char* message;
+    std::string message;  // "DIR" stands for the run's folder
   } cases[] = {
       {"closed pipe", "plain.bbs", 0, ""},
       {"full disk", "plain.bbs", 0, ""},
       {"closed pipe", "nodir/plain.bbs", 1,
-       "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\": the folder \"nodir\" does not "
-       "exist\n"},
+       "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\" (DIR/nodir/plain.bbs): the "
+       "folder \"nodir\" does not exist\n"},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
     SCOPED_TRACE(std::string(c.what) + " " + c.plain);
     TempDir dir;
+    if (std::size_t at = c.message.find("DIR"); at != std::string::npos) {
+      c.message.replace(at, 3, dir.path());
+    }
     writeFile(dir / "files.lst", typicalListing());
     writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", c.plain));
     int out;
@@ -561,12 +566,16 @@ TEST_F(RealFaultsTest, StandardOutputThatGoesAwayNeitherStopsTheRunNorLosesAFile
 
 // Every line of the listing, and the old work files, carry odd bytes.
 TEST_F(RealFaultsTest, ListingBytesOfEveryValueEndTheRunCleanly) {
-  std::string everyByte;  // an entry line and a download line around each byte but Ctrl-Z
+  // An entry line and a download line around each byte but Ctrl-Z; with LF too, which a line
+  // holds as an LF alone ending it.
+  std::string everyByteButLf, everyByte;
   for (int b = 0; b < 256; ++b) {
     if (b == 0x1A) continue;
     char c = static_cast<char>(b);
-    everyByte += entryLine(std::string("NA") + c + "ME.ZIP") + "\r\n";
-    everyByte += std::string(31, ' ') + "# Downloads:" + c + "7" + c + "  \r\n";
+    std::string lines = entryLine(std::string("NA") + c + "ME.ZIP") + "\r\n" +
+                        std::string(31, ' ') + "# Downloads:" + c + "7" + c + "  \r\n";
+    everyByte += lines;
+    if (c != '\n') everyByteButLf += lines;
   }
   std::string allBytes;
   for (int b = 0; b < 256; ++b) allBytes += static_cast<char>(b);
@@ -585,10 +594,18 @@ TEST_F(RealFaultsTest, ListingBytesOfEveryValueEndTheRunCleanly) {
     int exitStatus;
     std::string message;
   } cases[] = {
-      {"every byte value", everyByte, 0, ""},
-      {"zero bytes, LF-only parts and lone CRs", oddParts, 0, ""},
+      {"every byte value but LF", everyByteButLf, 0, ""},
+      // Bytes 0 to 9 make lines 1 to 20; byte 10 ends the first half of line 21.
+      {"every byte value", everyByte, 1,
+       "zelvorin: line 21 of listing \"files.lst\" ends with LF alone; lines must end with CR "
+       "LF\n"},
+      {"zero bytes, LF-only parts and lone CRs", oddParts, 1,
+       "zelvorin: line 1 of listing \"files.lst\" ends with LF alone; lines must end with CR LF\n"},
       {"a line of 32767 bytes", longLine + "\r\n" + sevenDownloads, 0, ""},
-      {"a Ctrl-Z before an over-long line", sevenDownloads + "\x1A" + longLine + "--\r\n", 0, ""},
+      // What follows a Ctrl-Z is never read; the sysop is told, and the run ends well.
+      {"a Ctrl-Z before an over-long line", sevenDownloads + "\x1A" + longLine + "--\r\n", 0,
+       "zelvorin: warning: listing \"files.lst\" ends at a Ctrl-Z on line 2; 32,771 bytes after it "
+       "were not read\n"},
       {"a line of 32768 bytes", sevenDownloads + longLine + "-\r\n", 1, tooLong},
       {"LF-only line ends", lfOnly, 1,
        "zelvorin: listing \"files.lst\" has LF line ends; lines must end with CR LF\n"},
@@ -646,21 +663,28 @@ TEST_F(RealFaultsTest, ConfigurationBytesOfEveryValueAreUsedOrRefusedWithAMessag
     std::string file;    // a file the run leaves, when not empty
     std::string prefix;  // its first bytes
   } cases[] = {
+      // A heading wider than the table is written whole; the sysop hears of it (the zero byte is
+      // dropped on reading).
       {"every byte in the heading and after the fourth line",
-       "files.lst\r\n" + heading + "\r\nansi.bbs\r\nplain.bbs\r\n" + after, 0, "", "plain.bbs",
-       "@MOREON@\r\n  " + heading.substr(1) + "\r\n"},
+       "files.lst\r\n" + heading + "\r\nansi.bbs\r\nplain.bbs\r\n" + after, 0,
+       "zelvorin: warning: the heading is " + std::to_string(heading.size() - 1) +
+           " characters wide; 78 fit above the table\n",
+       "plain.bbs", "@MOREON@\r\n  " + heading.substr(1) + "\r\n"},
       {"high bytes in a bulletin name", "files.lst\r\nH\r\nansi.bbs\r\npl\x80\xE9\xFF.bbs\r\n", 0,
        "", "pl\x80\xE9\xFF.bbs", "@MOREON@\r\n  H\r\n"},
+      // A name that breaks the rules is named with its line of the configuration.
       {"a control byte in the listing name", "fi\x01les.lst\r\nH\r\nansi.bbs\r\nplain.bbs\r\n", 1,
-       "zelvorin: invalid file name \"fi\\x01les.lst\": a control character is not allowed in a "
-       "name\n",
+       "zelvorin: invalid file name \"fi\\x01les.lst\" on line 1 of configuration \"cfg.txt\": a "
+       "control character is not allowed in a name\n",
        "", ""},
       {"an escape byte in a bulletin name", "files.lst\r\nH\r\nansi.bbs\r\npl\x1b[2Jain.bbs\r\n", 1,
-       "zelvorin: invalid file name \"pl\\x1B[2Jain.bbs\": a control character is not allowed in "
-       "a name\n",
+       "zelvorin: invalid file name \"pl\\x1B[2Jain.bbs\" on line 4 of configuration \"cfg.txt\": "
+       "a control character is not allowed in a name\n",
        "", ""},
       {"a bar in a bulletin name", "files.lst\r\nH\r\nan|si.bbs\r\nplain.bbs\r\n", 1,
-       "zelvorin: invalid file name \"an|si.bbs\": \"|\" is not allowed in a name\n", "", ""},
+       "zelvorin: invalid file name \"an|si.bbs\" on line 3 of configuration \"cfg.txt\": \"|\" is "
+       "not allowed in a name\n",
+       "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

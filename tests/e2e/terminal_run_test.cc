@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -50,8 +51,8 @@ TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheTerminalAsItWasAndTouchNoFi
   } cases[] = {
       {"", "", "zelvorin: no configuration file given\n" + usage},
       {"missing.cfg", "",
-       "zelvorin: cannot open configuration file \"MISSING.CFG\": No such file or directory\n" +
-           usage},
+       "zelvorin: cannot open configuration file \"MISSING.CFG\"" +
+           lookedFor(run.path(), "MISSING.CFG") + ": No such file or directory\n" + usage},
       {"cfg.txt", "files.lst\r\nHeading\r\nansi.bbs\r\n",
        "zelvorin: configuration file \"cfg.txt\" has fewer than four lines\n"},
       {"cfg.txt", "files.lst\nHeading\nansi.bbs\nplain.bbs\n",
@@ -94,8 +95,9 @@ TEST_F(TerminalRunTest, AMissingListingShowsTheTitleAndRowsThreeAndFive) {
   EXPECT_EQ(pane->rows()[4], "Analyzing file listing.....");
   EXPECT_EQ(screen[4][0].foreground, kLightRed);
   for (int row = 6; row <= 25; ++row) EXPECT_EQ(pane->rows()[row - 1], "") << row;
-  EXPECT_EQ(standardError(),
-            "zelvorin: cannot open listing \"nothere.lst\": No such file or directory\n");
+  EXPECT_EQ(standardError(), "zelvorin: cannot open listing \"nothere.lst\"" +
+                                 lookedFor(run.path(), "nothere.lst") +
+                                 ": No such file or directory\n");
   for (std::string name : {"file1.dat", "file2.dat", "file3.dat"}) {
     EXPECT_FALSE(fileExists(run / name)) << name;
   }
@@ -142,9 +144,9 @@ TEST_F(TerminalRunTest, ATypicalRunShowsEveryProgressRowInItsColour) {
   for (int row : {2, 4, 6, 8, 11, 12, 13, 14, 16, 17, 18, 19, 21}) {
     EXPECT_EQ(rows[row - 1], "") << "row " << row;
   }
-  EXPECT_EQ(standardError(),
-            "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\": the folder \"nodir\" does "
-            "not exist\n");
+  EXPECT_EQ(standardError(), "zelvorin: cannot create plain bulletin \"nodir/plain.bbs\"" +
+                                 lookedFor(run.path(), "nodir/plain.bbs") +
+                                 ": the folder \"nodir\" does not exist\n");
   // The work files as a finished analysis leaves them.
   EXPECT_EQ(lines(readFile(run / "file1.dat")), 180);
   EXPECT_EQ(readFile(run / "file2.dat"), readFile(run / "file1.dat"));

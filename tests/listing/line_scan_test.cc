@@ -25,9 +25,9 @@ struct Scanned {
 
 // What a scan must give, worked out a line at a time: lines as readLine cuts them while they end
 // with a CR that another byte follows and hold no LF and no zero byte, up to 4,095 bytes long,
-// with the meaning the entry and download tests give them.
+// with the meaning the entry and download tests give them, and how many.
 Scanned expectedScan(std::string_view bytes, std::size_t capacity) {
-  Scanned result{{0, 0, false}, {}};
+  Scanned result{{0, 0, false, 0}, {}};
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3), at);
@@ -37,6 +37,7 @@ Scanned expectedScan(std::string_view bytes, std::size_t capacity) {
     }
     std::string_view line = bytes.substr(at, end - at);
     std::size_t next = bytes[end + 1] == '\n' ? end + 2 : end + 1;
+    ++result.scan.lines;
     listing::LineMeaning meaning = listing::examineLine(line);
     if (meaning.entry || meaning.download) {
       std::size_t blanks = line.find_first_not_of(' ');
@@ -46,13 +47,13 @@ Scanned expectedScan(std::string_view bytes, std::size_t capacity) {
                     static_cast<std::uint16_t>(blanks | (meaning.entry ? LineEvent::kEntry : 0) |
                                                (meaning.download ? LineEvent::kDownload : 0))});
       if (result.events.size() == capacity) {
-        result.scan = LineScan{next, result.events.size(), true};
+        result.scan = LineScan{next, result.events.size(), true, result.scan.lines};
         return result;
       }
     }
     at = next;
   }
-  result.scan = LineScan{at, result.events.size(), false};
+  result.scan = LineScan{at, result.events.size(), false, result.scan.lines};
   return result;
 }
 
@@ -63,7 +64,7 @@ Scanned scanned(LineScanPath path, std::string_view bytes, std::size_t capacity,
   auto buffer = std::make_unique<char[]>(offset + bytes.size());
   char* begin = buffer.get() + offset;
   if (!bytes.empty()) std::memcpy(begin, bytes.data(), bytes.size());
-  Scanned result{{0, 0, false}, std::vector<LineEvent>(capacity)};
+  Scanned result{{0, 0, false, 0}, std::vector<LineEvent>(capacity)};
   result.scan =
       listing::scanLines(path, begin, begin + bytes.size(), result.events.data(), capacity);
   result.events.resize(result.scan.events);
@@ -73,6 +74,7 @@ Scanned scanned(LineScanPath path, std::string_view bytes, std::size_t capacity,
 void expectSame(const Scanned& actual, const Scanned& expected) {
   EXPECT_EQ(actual.scan.taken, expected.scan.taken);
   EXPECT_EQ(actual.scan.more, expected.scan.more);
+  EXPECT_EQ(actual.scan.lines, expected.scan.lines);
   ASSERT_EQ(actual.events.size(), expected.events.size());
   for (std::size_t i = 0; i < expected.events.size(); ++i) {
     SCOPED_TRACE(i);

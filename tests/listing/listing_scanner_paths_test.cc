@@ -71,7 +71,10 @@ Outcome scanWith(LineScanPath path, const std::string& listing, std::size_t buff
   sys::clearBreak();
   // As the end of a run closes them, so that "file1.dat" holds what reached it.
   run.files.closeAll(false);
-  outcome.records = testing_support::readFile(run.path("file1.dat"));
+  // A listing that starts as UTF-16 text is refused before "file1.dat" is made.
+  outcome.records = testing_support::fileExists(run.path("file1.dat"))
+                        ? testing_support::readFile(run.path("file1.dat"))
+                        : "(no file1.dat)";
   outcome.screen = run.console.screen();
   outcome.forecastRecords = forecast.recordCount();
   outcome.saturates = forecast.saturates();

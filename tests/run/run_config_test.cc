@@ -64,9 +64,13 @@ TEST_F(RunConfigTest, FailuresSayWhatIsWrong) {
     Failure::Kind kind;
   } cases[] = {
       {"", "no configuration file given", Failure::Kind::kUsage},
-      {"MISSING.CFG", "cannot open configuration file \"MISSING.CFG\": No such file or directory",
+      {"MISSING.CFG",
+       "cannot open configuration file \"MISSING.CFG\"" +
+           testing_support::lookedFor(fx.dir.path(), "MISSING.CFG") + ": No such file or directory",
        Failure::Kind::kUsage},
-      {"--HELP", "cannot open configuration file \"--HELP\": No such file or directory",
+      {"--HELP",
+       "cannot open configuration file \"--HELP\"" +
+           testing_support::lookedFor(fx.dir.path(), "--HELP") + ": No such file or directory",
        Failure::Kind::kUsage},
       {"THREE.TXT",
        "configuration file \"THREE.TXT\"" + foundAs("three.txt") + " has fewer than four lines",

@@ -18,6 +18,11 @@ inline std::string errorLine(const std::string& text) { return text + errorLineE
 // case itself, so that a name is its own host path.
 std::string foundAs(const std::string& hostPath);
 
+// How a message shows the host path of a relative name whose file or folder is missing: the full
+// path it was looked for at, `relative` below the folder `folder` (the working folder of the run),
+// as " (PATH)", in this host's separators.
+std::string lookedFor(const std::string& folder, const std::string& relative);
+
 // The number of SIGHUP, which the program's failures carry. Windows has no SIGHUP; its program
 // uses the POSIX number for it too.
 extern const int kSighup;

@@ -12,6 +12,10 @@ std::string errorLineEnd() { return "\n"; }
 
 std::string foundAs(const std::string& hostPath) { return " (" + hostPath + ")"; }
 
+std::string lookedFor(const std::string& folder, const std::string& relative) {
+  return " (" + folder + "/" + relative + ")";
+}
+
 const int kSighup = SIGHUP;
 
 void pressBreak() { raise(SIGINT); }

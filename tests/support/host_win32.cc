@@ -12,6 +12,14 @@ std::string errorLineEnd() { return "\r\n"; }
 
 std::string foundAs(const std::string&) { return ""; }
 
+std::string lookedFor(const std::string& folder, const std::string& relative) {
+  std::string path = folder + "\\" + relative;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return " (" + path + ")";
+}
+
 // As break_key_win32.cc numbers it.
 const int kSighup = 1;
 

@@ -50,9 +50,10 @@ std::string entryLine(Draw& draw) {
 
 std::string countText(Draw& draw, int oddPercent, bool failures) {
   if (draw.percent(oddPercent)) {
-    static const std::vector<std::string> kOdd = {"",     "     7", " 123456", " abc",  "&H1F",
-                                                  " 1 2", "12.5",   " -3",     "\t9",   "00012",
-                                                  " 5%",  "1E3",    "   ",     " 99999"};
+    static const std::vector<std::string> kOdd = {
+        "",     "     7", " 123456", " abc",   "&H1F",        " 1 2",
+        "12.5", " -3",    "\t9",     "00012",  " 5%",         "1E3",
+        "   ",  " 99999", " 12345",  "123456", " 1234567890", "1234567 8"};
     if (failures && draw.percent(3)) return "1E+39";
     return draw.oneOf(kOdd);
   }
@@ -140,6 +141,9 @@ void spoil(Draw& draw, std::string& line, bool ctrlZ) {
 std::string randomListing(std::mt19937& random, std::size_t lines, int oddPercent, bool failures) {
   Draw draw(random);
   std::string listing;
+  // Now and then the byte-order mark an editor puts first: UTF-8's, or UTF-16's.
+  static const std::vector<std::string> kMarks = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+  if (draw.percent(oddPercent / 2)) listing = draw.oneOf(kMarks);
   for (std::size_t i = 0; i < lines; ++i) {
     std::string line = draw.percent(oddPercent / 4) ? oddLine(draw, failures)
                                                     : plainLine(draw, oddPercent, failures);

@@ -13,13 +13,39 @@
 namespace sys {
 namespace {
 
-void checkPart(std::string_view name, std::string_view part) {
+// What is wrong with one part of a name, if anything.
+std::optional<std::string> partFault(std::string_view part) {
   for (unsigned char c : part) {
     if (c < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr) {
       std::string shown = c < 0x20 ? "a control character" : std::string("\"") + char(c) + "\"";
-      fail("invalid file name " + quoted(name) + ": " + shown + " is not allowed in a name");
+      return shown + " is not allowed in a name";
     }
   }
+  return std::nullopt;
+}
+
+// The parts of `name` without the rules checked; nothing for an empty name.
+std::optional<NameParts> partsOf(std::string_view name) {
+  std::string_view rest = name;
+  NameParts result;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    result.drive = upperAscii(rest[0]);
+    rest.remove_prefix(2);
+  }
+  if (rest.empty()) return std::nullopt;
+  result.absolute = rest.front() == '/' || rest.front() == '\\';
+  std::string part;
+  for (char c : rest) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty()) result.parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) result.parts.push_back(part);
+  if (result.parts.empty() && !result.absolute) return std::nullopt;
+  return result;
 }
 
 }  // namespace
@@ -45,30 +71,20 @@ const std::string& DriveMap::folderOf(char letter) const {
   return folders_[static_cast<std::size_t>(upper - 'A')];
 }
 
+std::optional<std::string> nameFault(std::string_view name) {
+  std::optional<NameParts> split = partsOf(name);
+  if (!split) return "the name is empty";
+  for (const std::string& part : split->parts) {
+    if (std::optional<std::string> fault = partFault(part)) return fault;
+  }
+  return std::nullopt;
+}
+
 NameParts splitName(std::string_view name) {
-  std::string_view rest = name;
-  NameParts result;
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    result.drive = upperAscii(rest[0]);
-    rest.remove_prefix(2);
+  if (std::optional<std::string> fault = nameFault(name)) {
+    fail("invalid file name " + quoted(name) + ": " + *fault);
   }
-  if (rest.empty()) fail("invalid file name " + quoted(name) + ": the name is empty");
-  result.absolute = rest.front() == '/' || rest.front() == '\\';
-  std::string part;
-  for (char c : rest) {
-    if (c == '/' || c == '\\') {
-      if (!part.empty()) result.parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) result.parts.push_back(part);
-  if (result.parts.empty() && !result.absolute) {
-    fail("invalid file name " + quoted(name) + ": the name is empty");
-  }
-  for (const std::string& p : result.parts) checkPart(name, p);
-  return result;
+  return *partsOf(name);
 }
 
 std::string joinParts(const std::string& base, bool absolute, const std::vector<std::string>& parts,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ struct NameParts {
   std::vector<std::string> parts;
 };
 NameParts splitName(std::string_view name);
+
+// What is wrong with `name` by the name rules ("the name is empty", "\"|\" is not allowed in a
+// name"), or nothing when it follows them.
+std::optional<std::string> nameFault(std::string_view name);
 
 // The host path of the first `count` of `parts` below `base` ("" for none): from the root when
 // `absolute`, else from the current folder.

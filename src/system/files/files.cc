@@ -18,7 +18,7 @@ namespace {
 // path it stands for.
 std::string describe(std::string_view role, std::string_view name, const std::string& hostPath) {
   std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
-  if (!hostPath.empty() && hostPath != name) text += " (" + hostPath + ")";
+  if (!hostPath.empty() && hostPath != name) text += " (" + escaped(hostPath) + ")";
   return text;
 }
 
@@ -28,6 +28,7 @@ struct Files::OpenFile {
   std::string name;      // as the program or the configuration spells it
   std::string hostPath;  // where it is on this machine
   bool reading = false;
+  bool regular = false;  // a regular file, not a device or a pipe
   int fd = -1;
   bool ownsFd = true;
   std::unique_ptr<Replacement> replacement;  // a file written whole, put in place later
@@ -53,6 +54,36 @@ std::string Files::describe(std::string_view role, std::string_view name) {
     // A name that breaks the rules is shown as written.
   }
   return sys::describe(role, name, hostPath);
+}
+
+std::string Files::describeMissing(std::string_view verb, std::string_view role,
+                                   std::string_view name, const std::string& hostPath,
+                                   const std::string& reason) {
+  std::string shown = hostPath;
+  std::string hint;
+  try {
+    NameParts split = splitName(name);
+    if (!split.absolute && split.drive == 0) {
+      // A relative name is looked for in the working folder.
+      std::string folder;
+      if (fileSystem_.realPath(".", folder) == 0) {
+        // In the folder's own separators, "\" on a host that names folders so.
+        char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
+        std::string rest = hostPath;
+        std::replace(rest.begin(), rest.end(), '/', separator);
+        shown = folder + (folder.ends_with(separator) ? "" : std::string(1, separator)) + rest;
+      }
+    }
+    if (split.drive != 0 && drives_.folderOf(split.drive).empty() &&
+        !fileSystem_.hostNames().keepsDriveLetters) {
+      std::string drive = std::string(1, split.drive) + ":";
+      hint = " (" + drive + " is not mapped; set ZELVORIN_DRIVE_" + split.drive +
+             " to the folder that stands for " + drive + ")";
+    }
+  } catch (const Failure&) {
+    // A name that breaks the rules never gets this far.
+  }
+  return std::string(verb) + " " + sys::describe(role, name, shown) + ": " + reason + hint;
 }
 
 bool Files::existsAsSpelled(std::string_view name) {
@@ -105,10 +136,15 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
     FileStatus status;
     int error = fileSystem_.status(file->hostPath, status);
     if (error == 0 && status.directory) error = -EISDIR;
+    file->regular = status.regular;
     if (error == 0) {
       int fd = openHost(file->hostPath, FileSystem::OpenMode::kRead);
       if (fd < 0) error = fd;
       file->fd = fd;
+    }
+    if (error == -ENOENT) {
+      fail(describeMissing("cannot open", role, name, file->hostPath,
+                           failureReason(fileSystem_, error, file->hostPath)));
     }
     if (error < 0) fail(what + failureReason(fileSystem_, error, file->hostPath));
   }
@@ -145,6 +181,14 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   FileStatus status;
   if (int error = fileSystem_.status(file->hostPath, status); error < 0) {
     fail(what + failureReason(fileSystem_, error, file->hostPath));
+  }
+  if (!status.exists) {
+    // Missing folders are never made.
+    FileStatus folder;
+    if (fileSystem_.status(folderOf(file->hostPath), folder) == 0 && !folder.exists) {
+      fail(describeMissing("cannot create", role, name, file->hostPath,
+                           failureReason(fileSystem_, -ENOENT, file->hostPath)));
+    }
   }
   if (status.directory) fail(what + errorText(-EISDIR));
   if (status.exists && status.regular && (status.mode & 0222) == 0) {
@@ -262,6 +306,8 @@ bool Files::atEnd(int number) {
   checkBreak();
   return reader(number).atEnd();
 }
+
+bool Files::readsRegularFile(int number) { return slot(number, "read").regular; }
 
 std::string Files::readLine(int number) {
   checkBreak();

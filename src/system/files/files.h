@@ -60,6 +60,9 @@ class Files {
   void lockWorkingFolder();
 
   bool atEnd(int number);
+  // True when the file open for reading under `number` is a regular file (not a device, a pipe
+  // or standard input).
+  bool readsRegularFile(int number);
   std::string readLine(int number);
   void writeText(int number, std::string_view text);
   void writeLine(int number, std::string_view text);
@@ -96,6 +99,11 @@ class Files {
   FileSystem& fileSystem() { return fileSystem_; }
 
  private:
+  // A file whose host path is `hostPath` (or its folder) that does not exist, as messages name
+  // it: the name as written and the full host path the program looked for, with the hint for a
+  // drive letter that no folder stands for after the reason `reason`.
+  std::string describeMissing(std::string_view verb, std::string_view role, std::string_view name,
+                              const std::string& hostPath, const std::string& reason);
   struct OpenFile;
   OpenFile& slot(int number, std::string_view operation);
   // Opens `path`, waiting as long as a named pipe makes it wait unless the break key ends it.

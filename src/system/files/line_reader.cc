@@ -4,10 +4,11 @@
 
 namespace sys {
 
-bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen) {
+bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen, bool* endedByCr) {
   static constexpr RunStops kLineEnds("\r\n");
   constexpr auto kLimit = static_cast<std::size_t>(kMaxTextLength);
   line.clear();
+  if (endedByCr != nullptr) *endedByCr = false;
   for (;;) {
     int c = stream.readRun(line, kLineEnds, kLimit);
     if (c == ReadStream::kEnd) return true;  // the end of data ends the last line
@@ -25,6 +26,7 @@ bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen) {
     }
     // A CR ends the line, with an LF right after it.
     crSeen = true;
+    if (endedByCr != nullptr) *endedByCr = true;
     if (stream.peek() == '\n') stream.get();
     return true;
   }

@@ -38,11 +38,33 @@ void ReadStream::readMore() {
   }
   // A Ctrl-Z ends the readable data: nothing at or after it is ever delivered.
   if (void* ctrlZ = std::memchr(limit_, 0x1A, static_cast<std::size_t>(n))) {
+    afterCtrlZ_ = static_cast<char*>(ctrlZ) + 1;
+    afterCtrlZEnd_ = limit_ + n;
     limit_ = static_cast<char*>(ctrlZ);
     finished_ = true;
     return;
   }
   limit_ += n;
+}
+
+std::uint64_t ReadStream::readAfterCtrlZ(bool& more) {
+  more = false;
+  std::uint64_t count = 0;
+  auto look = [&](const char* from, const char* to) {
+    count += static_cast<std::uint64_t>(to - from);
+    for (const char* p = from; p < to && !more; ++p) more = *p != ' ' && *p != '\r' && *p != '\n';
+  };
+  if (afterCtrlZ_ == nullptr) return 0;
+  look(afterCtrlZ_, afterCtrlZEnd_);
+  // The rest of the file.
+  std::vector<char> rest(1 << 16);
+  for (;;) {
+    ssize_t n;
+    while ((n = fileSystem_.read(fd_, rest.data(), rest.size())) == -EINTR) checkBreak();
+    if (n < 0) fail("cannot read " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
+    if (n == 0) return count;
+    look(rest.data(), rest.data() + n);
+  }
 }
 
 int ReadStream::readRun(std::string& run, const RunStops& stops, std::size_t limit) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,13 @@ class ReadStream {
   // `run` holds more than `limit` bytes (the bytes after those appended not yet consumed).
   int readRun(std::string& run, const RunStops& stops, std::size_t limit);
 
+  // True once the readable data have ended at a Ctrl-Z rather than at the file's physical end.
+  bool endedAtCtrlZ() const { return afterCtrlZ_ != nullptr; }
+  // Once the data have ended at a Ctrl-Z: reads what follows it to the physical end, and gives
+  // the number of bytes after it; `more` tells whether any of them is other than a blank, a CR or
+  // an LF. A read error is a Failure.
+  std::uint64_t readAfterCtrlZ(bool& more);
+
   // True when the next bytes are `prefix` (at most a few bytes); consumes nothing.
   bool startsWith(std::string_view prefix);
 
@@ -82,6 +90,9 @@ class ReadStream {
   char* position_;
   char* limit_;
   bool finished_ = false;  // physical end or Ctrl-Z reached
+  // The bytes read after the Ctrl-Z that ended the data, in the buffer beyond them.
+  const char* afterCtrlZ_ = nullptr;
+  const char* afterCtrlZEnd_ = nullptr;
 };
 
 }  // namespace sys

@@ -136,12 +136,18 @@ TEST_F(FilesTest, TheSameFileCannotBeWrittenUnderBothNumbers) {
 }
 
 TEST_F(FilesTest, OpenFailuresNameTheFileAndTheReason) {
+  // A relative name that is missing shows the full path it was looked for at.
+  using testing_support::lookedFor;
+  const std::string& here = fx.dir.path();
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "missing.lst", "listing"); }),
-            "cannot open listing \"missing.lst\": No such file or directory");
+            "cannot open listing \"missing.lst\"" + lookedFor(here, "missing.lst") +
+                ": No such file or directory");
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "nodir/x.lst"); }),
-            "cannot open \"nodir/x.lst\": the folder \"nodir\" does not exist");
+            "cannot open \"nodir/x.lst\"" + lookedFor(here, "nodir/x.lst") +
+                ": the folder \"nodir\" does not exist");
   EXPECT_EQ(failureOf([&] { files.openForWriting(1, "nodir/x.txt"); }),
-            "cannot create \"nodir/x.txt\": the folder \"nodir\" does not exist");
+            "cannot create \"nodir/x.txt\"" + lookedFor(here, "nodir/x.txt") +
+                ": the folder \"nodir\" does not exist");
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "."); }), "cannot open \".\": Is a directory");
 }
 

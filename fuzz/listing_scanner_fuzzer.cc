@@ -143,9 +143,12 @@ ScanResult scan(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // UTF-16 text is refused; the byte-order mark of UTF-8 is passed over.
+  bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  std::string_view text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
 
   // Every line's meaning, and the records the scan must write.
-  fuzz::ReferenceReader lines(bytes);
+  fuzz::ReferenceReader lines(text);
   std::vector<Record> expected;
   std::string currentName;
   bool lineTooLong = false;
@@ -162,6 +165,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool download = line->find("# Downloads:") != std::string::npos;
     std::string name(withoutLeadingBlanks(std::string_view(*line).substr(0, 12)));
     std::string_view countText = trimmed.size() >= 13 ? trimmed.substr(12, 5) : std::string_view();
+    // On a line that the marker begins, digits that run on past those five are read whole.
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (trimmed.starts_with("# Downloads:") && trimmed.size() > 17 && digit(trimmed[16]) &&
+        digit(trimmed[17])) {
+      std::size_t end = 17;
+      while (end < trimmed.size() && digit(trimmed[end])) ++end;
+      countText = trimmed.substr(12, end - 12);
+    }
 
     listing::LineMeaning meaning = listing::examineLine(*line);
     fuzz::check(meaning.entry == entry, "entry test");
@@ -186,14 +197,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A listing without download lines, or one that may have LF line ends, fails too.
     bool nothingToRank = expected.empty();
     bool lfLineEnds = bytes.find('\n') != std::string_view::npos;
-    fuzz::check(lineTooLong || countBeyondRange || nothingToRank || lfLineEnds,
+    fuzz::check(utf16 || lineTooLong || countBeyondRange || nothingToRank || lfLineEnds,
                 "scanListing failed on a readable listing");
     return 0;
   }
+  fuzz::check(!utf16, "scanListing took UTF-16 text");
   fuzz::check(!lineTooLong, "scanListing read a line that is too long");
   fuzz::check(!expected.empty(), "scanListing took a listing without download lines");
-  fuzz::check(!lfInLines || bytes.find('\r') != std::string_view::npos,
-              "scanListing took a listing with LF line ends");
+  // An LF that ends a line alone is refused, whether or not other lines end with CR LF.
+  fuzz::check(!lfInLines, "scanListing took a listing with lines ended by LF alone");
   fuzz::check(!result.unreadable, "file1.dat does not read back");
   fuzz::check(result.found == static_cast<float>(expected.size()), "download lines counted");
   fuzz::check(result.records.size() == expected.size(), "records in file1.dat");

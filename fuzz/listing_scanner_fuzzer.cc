@@ -27,6 +27,7 @@
 #include "system/files/files.h"
 #include "system/files/read_stream.h"
 #include "system/services.h"
+#include "text/number_form.h"
 #include "text/parse_number.h"
 #include "text/record_line.h"
 
@@ -184,7 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!download) continue;
     Record record{currentName, std::nullopt};
     try {
-      record.count = text::parseSingle(countText);
+      // As file1.dat holds it: in its record form, seven significant digits.
+      record.count = text::parseSingle(text::recordForm(text::parseSingle(countText)));
     } catch (const sys::Failure&) {
     }
     expected.push_back(record);

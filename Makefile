@@ -1,5 +1,5 @@
 # Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install,
-# deb, windows and test-windows.
+# uninstall, deb, windows and test-windows.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
@@ -124,9 +124,13 @@ $(FUZZ_TARGETS:%=fuzz-%): fuzz-%: fuzz-build
 
 # make install [PREFIX=/usr/local] [DESTDIR=stage]: the program in PREFIX/bin, its manual page
 # and the documents (README, examples) in PREFIX/share, all below DESTDIR when it is set.
-.PHONY: install
+.PHONY: install uninstall
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# make uninstall [PREFIX=...] [DESTDIR=...]: removes what make install put there.
+uninstall: build
+	DESTDIR="$(DESTDIR)" tools/uninstall $(BUILD)
 
 # The Debian package, built with debhelper by dpkg-buildpackage in a copy of the tree:
 # $(DEB_BUILD)/zelvorin_VERSION_ARCH.deb. deb-check lints it, checks its file list and runs the

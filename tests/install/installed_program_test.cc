@@ -64,6 +64,22 @@ TEST_F(InstalledProgramTest, PutsTheProgramTheManualPageAndTheDocumentsBelowTheP
   }
 }
 
+TEST_F(InstalledProgramTest, UninstallRemovesWhatTheInstallPutThere) {
+  // Something of the sysop's own beside the program, which stays.
+  writeFile(installed("bin/other-tool"), "#!/bin/sh\n");
+  ShellResult uninstall = runShell("DESTDIR=" + shellQuote(stage.path()) + " " +
+                                   shellQuote(kSource + "/tools/uninstall") + " " +
+                                   shellQuote(ZELVORIN_BUILD_DIR));
+  ASSERT_EQ(uninstall.exitStatus, 0) << uninstall.output;
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(stage.path())) {
+    if (!entry.is_directory()) left.insert(entry.path().lexically_relative(stage.path()).string());
+  }
+  std::string prefix = std::string(ZELVORIN_INSTALL_PREFIX).substr(1);
+  EXPECT_EQ(left, std::set<std::string>{prefix + "/bin/other-tool"});
+  EXPECT_FALSE(std::filesystem::exists(installed("share/doc/zelvorin")));
+}
+
 TEST_F(InstalledProgramTest, InstallsEveryExampleButWhatRunningThemLeaves) {
   // The examples as git sees them: tracked or new, without what .gitignore names.
   ShellResult listed = runShell("cd " + shellQuote(kSource) +

@@ -2,8 +2,15 @@
 # page in share/man/man1/, and the README, its picture and the examples in share/doc/zelvorin/.
 include(GNUInstallDirs)
 
-# The manual page names this version and the folder where the examples are installed.
-configure_file(${CMAKE_SOURCE_DIR}/man/zelvorin.1.in ${CMAKE_BINARY_DIR}/man/zelvorin.1 @ONLY)
+# The manual page names this version and the folder where the examples are installed. Only these
+# two placeholders are filled in: the page's own @...@ words, the board's paging marks, stay.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/zelvorin.1.in)
+file(READ ${CMAKE_SOURCE_DIR}/man/zelvorin.1.in manualPage)
+string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" manualPage "${manualPage}")
+string(REPLACE "@CMAKE_INSTALL_FULL_DOCDIR@" "${CMAKE_INSTALL_FULL_DOCDIR}" manualPage
+       "${manualPage}")
+file(WRITE ${CMAKE_BINARY_DIR}/man/zelvorin.1.new "${manualPage}")
+configure_file(${CMAKE_BINARY_DIR}/man/zelvorin.1.new ${CMAKE_BINARY_DIR}/man/zelvorin.1 COPYONLY)
 
 install(TARGETS zelvorin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/man/zelvorin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -56,6 +56,23 @@ Console::Output StandardOutput::output() const {
 
 Glyphs StandardOutput::glyphs() const { return Glyphs::kUtf8; }
 
+namespace {
+
+// Writes all of `bytes` to `handle`; false once a write fails.
+bool writeWhole(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
 void writeOutputText(std::string_view text) {
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   std::string bytes;
@@ -63,28 +80,13 @@ void writeOutputText(std::string_view text) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
-  std::string_view part = bytes;
-  while (!part.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(handle, part.data(), static_cast<DWORD>(part.size()), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    part.remove_prefix(written);
-  }
+  writeWhole(handle, bytes);
 }
 
 void writeErrorLine(std::string_view first, std::string_view second, std::string_view third) {
   HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
   for (std::string_view part : {first, second, third, std::string_view("\r\n")}) {
-    while (!part.empty()) {
-      DWORD written = 0;
-      if (!WriteFile(handle, part.data(), static_cast<DWORD>(part.size()), &written, nullptr) ||
-          written == 0) {
-        return;
-      }
-      part.remove_prefix(written);
-    }
+    if (!writeWhole(handle, part)) return;
   }
 }
 

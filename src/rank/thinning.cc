@@ -53,9 +53,11 @@ RecordCount countRecords(sys::Services& services, float threshold) {
   RecordCount count;
   files.openForReading(1, kRecordFile);
   sys::ReadStream& in = files.reader(1);
+  std::string name;
+  float recordCount;
   while (!files.atEnd(1)) {
-    text::readTextField(in);
-    if (text::readNumberField(in) >= threshold) count.reaching += 1;
+    text::readTextAndNumber(in, name, recordCount);
+    if (recordCount >= threshold) count.reaching += 1;
     count.records += 1;
   }
   files.closeFile(1);
@@ -72,11 +74,12 @@ float thinPass(sys::Services& services, float& thinThreshold) {
   sys::ReadStream& in = files.reader(1);
   sys::WriteStream& out = files.writer(2);
   float kept = 0;
+  std::string name;
+  float count;
   while (!files.atEnd(1)) {
-    std::string name = text::readTextField(in);
-    float count = text::readNumberField(in);
+    text::readTextAndNumber(in, name, count);
     if (count >= thinThreshold) {
-      text::writeRecord(out, {name, count});
+      text::writeRecord(out, name, count);
       kept += 1;
     }
   }

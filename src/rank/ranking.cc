@@ -94,11 +94,15 @@ void loadRankTable(sys::Services& services, RankTable& table) {
   files.openForReading(1, kRecordFile);
   sys::ReadStream& in = files.reader(1);
   RankEntry entry;
-  std::string name;
   while (!files.atEnd(1)) {
     table.rankedCount += 1;
-    text::readTextAndNumber(in, name, entry.count);
-    entry.name.assign(name);
+    std::string_view name;
+    if (text::readPlainRecord(in, name, entry.count)) {
+      entry.name.assign(name);
+    } else {
+      text::readField(in, entry.name);
+      entry.count = text::readNumberField(in);
+    }
     double k = table.rankedCount;
     if (k <= kThinLimit) {
       if (k < static_cast<double>(table.entries.size())) {

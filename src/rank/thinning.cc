@@ -53,10 +53,13 @@ RecordCount countRecords(sys::Services& services, float threshold) {
   RecordCount count;
   files.openForReading(1, kRecordFile);
   sys::ReadStream& in = files.reader(1);
-  std::string name;
-  float recordCount;
   while (!files.atEnd(1)) {
-    text::readTextAndNumber(in, name, recordCount);
+    std::string_view name;
+    float recordCount;
+    if (!text::readPlainRecord(in, name, recordCount)) {
+      text::readTextField(in);
+      recordCount = text::readNumberField(in);
+    }
     if (recordCount >= threshold) count.reaching += 1;
     count.records += 1;
   }

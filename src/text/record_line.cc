@@ -275,13 +275,15 @@ bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count) 
   std::size_t size = in.available();
   const char* data = in.data();
   if (size < 6 || data[0] != '"') return false;
-  std::size_t end = 1;
-  std::size_t last = std::min(size, kLongestName + 1);
-  while (end < last && data[end] != '"' && data[end] != '\0' && data[end] != '\r' &&
-         data[end] != '\n') {
-    ++end;
+  std::size_t last = std::min(size, kLongestName + 2);
+  const void* quote = std::memchr(data + 1, '"', last - 1);
+  if (quote == nullptr) return false;
+  auto end = static_cast<std::size_t>(static_cast<const char*>(quote) - data);
+  for (std::size_t i = 1; i < end; ++i) {
+    // Bytes that the field rules drop or take apart.
+    if (data[i] == '\0' || data[i] == '\r' || data[i] == '\n') return false;
   }
-  if (end == last || data[end] != '"' || end + 1 >= size || data[end + 1] != ',') return false;
+  if (end + 1 >= size || data[end + 1] != ',') return false;
   std::size_t digits = end + 2;
   std::uint32_t value = 0;
   std::size_t at = digits;

@@ -98,10 +98,10 @@ TEST(DosBoardTest, AConfigurationSavedWithAByteOrderMarkIsRead) {
                                                          "nothere.lst",
                                                          "Heading", "a", "p"));
   result = runZelvorin(dir.path(), {"cfg.txt"});
-  EXPECT_EQ(result.standardError,
-            errorLine("zelvorin: cannot open listing \"\\xEF\\xBB\\xBFnothere.lst\"" +
-                      lookedFor(dir.path(), "\\xEF\\xBB\\xBFnothere.lst") +
-                      ": No such file or directory"));
+  EXPECT_EQ(
+      result.standardError,
+      errorLine(std::string("zelvorin: cannot open listing \"\\xEF\\xBB\\xBFnothere.lst\"") + " (" +
+                dir.path() + "/\\xEF\\xBB\\xBFnothere.lst)" + ": No such file or directory"));
 }
 
 }  // namespace

@@ -372,9 +372,25 @@ TEST_F(WindowsRunTest, AComspecThatDoesNothingEndsTheThinning) {
   expectOldOutput();
 }
 
+TEST_F(WindowsRunTest, AComspecThatNamesNoFileEndsTheRunBeforeItShowsAnything) {
+  writeOldOutput();
+  writeFile(dir / "files.lst", typicalListing());
+  std::string comspec = dir / "nowhere/shell.exe";
+  ProgramResult result = run({{"COMSPEC", comspec}});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string what = "zelvorin: COMSPEC \"" + comspec + "\" cannot be run: ";
+  EXPECT_EQ(result.standardError.rfind(what, 0), 0u) << result.standardError;
+  EXPECT_GT(result.standardError.size(), what.size() + 2);  // a reason
+  EXPECT_EQ(result.standardError.find("\r\n"), result.standardError.size() - 2)
+      << result.standardError;           // one line
+  EXPECT_EQ(result.standardOutput, "");  // no screen
+  EXPECT_FALSE(fileExists(dir / "file1.dat"));
+  expectOldOutput();
+}
+
 TEST_F(WindowsRunTest, AComspecThatCannotBeStartedEndsTheRunAtItsCommand) {
   writeFile(dir / "not-a-program.exe", "MZ? no: plain text\r\n");
-  for (std::string comspec : {dir / "nowhere/shell.exe", dir / "not-a-program.exe"}) {
+  for (std::string comspec : {dir / "not-a-program.exe"}) {
     SCOPED_TRACE(comspec);
     writeOldOutput();
     writeFile(dir / "files.lst", typicalListing());
@@ -404,6 +420,10 @@ TEST_F(WindowsRunTest, ASecondRunInTheSameFolderFailsAtOnceAndTouchesNothing) {
   options.arguments = {"cfg.txt"};
   options.inputPipe = true;
   RunningProgram first(zelvorinBinary(), options);
+  // The listing's first bytes, which tell its text from UTF-16 before file1.dat is made.
+  std::string listing = smallListing();
+  std::size_t firstLine = listing.find("\r\n") + 2;
+  EXPECT_TRUE(first.writeInput(listing.substr(0, firstLine)));
   for (int i = 0; i < 500 && !fileExists(dir / "file1.dat"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -417,7 +437,7 @@ TEST_F(WindowsRunTest, ASecondRunInTheSameFolderFailsAtOnceAndTouchesNothing) {
   EXPECT_EQ(second.standardOutput, "");
   EXPECT_EQ(directoryContents(dir.path()), before);
 
-  EXPECT_TRUE(first.writeInput(smallListing()));
+  EXPECT_TRUE(first.writeInput(listing.substr(firstLine)));
   first.closeInput();
   ProgramResult result = first.wait();
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;

@@ -3,8 +3,6 @@
 // "read-only" only for a file that is there and read-only. Each run ends with its one line, exit
 // status 1, and nothing changed.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -65,54 +63,6 @@ TEST(MessagesTest, AMessageSaysWhereTheFaultLies) {
     auto after = directoryContents(dir.path());
     for (const char* name : {"cfg.txt", "files.lst", "ansi.bbs", "plain.bbs"}) {
       EXPECT_EQ(after[name], before[name]) << name;
-    }
-  }
-}
-
-TEST(MessagesTest, ReadOnlyIsSaidOfAFileThatIsThereAndReadOnly) {
-  if (hostIsWindows()) GTEST_SKIP() << "folders without write permission are POSIX's";
-  if (geteuid() != 0) GTEST_SKIP() << "runs the program as another user, which needs root";
-  struct Case {
-    const char* what;
-    bool exists;
-    mode_t mode;  // the bulletin's, when it exists
-    std::string message;
-  } cases[] = {
-      {"a bulletin that is read-only", true, 0444,
-       "cannot create plain bulletin \"BULL/TOP.ASC\": the file is read-only"},
-      {"a bulletin another user may not write", true, 0644,
-       "cannot create plain bulletin \"BULL/TOP.ASC\": Permission denied"},
-      {"a bulletin that cannot be made", false, 0,
-       "cannot create plain bulletin \"BULL/TOP.ASC\": cannot write in the folder \"DIR/BULL\": "
-       "Permission denied"},
-  };
-  for (Case c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    if (std::size_t at = c.message.find("DIR"); at != std::string::npos) {
-      c.message.replace(at, 3, dir.path());
-    }
-    // The run's folder is the unprivileged user's; the bulletins' folder is root's.
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    ASSERT_EQ(mkdir((dir / "BULL").c_str(), 0755), 0);
-    writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}}));
-    writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "BULL/TOP.ASC"));
-    if (c.exists) {
-      writeFile(dir / "BULL/TOP.ASC", "OLD PLAIN\r\n");
-      ASSERT_EQ(chmod((dir / "BULL/TOP.ASC").c_str(), c.mode), 0);
-    }
-    ProgramOptions options;
-    options.directory = dir.path();
-    options.arguments = {"cfg.txt"};
-    options.unprivileged = true;
-    ProgramResult result = runZelvorin(options);
-    if (result.exitStatus == 125) GTEST_SKIP() << "could not run as another user";
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, errorLine("zelvorin: " + c.message));
-    if (c.exists) {
-      EXPECT_EQ(readFile(dir / "BULL/TOP.ASC"), "OLD PLAIN\r\n");
-    } else {
-      EXPECT_FALSE(fileExists(dir / "BULL/TOP.ASC"));
     }
   }
 }

@@ -35,10 +35,16 @@ TEST(OverlappingRunsTest, ASecondRunInTheSameFolderFailsAtOnceAndTouchesNothing)
     if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_GE(fd, 0) << "the first run never opened its listing";
-  // It goes on to make its record file, and then waits for the listing's first line.
+  // With the listing's first line, which tells its text from UTF-16, it goes on to make its record
+  // file, and then waits for the rest.
+  fcntl(fd, F_SETFL, 0);
+  std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
+  std::size_t firstLine = listing.find("\r\n") + 2;
+  ASSERT_EQ(write(fd, listing.data(), firstLine), static_cast<ssize_t>(firstLine));
   for (int i = 0; i < 500 && !fileExists(dir / "file1.dat"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  ASSERT_TRUE(fileExists(dir / "file1.dat")) << "the first run never began its scan";
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   auto before = directoryContents(dir.path());
@@ -48,9 +54,8 @@ TEST(OverlappingRunsTest, ASecondRunInTheSameFolderFailsAtOnceAndTouchesNothing)
   EXPECT_EQ(second.standardOutput, "");
   EXPECT_EQ(directoryContents(dir.path()), before);
 
-  fcntl(fd, F_SETFL, 0);
-  std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
-  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+  std::size_t rest = listing.size() - firstLine;
+  ASSERT_EQ(write(fd, listing.data() + firstLine, rest), static_cast<ssize_t>(rest));
   close(fd);
   ProgramResult result = first.wait();
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;

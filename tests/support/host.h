@@ -20,7 +20,7 @@ std::string foundAs(const std::string& hostPath);
 
 // How a message shows the host path of a relative name whose file or folder is missing: the full
 // path it was looked for at, `relative` below the folder `folder` (the working folder of the run),
-// as " (PATH)", in this host's separators.
+// as " (PATH)", with "/" between its parts.
 std::string lookedFor(const std::string& folder, const std::string& relative);
 
 // The number of SIGHUP, which the program's failures carry. Windows has no SIGHUP; its program

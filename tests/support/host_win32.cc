@@ -13,9 +13,10 @@ std::string errorLineEnd() { return "\r\n"; }
 std::string foundAs(const std::string&) { return ""; }
 
 std::string lookedFor(const std::string& folder, const std::string& relative) {
-  std::string path = folder + "\\" + relative;
+  // The program's host paths have "/" between their parts on Windows too.
+  std::string path = folder + "/" + relative;
   for (char& c : path) {
-    if (c == '/') c = '\\';
+    if (c == '\\') c = '/';
   }
   return " (" + path + ")";
 }

@@ -66,13 +66,7 @@ std::string Files::describeMissing(std::string_view verb, std::string_view role,
     if (!split.absolute && split.drive == 0) {
       // A relative name is looked for in the working folder.
       std::string folder;
-      if (fileSystem_.realPath(".", folder) == 0) {
-        // In the folder's own separators, "\" on a host that names folders so.
-        char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
-        std::string rest = hostPath;
-        std::replace(rest.begin(), rest.end(), '/', separator);
-        shown = folder + (folder.ends_with(separator) ? "" : std::string(1, separator)) + rest;
-      }
+      if (fileSystem_.realPath(".", folder) == 0) shown = childPath(folder, hostPath);
     }
     if (split.drive != 0 && drives_.folderOf(split.drive).empty() &&
         !fileSystem_.hostNames().keepsDriveLetters) {

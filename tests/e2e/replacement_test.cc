@@ -422,6 +422,31 @@ TEST_F(ReplacementTest, AFailureAfterARenamePutsBackTheOldFileWithItsTimeStamp) 
   }
 }
 
+TEST_F(ReplacementTest, ASignalOnceTheRenamesHaveBegunLetsThemFinish) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* signal;
+    int exitStatus;
+    std::string message;
+  } cases[] = {
+      {"TERM", 143, "zelvorin: stopped by SIGTERM (the bulletins were replaced)\n"},
+      {"INT", 130, "zelvorin: the bulletins were replaced\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    writeOldOutput();
+    ProgramResult result = tamperedRun(
+        dir, {"-e", "trace=rename,renameat,renameat2", "-e",
+              std::string("inject=rename,renameat,renameat2:signal=") + c.signal + ":when=1"});
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.standardError, c.message);
+    EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+    EXPECT_EQ(lines(readFile(dir / "ansi.bbs")), 20);
+    EXPECT_EQ(lines(readFile(dir / "zelvorin.dat")), 19);
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
 TEST_F(ReplacementTest, NothingButTheRenamesComesBetweenTheFirstAndTheLast) {
   if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
   writeOldOutput();

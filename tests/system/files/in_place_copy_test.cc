@@ -112,7 +112,7 @@ TEST_F(InPlaceCopyTest, ACopyThatAKilledRunLeftIsPutBackWhereTheFileWasBegunToBe
       std::filesystem::rename(dir / "other.bbs", target);
     }
     auto stamp = writeTime(target);
-    std::string canonical = std::filesystem::canonical(target).string();
+    std::string canonical = oldFile().path;  // as the copy names its file
     EXPECT_EQ(sys::putBackLeftCopies(fileSystem, dir.path()),
               c.putBack ? std::vector<std::string>{canonical} : std::vector<std::string>{});
     EXPECT_EQ(readFile(target), c.putBack ? kOld : c.now);
@@ -152,7 +152,7 @@ TEST_F(InPlaceCopyTest, ACopyThatCannotBePutBackStaysAndFailsTheRun) {
   std::string copy = leaveCopy();
   writeFile(target, kNew);
   fileSystem.failAt(Operation::kWrite, fileSystem.calls(Operation::kWrite) + 1, ENOSPC);
-  std::string canonical = std::filesystem::canonical(target).string();
+  std::string canonical = oldFile().path;  // as the copy names its file
   EXPECT_EQ(testing_support::failureOf([&] { sys::putBackLeftCopies(fileSystem, dir.path()); }),
             "cannot put back the old bytes of \"" + canonical +
                 "\" that a stopped run had begun to rewrite: No space left on device");

@@ -236,6 +236,23 @@ TEST_F(ReplacementTest, ATemporaryFileOfADeadRunGoesAndOneOfALiveRunStays) {
   EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
 }
 
+TEST_F(ReplacementTest, AnOldBulletinThatAKilledRunKeptUnderASecondNameIsStillReplaced) {
+  // A run killed between keeping the old file under a name of its own and its rename leaves
+  // that name: the file then has two, but it is no hard-linked bulletin to be written into.
+  writeOldOutput();
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  std::string kept = ".zelvorin-" + std::to_string(dead) + "-2.tmp";
+  ASSERT_EQ(link((dir / "plain.bbs").c_str(), (dir / kept).c_str()), 0);
+  ino_t before = statusOf(dir / "plain.bbs").st_ino;
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+  EXPECT_NE(statusOf(dir / "plain.bbs").st_ino, before) << "written into instead of replaced";
+  EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
 TEST_F(ReplacementTest, ABulletinTheRunMayNotWriteFailsBeforeAnythingIsReplaced) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make files the run may not write";
   writeOldOutput();

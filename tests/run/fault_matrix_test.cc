@@ -61,6 +61,7 @@
 #include "system/break_key/break_key.h"
 #include "system/commands/built_in_interpreter.h"
 #include "system/failure.h"
+#include "system/file_system/file_system.h"
 
 namespace {
 
@@ -263,12 +264,12 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
   if (board.plainLinked) {
     std::filesystem::create_hard_link(fx.path("plain.bbs"), fx.path(kPlainLink));
   }
-  std::map<std::string, ino_t> inodes;
+  // Each old output's identity and time stamp, as the system gives them.
+  std::map<std::string, sys::FileStatus> olds;
   for (const char* output : kOutputs) {
-    struct stat st {};
-    if (::stat(fx.path(output).c_str(), &st) != 0) continue;
+    if (!std::filesystem::exists(fx.path(output))) continue;
     std::filesystem::last_write_time(fx.path(output), kOldTime);
-    inodes[output] = st.st_ino;
+    sys::hostFileSystem().status(fx.path(output), olds[output]);
   }
   struct stat colourBefore {};
   ::stat(fx.path("ansi.bbs").c_str(), &colourBefore);
@@ -307,17 +308,17 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
   run.colourUntouched = ::stat(fx.path("ansi.bbs").c_str(), &colourAfter) == 0 &&
                         colourAfter.st_ino == colourBefore.st_ino;
   run.descriptorsClosed = fx.fileSystem.openDescriptors().empty();
-  for (const auto& [output, inode] : inodes) {
-    struct stat st {};
-    std::error_code error;
-    run.sameOldFile[output] = ::stat(fx.path(output).c_str(), &st) == 0 && st.st_ino == inode &&
-                              std::filesystem::last_write_time(fx.path(output), error) == kOldTime;
+  for (const auto& [output, old] : olds) {
+    sys::FileStatus now;
+    sys::hostFileSystem().status(fx.path(output), now);
+    run.sameOldFile[output] = now.exists && now.device == old.device && now.inode == old.inode &&
+                              now.modified == old.modified;
   }
   if (board.plainLinked) {
-    struct stat plain {
-    }, link{};
-    run.linkKept = ::stat(fx.path("plain.bbs").c_str(), &plain) == 0 &&
-                   ::stat(fx.path(kPlainLink).c_str(), &link) == 0 && plain.st_ino == link.st_ino;
+    sys::FileStatus plain, link;
+    sys::hostFileSystem().status(fx.path("plain.bbs"), plain);
+    sys::hostFileSystem().status(fx.path(kPlainLink), link);
+    run.linkKept = plain.exists && link.exists && plain.inode == link.inode;
   }
   return run;
 }
@@ -337,6 +338,10 @@ struct Call {
 };
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+// A host path from the root ("/srv/...", "C:/..."): the replacement's own, canonical ones.
+bool isAbsolute(const std::string& path) {
+  return path.starts_with("/") || (path.size() > 2 && path[1] == ':' && path[2] == '/');
+}
 bool isTemporary(const std::string& path) { return path.find(".zelvorin-") != std::string::npos; }
 bool isOutput(const std::string& name) {
   return name == kOutputs[0] || name == kOutputs[1] || name == kOutputs[2];
@@ -390,7 +395,7 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
   std::vector<std::string> writtenInto;
   for (const Call& call : calls) {
     std::string name = baseName(call.path);
-    if (is(call, Operation::kOpenWrite) && call.path.starts_with("/") && isOutput(name)) {
+    if (is(call, Operation::kOpenWrite) && isAbsolute(call.path) && isOutput(name)) {
       writtenInto.push_back(name);
     }
   }
@@ -453,7 +458,7 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
       // The copies and the writing into a target come before the renames; what goes after them
       // is the leftovers' removal.
       bool intoTarget =
-          copies > 0 && call.path.starts_with("/") && isOutput(name) &&
+          copies > 0 && isAbsolute(call.path) && isOutput(name) &&
           std::find(writtenInto.begin(), writtenInto.end(), name) != writtenInto.end();
       // The copy's folder is synced right after the copy.
       isCopyFile = isCopyFile || (is(call, Operation::kSync) && i > 0 &&

@@ -216,6 +216,9 @@ class HostFileSystem : public FileSystem {
   int truncate(int fd, std::uint64_t size) override { return truncateFile(handleOf(fd), size); }
 
   int link(const std::string& from, const std::string& to) override {
+    // A second name of a file that another process holds open without leave to delete it could
+    // not be removed again until that process lets go.
+    if (heldOpen(from)) return -EBUSY;
     return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) ? 0 : linkError();
   }
 

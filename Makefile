@@ -76,9 +76,11 @@ test-windows: test-tools build
 bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
 
-# SIGKILL at random instants of runs over a large listing with old bulletins in place: each
-# output must hold its old or its new bytes, and the next run must leave no temporary file (see
-# tools/README.md). Takes minutes; CRASH_FILES=100000 CRASH_KILLS=50 make crash-check is quick.
+# SIGKILL at random and aimed instants of runs over a large listing with old bulletins in place,
+# replaced or (hard-linked) written into: each output must hold its old or its new bytes (or,
+# written into, the start of its new ones, which the next run puts back), and the next run must
+# leave no temporary file (see tools/README.md). Takes minutes; CRASH_FILES=100000
+# CRASH_KILLS=50 make crash-check is quick.
 crash-check: build
 	BUILD=$(BUILD) tools/crash-check
 

@@ -1,6 +1,7 @@
 // The run's one failure rule: any failure ends the run at once, with files closed as they stand.
 #include "run/run_program.h"
 
+#include <chrono>
 #include <new>
 
 #include "run/options.h"
@@ -19,10 +20,18 @@ using sys::Failure;
 // Made before it is needed: once memory has run out, making it might fail.
 const Failure kOutOfMemory("out of memory");
 
+// How long the last screen, the terminal's reset and the message of a stopped run may wait for a
+// terminal that takes nothing, so that the stop ends the run within 100 ms.
+constexpr std::chrono::milliseconds kLastWrites{80};
+
 // The end of a run that a failure, the break key or a stop signal cut short. Each step is done
 // as far as it can be: nothing may stop the report.
 int endEarly(sys::Services& services, const Failure& failure) noexcept {
   sys::Console& console = services.console;
+  bool stop = failure.kind() == Failure::Kind::kBreak || failure.kind() == Failure::Kind::kStopped;
+  // A stop ends the run also when the terminal takes nothing (stopped with XOFF): what is left to
+  // show gets this long.
+  if (stop) sys::limitTerminalWrites(kLastWrites);
   sys::clearBreak();
   try {
     services.files.closeAll(false);

@@ -16,6 +16,8 @@
 #include "run/run_paths.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
+#include "system/console/standard_output.h"
+#include "system/failure.h"
 #include "system/files/files.h"
 
 namespace run {
@@ -31,8 +33,15 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
   // bulletins are in place.
   services.interpreter.checkRunnable();
-  // From here to its end the run is the only one in its working folder.
+  // From here to its end the run is the only one in its working folder, and in the folders of
+  // its bulletins.
   services.files.lockWorkingFolder();
+  services.files.lockOutputFolders(
+      {config.plainBulletinPath, config.ansiBulletinPath, std::string(bulletin::kPreviewFile)});
+  for (const std::string& name : services.files.putBackLeftCopies()) {
+    sys::writeErrorLine("zelvorin: put back the old bytes of ", sys::quoted(name),
+                        " that a stopped run had begun to rewrite");
+  }
   console.clearScreen();
 
   console.setColor(layout::kTitle.foreground, layout::kBackground);

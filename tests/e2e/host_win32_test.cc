@@ -372,37 +372,32 @@ TEST_F(WindowsRunTest, AComspecThatDoesNothingEndsTheThinning) {
   expectOldOutput();
 }
 
-TEST_F(WindowsRunTest, AComspecThatNamesNoFileEndsTheRunBeforeItShowsAnything) {
-  writeOldOutput();
-  writeFile(dir / "files.lst", typicalListing());
-  std::string comspec = dir / "nowhere/shell.exe";
-  ProgramResult result = run({{"COMSPEC", comspec}});
-  EXPECT_EQ(result.exitStatus, 1);
-  const std::string what = "zelvorin: COMSPEC \"" + comspec + "\" cannot be run: ";
-  EXPECT_EQ(result.standardError.rfind(what, 0), 0u) << result.standardError;
-  EXPECT_GT(result.standardError.size(), what.size() + 2);  // a reason
-  EXPECT_EQ(result.standardError.find("\r\n"), result.standardError.size() - 2)
-      << result.standardError;           // one line
-  EXPECT_EQ(result.standardOutput, "");  // no screen
-  EXPECT_FALSE(fileExists(dir / "file1.dat"));
-  expectOldOutput();
-}
-
 TEST_F(WindowsRunTest, AComspecThatCannotBeStartedEndsTheRunAtItsCommand) {
   writeFile(dir / "not-a-program.exe", "MZ? no: plain text\r\n");
-  for (std::string comspec : {dir / "not-a-program.exe"}) {
-    SCOPED_TRACE(comspec);
+  struct Case {
+    std::string comspec;
+    bool atItsCommand;  // else before the screen is cleared: no file there to run
+  } cases[] = {{dir / "nowhere/shell.exe", false}, {dir / "not-a-program.exe", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comspec);
     writeOldOutput();
     writeFile(dir / "files.lst", typicalListing());
-    ProgramResult result = run({{"COMSPEC", comspec}});
+    writeFile(dir / "file1.dat", "left by an earlier run\r\n");
+    ProgramResult result = run({{"COMSPEC", c.comspec}});
     EXPECT_EQ(result.exitStatus, 1);
-    const std::string what = "zelvorin: cannot start command interpreter \"" + comspec + "\": ";
+    const std::string what =
+        c.atItsCommand ? "zelvorin: cannot start command interpreter \"" + c.comspec + "\": "
+                       : "zelvorin: COMSPEC \"" + c.comspec + "\" cannot be run: ";
     EXPECT_EQ(result.standardError.rfind(what, 0), 0u) << result.standardError;
     EXPECT_GT(result.standardError.size(), what.size() + 2);  // a reason
     EXPECT_EQ(result.standardError.find("\r\n"), result.standardError.size() - 2)
         << result.standardError;  // one line
-    EXPECT_EQ(lines(readFile(dir / "file1.dat")), 350);
-    EXPECT_EQ(lines(readFile(dir / "file2.dat")), 180);
+    if (c.atItsCommand) {
+      EXPECT_EQ(lines(readFile(dir / "file1.dat")), 350);
+      EXPECT_EQ(lines(readFile(dir / "file2.dat")), 180);
+    } else {
+      EXPECT_EQ(readFile(dir / "file1.dat"), "left by an earlier run\r\n");
+    }
     expectOldOutput();
     EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
   }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -68,6 +69,56 @@ TEST(OverlappingRunsTest, ASecondRunInTheSameFolderFailsAtOnceAndTouchesNothing)
   std::remove((dir / "files.lst").c_str());
   writeFile(dir / "files.lst", listing);
   EXPECT_EQ(runZelvorin(dir.path(), {"cfg.txt"}).exitStatus, 0);
+}
+
+TEST(OverlappingRunsTest, RunsFromTwoFoldersThatWriteTheSameBulletinsNeverMixThem) {
+  // Two working folders, one folder of bulletins, as when a sysop runs the job by hand from home
+  // while the nightly one runs from its own folder.
+  TempDir dir;
+  std::filesystem::create_directories(dir / "nightly");
+  std::filesystem::create_directories(dir / "manual");
+  std::filesystem::create_directories(dir / "board");
+  ASSERT_EQ(mkfifo((dir / "nightly/files.lst").c_str(), 0644), 0);
+  writeFile(dir / "manual/files.lst", listingOf({{"MANUAL.ZIP", "5"}}));
+  for (const char* folder : {"nightly", "manual"}) {
+    writeFile(dir / (std::string(folder) + "/cfg.txt"),
+              configText("files.lst", folder, "../board/top.ans", "../board/top.asc"));
+  }
+  writeFile(dir / "board/top.asc", "OLD PLAIN\r\n");
+  writeFile(dir / "board/top.ans", "OLD COLOUR\r\n");
+  ProgramOptions options;
+  options.directory = dir / "nightly";
+  options.arguments = {"cfg.txt"};
+  RunningProgram first(zelvorinBinary(), options);
+  int fd = -1;
+  for (int i = 0; i < 500 && fd < 0; ++i) {
+    fd = open((dir / "nightly/files.lst").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(fd, 0) << "the first run never opened its listing";
+
+  auto before = directoryContents(dir / "board");
+  ProgramResult second = runZelvorin(dir / "manual", {"cfg.txt"});
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_EQ(second.standardError, "zelvorin: another run is writing bulletins in folder \"" +
+                                      std::filesystem::canonical(dir / "board").string() + "\"\n");
+  EXPECT_EQ(second.standardOutput, "");
+  EXPECT_EQ(directoryContents(dir / "board"), before);
+  EXPECT_FALSE(fileExists(dir / "manual/file1.dat")) << "the second run cleared its work files";
+
+  fcntl(fd, F_SETFL, 0);
+  std::string listing = listingOf({{"NIGHTLY.ZIP", "37"}});
+  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+  close(fd);
+  ProgramResult result = first.wait();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  // One run's table in both bulletins; and the folder is free again.
+  EXPECT_NE(readFile(dir / "board/top.asc").find("NIGHTLY.ZIP"), std::string::npos);
+  EXPECT_NE(readFile(dir / "board/top.ans").find("NIGHTLY.ZIP"), std::string::npos);
+  ProgramResult later = runZelvorin(dir / "manual", {"cfg.txt"});
+  EXPECT_EQ(later.exitStatus, 0) << later.standardError;
+  EXPECT_NE(readFile(dir / "board/top.asc").find("MANUAL.ZIP"), std::string::npos);
+  EXPECT_NE(readFile(dir / "board/top.ans").find("MANUAL.ZIP"), std::string::npos);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -235,6 +237,23 @@ TEST_F(ReplacementTest, ATemporaryFileOfADeadRunGoesAndOneOfALiveRunStays) {
   EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
 }
 
+TEST_F(ReplacementTest, AnOldBulletinThatAKilledRunKeptUnderASecondNameIsStillReplaced) {
+  // A run killed between keeping the old file under a name of its own and its rename leaves
+  // that name: the file then has two, but it is no hard-linked bulletin to be written into.
+  writeOldOutput();
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  std::string kept = ".zelvorin-" + std::to_string(dead) + "-2.tmp";
+  ASSERT_EQ(link((dir / "plain.bbs").c_str(), (dir / kept).c_str()), 0);
+  ino_t before = statusOf(dir / "plain.bbs").st_ino;
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+  EXPECT_NE(statusOf(dir / "plain.bbs").st_ino, before) << "written into instead of replaced";
+  EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
 TEST_F(ReplacementTest, ABulletinTheRunMayNotWriteFailsBeforeAnythingIsReplaced) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make files the run may not write";
   writeOldOutput();
@@ -268,6 +287,222 @@ TEST_F(ReplacementTest, AListingTheRunMayNotReadIsTheFilesFaultNotTheFolders) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError,
             "zelvorin: cannot open listing \"board/files.lst\": Permission denied\n");
+}
+
+// ---- Aimed at the replacement: kills, failures and write errors where the old bulletin must
+// survive ----
+
+bool haveStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
+
+// An old time stamp (2001-09-09), far from the run's, so that a file dated anew shows.
+constexpr time_t kOldSeconds = 1000000000;
+
+void dateOld(const std::string& path) {
+  struct timespec times[2] = {{kOldSeconds, 0}, {kOldSeconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The run under strace, which does to it what `tampering` says (strace's -e options).
+ProgramResult tamperedRun(const TempDir& dir, const std::vector<std::string>& tampering) {
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"cfg.txt"};
+  options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null"};
+  options.wrapper.insert(options.wrapper.end(), tampering.begin(), tampering.end());
+  options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  return runZelvorin(options);
+}
+
+TEST_F(ReplacementTest, AKillWhileABulletinIsWrittenIntoLeavesItWholeForTheNextRun) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  // The plain bulletin has a second name, so it is written into; its old bytes are longer than
+  // the new ones, so that a write cut short shows.
+  const std::string oldPlain = std::string(3000, 'o') + "\r\n";
+  struct Case {
+    const char* when;
+    const char* syscall;  // the first call on the bulletin that the kill comes at
+    bool partial;         // what the kill leaves in it is neither its old nor its new bytes
+  } cases[] = {
+      {"at the first write into it", "write", false},
+      {"when it is cut to its new length", "ftruncate", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    writeOldOutput();
+    writeFile(dir / "plain.bbs", oldPlain);
+    std::filesystem::remove(dir / "board-copy.bbs");
+    ASSERT_EQ(link((dir / "plain.bbs").c_str(), (dir / "board-copy.bbs").c_str()), 0);
+    dateOld(dir / "plain.bbs");
+    ProgramResult killed =
+        tamperedRun(dir, {"-P", dir / "plain.bbs", "-e", std::string("trace=") + c.syscall, "-e",
+                          std::string("inject=") + c.syscall + ":signal=KILL:when=1"});
+    EXPECT_EQ(killed.signal, SIGKILL) << "the run was not killed: " << killed.standardError;
+    std::string left = readFile(dir / "plain.bbs");
+    EXPECT_FALSE(left.empty()) << "the bulletin is empty";
+    EXPECT_EQ(readFile(dir / "board-copy.bbs"), left);
+    if (!c.partial) {
+      EXPECT_EQ(left, oldPlain);
+    }
+    // The next run puts the old bytes back before anything else: one that fails at once then (its
+    // listing missing) shows them.
+    std::filesystem::rename(dir / "files.lst", dir / "files.away");
+    ProgramResult next = run();
+    std::filesystem::rename(dir / "files.away", dir / "files.lst");
+    std::string putBack =
+        "zelvorin: put back the old bytes of \"plain.bbs\" that a stopped run had begun to "
+        "rewrite\n";
+    EXPECT_EQ(next.standardError,
+              (c.partial ? putBack : "") +
+                  "zelvorin: cannot open listing \"files.lst\"" + lookedFor(dir.path(), "files.lst") +
+                  ": No such file or directory\n");
+    EXPECT_EQ(readFile(dir / "plain.bbs"), oldPlain);
+    EXPECT_EQ(statusOf(dir / "plain.bbs").st_mtim.tv_sec, kOldSeconds);
+    EXPECT_EQ(statusOf(dir / "plain.bbs").st_ino, statusOf(dir / "board-copy.bbs").st_ino);
+    for (const std::string& name : temporaryFiles(dir.path())) {
+      EXPECT_FALSE(name.ends_with(".old")) << "the copy of the old bytes is still there: " << name;
+    }
+    // And the one after writes the new bulletin, and removes what the killed run left.
+    ProgramResult last = run();
+    EXPECT_EQ(last.exitStatus, 0) << last.standardError;
+    EXPECT_TRUE(isNewPlain(readFile(dir / "board-copy.bbs")));
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ReplacementTest, AWriteErrorIntoAHardLinkedBulletinLeavesItsOldBytesAndTimeStamp) {
+  // The colour bulletin has a second name; a file-size limit lets the preview (21 bytes shorter)
+  // be written and cuts the colour bulletin short.
+  // An earlier bulletin as large as the new one (its heading as long).
+  writeFile(dir / "cfg.txt", configText("files.lst", "Earlier", "ansi.bbs", "plain.bbs"));
+  ASSERT_EQ(run().exitStatus, 0);
+  const std::string fullOld = readFile(dir / "ansi.bbs");
+  const long limit = static_cast<long>(fullOld.size()) - 10;
+  for (const std::string& oldColour : {kOldAnsi, fullOld}) {
+    SCOPED_TRACE(oldColour.size());
+    writeOldOutput();
+    writeFile(dir / "ansi.bbs", oldColour);
+    std::filesystem::remove(dir / "board-copy.ans");
+    ASSERT_EQ(link((dir / "ansi.bbs").c_str(), (dir / "board-copy.ans").c_str()), 0);
+    for (const char* name : {"ansi.bbs", "plain.bbs", "zelvorin.dat"}) dateOld(dir / name);
+    writeConfig("ansi.bbs", "plain.bbs");
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.arguments = {"cfg.txt"};
+    options.fileSizeLimit = limit;
+    ProgramResult result = runZelvorin(options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError,
+              "zelvorin: cannot write colour bulletin \"ansi.bbs\": File too large\n");
+    EXPECT_EQ(readFile(dir / "ansi.bbs"), oldColour);
+    EXPECT_EQ(readFile(dir / "board-copy.ans"), oldColour);
+    EXPECT_EQ(readFile(dir / "plain.bbs"), kOldPlain);
+    EXPECT_EQ(readFile(dir / "zelvorin.dat"), kOldPreview);
+    for (const char* name : {"ansi.bbs", "plain.bbs", "zelvorin.dat"}) {
+      EXPECT_EQ(statusOf(dir / name).st_mtim.tv_sec, kOldSeconds) << name << " dated anew";
+    }
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ReplacementTest, AFailureAfterARenamePutsBackTheOldFileWithItsTimeStamp) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  const std::vector<std::string> secondRenameFails = {
+      "-e", "trace=rename,renameat,renameat2", "-e",
+      "inject=rename,renameat,renameat2:error=EIO:when=2"};
+  struct Case {
+    const char* what;
+    bool hardLinks;  // the file system makes them: the old file itself comes back
+  } cases[] = {{"with hard links", true}, {"on a file system without hard links", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeOldOutput();
+    ASSERT_EQ(chmod((dir / "plain.bbs").c_str(), 0640), 0);
+    dateOld(dir / "plain.bbs");
+    ino_t before = statusOf(dir / "plain.bbs").st_ino;
+    std::vector<std::string> tampering = secondRenameFails;
+    if (!c.hardLinks) {
+      tampering.insert(tampering.end(), {"-e", "trace=rename,renameat,renameat2,link,linkat", "-e",
+                                         "inject=link,linkat:error=EPERM"});
+    }
+    ProgramResult result = tamperedRun(dir, tampering);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError,
+              "zelvorin: cannot write colour bulletin \"ansi.bbs\": Input/output error\n");
+    EXPECT_EQ(readFile(dir / "plain.bbs"), kOldPlain);
+    EXPECT_EQ(readFile(dir / "ansi.bbs"), kOldAnsi);
+    struct stat st = statusOf(dir / "plain.bbs");
+    EXPECT_EQ(st.st_mtim.tv_sec, kOldSeconds) << "the old bulletin is dated anew";
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (c.hardLinks) {
+      EXPECT_EQ(st.st_ino, before) << "not the old file itself";
+    }
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ReplacementTest, ASignalOnceTheRenamesHaveBegunLetsThemFinish) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* signal;
+    int exitStatus;
+    std::string message;
+  } cases[] = {
+      {"TERM", 143, "zelvorin: stopped by SIGTERM (the bulletins were replaced)\n"},
+      {"INT", 130, "zelvorin: the bulletins were replaced\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    writeOldOutput();
+    ProgramResult result = tamperedRun(
+        dir, {"-e", "trace=rename,renameat,renameat2", "-e",
+              std::string("inject=rename,renameat,renameat2:signal=") + c.signal + ":when=1"});
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.standardError, c.message);
+    EXPECT_TRUE(isNewPlain(readFile(dir / "plain.bbs")));
+    EXPECT_EQ(lines(readFile(dir / "ansi.bbs")), 20);
+    EXPECT_EQ(lines(readFile(dir / "zelvorin.dat")), 19);
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST_F(ReplacementTest, NothingButTheRenamesComesBetweenTheFirstAndTheLast) {
+  if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+  writeOldOutput();
+  std::string trace = dir / "trace";
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"cfg.txt"};
+  options.wrapper = {"strace", "-f", "-qq", "-o", trace};
+  options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+  ProgramResult result = runZelvorin(options);
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  // The program's own thread: the one that started it. Other threads (the screen's watch) go on
+  // meanwhile.
+  std::vector<std::string> calls;
+  std::string text = readFile(trace);
+  std::string program;
+  for (std::size_t from = 0, at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    std::string line = text.substr(from, at - from);
+    std::string pid = line.substr(0, line.find(' '));
+    if (line.find("execve(") != std::string::npos && line.find("zelvorin") != std::string::npos) {
+      program = pid;
+    }
+    if (!program.empty() && pid == program) calls.push_back(line.substr(line.find(' ') + 1));
+  }
+  std::regex rename(R"(^rename(at2?)?\(.*\.zelvorin-\d+-\d+\.tmp)");
+  std::size_t first = calls.size(), last = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (std::regex_search(calls[i], rename)) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  ASSERT_LT(first, calls.size()) << "no rename seen";
+  EXPECT_EQ(last - first, 2u);
+  for (std::size_t i = first; i <= last; ++i) {
+    EXPECT_TRUE(std::regex_search(calls[i], rename)) << "between the renames: " << calls[i];
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -133,6 +135,140 @@ TEST(SignalsTest, UnderNohupAHangupIsIgnored) {
   ProgramResult result = program.wait();
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
+}
+
+TEST(SignalsTest, ABreakKeyIgnoredAtTheStartStaysIgnored) {
+  // As a script leaves SIGINT for a job it starts in the background with "&".
+  struct IgnoreBrokenPipes {  // a program that went would end the test at the write below
+    void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
+    ~IgnoreBrokenPipes() { signal(SIGPIPE, previous); }
+  } ignoreBrokenPipes;
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "files.lst").c_str(), 0644), 0);
+  writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"cfg.txt"};
+  options.ignoredSignals = {SIGINT};
+  RunningProgram program(zelvorinBinary(), options);
+  int fd = -1;
+  for (int i = 0; i < 500 && fd < 0; ++i) {
+    fd = open((dir / "files.lst").c_str(), O_WRONLY | O_NONBLOCK);  // fails until it is opened
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(fd, 0);
+  kill(program.pid(), SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  fcntl(fd, F_SETFL, 0);
+  std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
+  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+  close(fd);
+  ProgramResult result = program.wait();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+}
+
+TEST(SignalsTest, AStopEndsTheRunWhileTheTerminalTakesNoOutput) {
+  struct Case {
+    int signal;
+    int exitStatus;
+    std::string message;
+  } cases[] = {
+      {SIGTERM, 143, "zelvorin: stopped by SIGTERM\n"},
+      {SIGINT, 130, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    TempDir terminal, run;
+    ASSERT_EQ(mkfifo((run / "files.lst").c_str(), 0644), 0);
+    writeFile(run / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+    std::string command = "env -u COMSPEC LANG=C.UTF-8 sh -c 'echo $$ > " +
+                          shellQuote(terminal / "pid") + "; exec " + shellQuote(zelvorinBinary()) +
+                          " cfg.txt' 2>" + shellQuote(terminal / "stderr");
+    TmuxPane pane(terminal.path(), run.path(), command);
+    ASSERT_TRUE(pane.waitForText("Analyzing file listing.....", 10));
+    int fd = open((run / "files.lst").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    // Ctrl-S stops the terminal's output; the listing's lines make the program show row 7.
+    pane.sendKeys("C-s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += listingOf({{"F" + std::to_string(i) + ".ZIP", "3"}});
+    ASSERT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pid_t pid = std::stoi(readFile(terminal / "pid"));
+    auto sent = Clock::now();
+    kill(pid, c.signal);
+    int exitStatus = -1;
+    while ((exitStatus = pane.exitStatusNow()) < 0 &&
+           Clock::now() - sent < std::chrono::seconds(5)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+    std::printf("[ measured ] %s with the terminal stopped: ended %.0f ms after the signal\n",
+                c.signal == SIGTERM ? "SIGTERM" : "SIGINT", seconds * 1000);
+    pane.sendKeys("C-q");
+    if (exitStatus < 0) exitStatus = pane.waitForExit(10);
+    close(fd);
+    EXPECT_LT(seconds, 5.0) << "the stop waited for the terminal";
+    EXPECT_EQ(exitStatus, c.exitStatus);
+    EXPECT_EQ(readFile(terminal / "stderr"), c.message);
+  }
+}
+
+TEST(SignalsTest, AStopReachesTheCommandsWholeGroupAndWaitsOnlyForTheCommand) {
+  struct Case {
+    const char* what;
+    const char* hook;  // what the interpreter does for TYPE, after saying it has started
+    double within;     // seconds the run may take to end after SIGTERM, well above what it needs
+  } cases[] = {
+      {"a child that holds the output", "sleep 20", 1.5},
+      {"a command that ignores the stop", "trap '' TERM; while :; do sleep 1; done", 4.0},
+      {"a grandchild in a session of its own that holds the output",
+       "setsid sh -c 'echo $$ > away.pid; exec sleep 20' & sleep 20", 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}}));
+    writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+    std::string comspec = dir / "hook.sh";
+    writeFile(comspec, std::string("#!/bin/sh\necho $$ > hook.pid\n") +
+                           "case \"$2\" in type*) : > started; " + c.hook + ";; esac\n");
+    chmod(comspec.c_str(), 0755);
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.arguments = {"cfg.txt"};
+    options.environment["COMSPEC"] = comspec;
+    RunningProgram program(zelvorinBinary(), options);
+    for (int i = 0; i < 500 && !fileExists(dir / "started"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fileExists(dir / "started"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto sent = Clock::now();
+    kill(program.pid(), SIGTERM);
+    // A run that does not end is ended here, the hook with it, so that the test itself ends.
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+      while (!ended && Clock::now() - sent < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) {
+        kill(program.pid(), SIGKILL);
+        if (fileExists(dir / "hook.pid")) kill(std::stoi(readFile(dir / "hook.pid")), SIGKILL);
+      }
+    });
+    ProgramResult result = program.wait();
+    ended = true;
+    watchdog.join();
+    double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+    std::printf("[ measured ] %s: the run ended %.0f ms after SIGTERM\n", c.what, seconds * 1000);
+    if (fileExists(dir / "away.pid")) kill(std::stoi(readFile(dir / "away.pid")), SIGKILL);
+    EXPECT_LT(seconds, c.within);
+    EXPECT_EQ(result.exitStatus, 143);
+    EXPECT_EQ(result.standardError, "zelvorin: stopped by SIGTERM (the bulletins were replaced)\n");
+  }
 }
 
 class StoppedRunTest : public ::testing::Test {

@@ -70,9 +70,12 @@ TEST_F(WorkFilesTest, EachFileIsCreatedGivenADateLineClosedAndDeletedInTurn) {
       expected.push_back(operation + std::string(name));
     }
   }
+  // The calls that create, write, close and delete them (looking at them is no step of its own).
   std::vector<std::string> calls;
   for (const std::string& entry : fx.fileSystem.log()) {
-    if (entry.find(".dat") != std::string::npos) calls.push_back(entry);
+    if (entry.find(".dat") != std::string::npos && !entry.starts_with("status ")) {
+      calls.push_back(entry);
+    }
   }
   EXPECT_EQ(calls, expected);
 }

@@ -11,22 +11,30 @@
 // "zelvorin: stopped by SIGTERM" (or SIGHUP) and no "*Break*", the work files holding the start of
 // what they would hold.
 // The plain bulletin, the colour bulletin and the preview copy are replaced together: all three
-// stay old after anything that ends the run before or while they are put in place (a target
-// replaced already is brought back), and are all new once they are. No temporary file is ever
-// left, and every descriptor is closed.
+// stay old after anything that ends the run before the renames begin or while they are under way
+// (a target replaced already is brought back as the very file it was, with its time stamp, and a
+// target written into gets its old bytes and time stamp back), and are all new once they are in
+// place; a stop that comes once the renames have begun lets them finish. No temporary file is
+// ever left (but one whose removal failed once the outputs were in place), and every descriptor
+// is closed.
 // Some failures the run gets past, and then it completes: a folder listed while a name is looked
-// up (the name is used as spelled), the lock of a temporary file, and, while the outputs are put
-// in place, closing a file, and removing a temporary file whose bytes are the target's (it is
-// renamed over the target instead). Reading an old target ends the run before any is replaced:
-// its bytes decide what is replaced, and would bring it back after a failure. Calls
-// made by the built-in COPY and TYPE are the commands' own business: their reports go to the
-// screen and the run goes on, and a copy that leaves "file1.dat" without the kept records ends the
-// run through that check.
+// up (the name is used as spelled), the lock of a temporary file, a hard link for an old target
+// (its bytes are kept instead), and, while the outputs are put in place, closing a file, removing
+// a temporary file whose bytes are the target's (it is renamed over the target instead), and
+// removing what is left once they are in place. Reading an old target ends the run before any is
+// replaced: its bytes decide what is replaced, and would bring it back after a failure. Calls
+// that look at a name (its status, where a link leads, whether it may be written) are made in
+// many places for many reasons: a failing one is either got past, and the run completes, or ends
+// the run with a message that names the file or its folder and the reason. Calls made by the
+// built-in COPY and TYPE are the commands' own business: their reports go to the screen and the
+// run goes on, and a copy that leaves "file1.dat" without the kept records ends the run through
+// that check.
 //
-// The matrix is run for two boards: one with the built-in interpreter, whose old colour bulletin
-// already holds the bytes a run makes (so it is left as it is, not renamed), and one with an
-// external interpreter (every thinning pass runs) and no colour bulletin yet (so it is made, and
-// removed again when the others are brought back).
+// The matrix is run for three boards: one with the built-in interpreter, whose old colour bulletin
+// already holds the bytes a run makes (so it is left as it is, not renamed); one with an external
+// interpreter (every thinning pass runs) and no colour bulletin yet (so it is made, and removed
+// again when the others are brought back); and one whose plain bulletin has a second name (a hard
+// link), so that it is written into, with a copy of its old bytes kept meanwhile.
 //
 // ZELVORIN_PRINT_FAULT_MATRIX=1 prints the table of cells tried and passed for each board.
 #include <gtest/gtest.h>
@@ -53,6 +61,7 @@
 #include "system/break_key/break_key.h"
 #include "system/commands/built_in_interpreter.h"
 #include "system/failure.h"
+#include "system/file_system/file_system.h"
 
 namespace {
 
@@ -64,8 +73,9 @@ using testing_support::writeFile;
 // ---- The phases of a run and the columns of the matrix -------------------------------------
 
 enum Phase {
-  kConfig,    // reading the configuration, checking the paths, locking the working folder
-  kClearing,  // the work files cleared
+  kConfig,       // reading the configuration, checking the paths, locking the working folder
+  kFolderLocks,  // the bulletins' folders locked, copies of killed runs put back
+  kClearing,     // the work files cleared
   kScan,
   kCounting,  // the records of "file1.dat" counted
   kThinning,
@@ -73,13 +83,16 @@ enum Phase {
   kPlain,  // each output written under its temporary name
   kColour,
   kPreview,
-  kInPlace,  // the three put in place together
+  kKept,     // the old targets read and kept under names of their own, the new files made ready
+  kCopy,     // a target written into: the copy of its old bytes, then the new bytes
+  kInPlace,  // the three put in place together: the renames, and what goes once they are done
   kShown,    // "type zelvorin.dat"
 };
-constexpr int kPhases = 11;
+constexpr int kPhases = 14;
 const char* const kPhaseNames[kPhases] = {
-    "configuration",  "clearing",        "listing scan", "counting",     "thinning",     "ranking",
-    "plain bulletin", "colour bulletin", "preview copy", "put in place", "preview shown"};
+    "configuration",    "folder locks",  "clearing",       "listing scan",    "counting",
+    "thinning",         "ranking",       "plain bulletin", "colour bulletin", "preview copy",
+    "old targets kept", "in-place copy", "put in place",   "preview shown"};
 
 // The file operations a run makes, each with the errno its failure is given; then the start of
 // the command interpreter and the two stop signals.
@@ -87,11 +100,25 @@ struct FileColumn {
   Operation operation;
   int error;
 };
-constexpr FileColumn kFileColumns[] = {
-    {Operation::kOpenRead, EACCES}, {Operation::kOpenWrite, ENOSPC}, {Operation::kRead, EIO},
-    {Operation::kWrite, ENOSPC},    {Operation::kClose, EIO},        {Operation::kRemove, EACCES},
-    {Operation::kRename, EIO},      {Operation::kList, EIO},         {Operation::kSync, EIO},
-    {Operation::kLock, ENOLCK},     {Operation::kTryLock, ENOLCK}};
+constexpr FileColumn kFileColumns[] = {{Operation::kOpenRead, EACCES},
+                                       {Operation::kOpenWrite, ENOSPC},
+                                       {Operation::kRead, EIO},
+                                       {Operation::kWrite, ENOSPC},
+                                       {Operation::kClose, EIO},
+                                       {Operation::kRemove, EACCES},
+                                       {Operation::kRename, EIO},
+                                       {Operation::kList, EIO},
+                                       {Operation::kSync, EIO},
+                                       {Operation::kLock, ENOLCK},
+                                       {Operation::kTryLock, ENOLCK},
+                                       {Operation::kStatus, EIO},
+                                       {Operation::kSetPermissions, EPERM},
+                                       {Operation::kCheckWritable, EIO},
+                                       {Operation::kRealPath, EIO},
+                                       {Operation::kReadLink, EIO},
+                                       {Operation::kLink, EPERM},
+                                       {Operation::kSetTimes, EIO},
+                                       {Operation::kTruncate, EIO}};
 constexpr int kStart = std::size(kFileColumns);
 constexpr int kStartError = ENOENT;
 constexpr int kSigterm = kStart + 1;
@@ -99,6 +126,16 @@ constexpr int kSighup = kStart + 2;
 constexpr int kColumns = kStart + 3;
 
 bool isFileColumn(int column) { return column < kStart; }
+// Calls that look at a name (its status, where a link leads, whether it may be written): many
+// places look, and what a failure does there depends on which place looked. A failing one either
+// is got past, and the run completes, or ends the run with a message that names the file (or its
+// folder) and the reason.
+bool looksAtAName(int column) {
+  if (!isFileColumn(column)) return false;
+  Operation operation = kFileColumns[column].operation;
+  return operation == Operation::kStatus || operation == Operation::kCheckWritable ||
+         operation == Operation::kRealPath || operation == Operation::kReadLink;
+}
 bool isSignalColumn(int column) { return column == kSigterm || column == kSighup; }
 int signalOf(int column) { return column == kSigterm ? SIGTERM : testing_support::kSighup; }
 Operation operationOf(int column) { return kFileColumns[column].operation; }
@@ -167,9 +204,15 @@ const std::string kFolder = "<folder>";
 
 struct Board {
   const char* title;
-  bool external;          // the interpreter acts as an external one: every thinning pass runs
-  std::string oldColour;  // the old colour bulletin; none when empty
+  bool external;             // the interpreter acts as an external one: every thinning pass runs
+  std::string oldColour;     // the old colour bulletin; none when empty
+  bool plainLinked = false;  // the plain bulletin has a second name: it is written into
+  bool colourIsNew = false;  // the old colour bulletin holds the bytes a run makes
 };
+
+// The second name of a linked plain bulletin, and the old outputs' time stamp.
+const char* const kPlainLink = "plain.lnk";
+const auto kOldTime = std::filesystem::file_time_type(std::chrono::hours(24 * 365 * 30));
 
 // ---- One run --------------------------------------------------------------------------------
 
@@ -197,6 +240,9 @@ struct Outcome {
   std::map<std::string, std::string> files;  // every file in the directory afterwards
   bool colourUntouched = false;              // the colour bulletin is the same file as before
   bool descriptorsClosed = false;
+  // Each old output that is still there as the same file (inode) with its old time stamp.
+  std::map<std::string, bool> sameOldFile;
+  bool linkKept = true;  // a linked plain bulletin still has both names on one file
 };
 
 // Runs the program in a fresh directory holding the listing, the configuration, the old work
@@ -215,6 +261,16 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
   writeFile(fx.path("plain.bbs"), kOldPlain);
   writeFile(fx.path("zelvorin.dat"), kOldPreview);
   if (!board.oldColour.empty()) writeFile(fx.path("ansi.bbs"), board.oldColour);
+  if (board.plainLinked) {
+    std::filesystem::create_hard_link(fx.path("plain.bbs"), fx.path(kPlainLink));
+  }
+  // Each old output's identity and time stamp, as the system gives them.
+  std::map<std::string, sys::FileStatus> olds;
+  for (const char* output : kOutputs) {
+    if (!std::filesystem::exists(fx.path(output))) continue;
+    std::filesystem::last_write_time(fx.path(output), kOldTime);
+    sys::hostFileSystem().status(fx.path(output), olds[output]);
+  }
   struct stat colourBefore {};
   ::stat(fx.path("ansi.bbs").c_str(), &colourBefore);
 
@@ -252,6 +308,18 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
   run.colourUntouched = ::stat(fx.path("ansi.bbs").c_str(), &colourAfter) == 0 &&
                         colourAfter.st_ino == colourBefore.st_ino;
   run.descriptorsClosed = fx.fileSystem.openDescriptors().empty();
+  for (const auto& [output, old] : olds) {
+    sys::FileStatus now;
+    sys::hostFileSystem().status(fx.path(output), now);
+    run.sameOldFile[output] = now.exists && now.device == old.device && now.inode == old.inode &&
+                              now.modified == old.modified;
+  }
+  if (board.plainLinked) {
+    sys::FileStatus plain, link;
+    sys::hostFileSystem().status(fx.path("plain.bbs"), plain);
+    sys::hostFileSystem().status(fx.path(kPlainLink), link);
+    run.linkKept = plain.exists && link.exists && plain.inode == link.inode;
+  }
   return run;
 }
 
@@ -260,14 +328,20 @@ Outcome runOnce(const Board& board, std::optional<Fault> fault) {
 struct Call {
   int column = 0;
   int n = 0;             // the how-manieth call of its operation
-  std::string path;      // as logged (for a rename, the file renamed)
+  std::string path;      // as logged (for a rename, the file renamed; for a link, the file)
+  std::string second;    // the new name of a rename or a link
   int command = -1;      // the command that made it, or -1
   bool reading = false;  // on a file open for reading
   Phase phase = kConfig;
-  std::string output;  // the output it is about (its temporary file or its target), or empty
+  std::string output;      // the output it is about (its temporary file or its target), or empty
+  bool finishing = false;  // once the outputs are in place and on the disk: their leftovers go
 };
 
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+// A host path from the root ("/srv/...", "C:/..."): the replacement's own, canonical ones.
+bool isAbsolute(const std::string& path) {
+  return path.starts_with("/") || (path.size() > 2 && path[1] == ':' && path[2] == '/');
+}
 bool isTemporary(const std::string& path) { return path.find(".zelvorin-") != std::string::npos; }
 bool isOutput(const std::string& name) {
   return name == kOutputs[0] || name == kOutputs[1] || name == kOutputs[2];
@@ -293,8 +367,11 @@ std::vector<Call> callsOf(const Outcome& run) {
     while (column < kStart && operation != columnName(column)) ++column;
     EXPECT_LT(column, kStart) << "a call the matrix has no column for: " << entry;
     if (column == kStart) continue;
-    if (operationOf(column) == Operation::kRename) path = path.substr(0, path.find(' '));
     Call call;
+    if (operationOf(column) == Operation::kRename || operationOf(column) == Operation::kLink) {
+      call.second = path.substr(path.find(' ') + 1);
+      path = path.substr(0, path.find(' '));
+    }
     call.column = column;
     call.n = ++counts[column];
     call.path = path;
@@ -312,8 +389,18 @@ std::vector<Call> callsOf(const Outcome& run) {
 // use them in, and the output it is about.
 void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
   Phase current = kConfig;
-  int temporaries = 0;
-  std::map<std::string, std::string> outputOfTemporary;
+  bool renamed = false;
+  std::map<std::string, std::string> outputOf;  // temporary files and host paths of outputs
+  // The outputs written into, in the order their copies are made.
+  std::vector<std::string> writtenInto;
+  for (const Call& call : calls) {
+    std::string name = baseName(call.path);
+    if (is(call, Operation::kOpenWrite) && isAbsolute(call.path) && isOutput(name)) {
+      writtenInto.push_back(name);
+    }
+  }
+  std::size_t copies = 0;
+  std::string lastCopy;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     Call& call = calls[i];
     std::string name = baseName(call.path);
@@ -321,14 +408,31 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
     if (call.command >= 0) {
       current = isCopy(clean.commands[call.command]) ? kThinning : kShown;
     } else if (current == kPreview && is(calls[i - 1], Operation::kSync)) {
-      current = kInPlace;  // the preview is complete: the three go in place
-    } else if (isOpen(call)) {
+      current = kKept;  // the preview is complete: the three go in place
+    }
+    if (call.command >= 0) {
+      // a command's own calls
+    } else if (is(call, Operation::kLock) && call.path == ".") {
+      call.phase = kConfig;
+      current = kFolderLocks;
+      continue;
+    } else if (current == kFolderLocks && name == "file1.dat") {
+      current = kClearing;
+    } else if (current >= kRanking && current < kPreview &&
+               call.path == kOutputs[current - kRanking]) {
+      current = Phase(kPlain + (current - kRanking));  // the next output's name looked up
+    } else if (current == kRanking && name == "file4.dat") {
+      // the top list
+    } else if (current >= kKept && is(call, Operation::kRename)) {
+      current = kInPlace;
+      renamed = true;
+    } else if (isOpen(call) && current < kPlain) {
       if (name == "cfg.txt") {
         current = kConfig;
       } else if (name == "files.lst") {
         current = kScan;
-      } else if (write && name != "file4.dat" && (current == kConfig || current == kClearing)) {
-        current = kClearing;
+      } else if (write && name != "file4.dat" && current == kClearing) {
+        // a work file made to be deleted
       } else if (write && name == "file1.dat" && current == kScan) {
         // the scan's record file
       } else if (write && name == "file2.dat") {
@@ -345,23 +449,63 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
         }
       } else if (name == "file4.dat") {
         current = kRanking;
-      } else if (write && isTemporary(call.path)) {
-        outputOfTemporary[call.path] = kOutputs[temporaries];
-        current = std::array{kPlain, kColour, kPreview}[temporaries++];
       }
     }
     call.phase = current;
-    if (isTemporary(call.path)) {
-      call.output = outputOfTemporary[call.path];
-    } else if (call.command < 0 && isOutput(name)) {
+    if (current >= kKept && current <= kInPlace && call.command < 0) {
+      bool isCopyFile = call.path.ends_with(".old");
+      if (isCopyFile && write) outputOf[call.path] = writtenInto.at(copies++);
+      // The copies and the writing into a target come before the renames; what goes after them
+      // is the leftovers' removal.
+      bool intoTarget =
+          copies > 0 && isAbsolute(call.path) && isOutput(name) &&
+          std::find(writtenInto.begin(), writtenInto.end(), name) != writtenInto.end();
+      // The copy's folder is synced right after the copy.
+      isCopyFile = isCopyFile || (is(call, Operation::kSync) && i > 0 &&
+                                  calls[i - 1].path.ends_with(".old") && !renamed);
+      if (!renamed && (isCopyFile || intoTarget)) call.phase = kCopy;
+      if (call.phase == kCopy && isCopyFile && outputOf.count(call.path)) {
+        lastCopy = outputOf[call.path];
+      }
+      if (call.phase == kCopy && !isCopyFile && !intoTarget) call.phase = kKept;
+      if (renamed && (is(call, Operation::kRemove) || is(call, Operation::kClose))) {
+        call.finishing = true;
+      }
+      if (renamed && i > 0 && calls[i - 1].finishing) call.finishing = true;
+    }
+    if (is(call, Operation::kLink)) outputOf[call.second] = name;
+    if (write && isTemporary(call.path) && !call.path.ends_with(".old") && current >= kPlain &&
+        current <= kPreview) {
+      outputOf[call.path] = kOutputs[current - kPlain];
+    }
+    if (outputOf.count(call.path)) {
+      call.output = outputOf[call.path];
+    } else if (call.command < 0 && isOutput(name) && current >= kPlain) {
       call.output = name;
+    } else if (call.phase == kCopy) {
+      call.output = lastCopy;  // the folder of the copy being made
     }
   }
-  // A directory is listed while a name is looked up for the call that follows.
+  // A directory is listed while a name is looked up for the call that follows, and a name is
+  // looked at just before it is opened or removed.
+  auto looks = [](const Call& call) {
+    return is(call, Operation::kStatus) || is(call, Operation::kReadLink) ||
+           is(call, Operation::kRealPath) || is(call, Operation::kCheckWritable);
+  };
   for (std::size_t i = calls.size(); i-- > 0;) {
-    if (is(calls[i], Operation::kList) && i + 1 < calls.size()) {
-      calls[i].phase = calls[i + 1].phase;
-      calls[i].command = calls[i + 1].command;
+    if (i + 1 >= calls.size()) continue;
+    const Call* next = &calls[i + 1];
+    bool lookup = is(calls[i], Operation::kList) && calls[i].phase != kFolderLocks;
+    if (looks(calls[i]) && calls[i].command < 0) {
+      std::size_t j = i + 1;
+      while (j + 1 < calls.size() && (looks(calls[j]) || is(calls[j], Operation::kList))) ++j;
+      next = &calls[j];
+      lookup = (isOpen(*next) || is(*next, Operation::kRemove)) &&
+               baseName(calls[i].path) == baseName(next->path);
+    }
+    if (lookup) {
+      calls[i].phase = next->phase;
+      calls[i].command = next->command;
     }
   }
 }
@@ -386,6 +530,8 @@ struct Expectation {
   bool readOnly = false;             // a file only read: the message may not speak of writing it
   bool outputsNew = false;           // the three outputs are all new afterwards
   bool colourMayBeReplaced = false;  // with the same bytes: a tolerated failure on its way
+  bool loose = false;                // a call that looks at a name: completes or fails (above)
+  bool leavesTemporary = false;      // a leftover whose removal failed stays for the next run
 };
 
 // The name a failing call's file has in the message: as the program or the configuration spells
@@ -403,14 +549,19 @@ bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
   const Call& call = calls[at];
   if (is(call, Operation::kList)) {
     // Only the configuration file, which the command line spells in capitals, is then not found.
-    return !(at + 1 < calls.size() && is(calls[at + 1], Operation::kOpenRead) &&
-             baseName(calls[at + 1].path) == "cfg.txt");
+    std::size_t next = at + 1;
+    while (next < calls.size() && looksAtAName(calls[next].column)) ++next;
+    return !(next < calls.size() && is(calls[next], Operation::kOpenRead) &&
+             baseName(calls[next].path) == "cfg.txt");
   }
-  if (is(call, Operation::kTryLock)) return true;
-  return call.phase == kInPlace && !is(call, Operation::kRename) && !is(call, Operation::kSync) &&
-         !is(call, Operation::kOpenRead) && !is(call, Operation::kRead);
+  if (is(call, Operation::kTryLock) || is(call, Operation::kLink)) return true;
+  if (call.phase == kKept) {
+    // Closing a new file, or removing one whose bytes are its target's (renamed instead).
+    return is(call, Operation::kClose) || is(call, Operation::kRemove);
+  }
+  // Once the outputs are in place and on the disk, the old targets' kept names and the copies go.
+  return call.phase == kInPlace && call.finishing;
 }
-
 // How messages name an output.
 std::string roleOf(const std::string& output) {
   if (output == "plain.bbs") return "plain bulletin";
@@ -430,6 +581,8 @@ Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, cons
   const Call& call = calls[cell.at];
   if (call.command >= 0) {
     const Command& command = clean.commands[call.command];
+    // A command's own look at a name: the copy it makes takes effect, or has none.
+    e.loose = looksAtAName(cell.column);
     if (!isCopy(command)) {
       e.end = End::kCompletes;  // TYPE's failures are its own report on the screen
       e.outputsNew = true;
@@ -448,23 +601,31 @@ Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, cons
     e.end = End::kCompletes;
     e.outputsNew = true;
     e.colourMayBeReplaced = call.output == "ansi.bbs";
+    e.leavesTemporary = call.finishing && is(call, Operation::kRemove);
     return e;
   }
   Operation operation = operationOf(cell.column);
   std::string reason = reasonOf(errorOf(cell.column));
   e.name = messageName(call);
   e.reason = reason;
+  if (looksAtAName(cell.column)) {
+    e.loose = true;
+    e.outputsNew = call.phase >= kInPlace;
+    e.usage = call.phase == kConfig;
+    return e;
+  }
   if (operation == Operation::kLock) {
     e.exact = "zelvorin: cannot lock the working folder " + sys::quoted(kFolder) + ": " + reason;
   } else if (operation == Operation::kSync && call.output.empty()) {
     e.exact = "zelvorin: cannot write the folder " + sys::quoted(kFolder) + ": " + reason;
-  } else if (!call.output.empty() && call.phase == kInPlace &&
+  } else if (!call.output.empty() && call.phase == kKept &&
              (operation == Operation::kOpenRead || operation == Operation::kRead)) {
     // The old target, read before any is replaced.
     e.exact = "zelvorin: cannot read " + roleOf(call.output) + " " + sys::quoted(call.output) +
               ": " + reason;
-  } else if (!call.output.empty() && operation != Operation::kOpenWrite) {
-    // The temporary file's write or sync, or its rename over the target.
+  } else if (!call.output.empty() && (operation != Operation::kOpenWrite || call.phase == kCopy)) {
+    // The temporary file's write or sync, or its rename over the target; the copy of a target's
+    // old bytes, or the new bytes written into it.
     e.exact = "zelvorin: cannot write " + roleOf(call.output) + " " + sys::quoted(call.output) +
               ": " + reason;
   } else if (operation == Operation::kList) {
@@ -573,11 +734,18 @@ std::optional<std::string> fileIn(const Outcome& run, const std::string& name) {
 }
 
 // What every run must leave, however it ended.
-void checkCommon(const Outcome& run) {
+void checkCommon(const Outcome& run, bool mayLeaveTemporary = false) {
   EXPECT_TRUE(run.descriptorsClosed);
+  int left = 0;
   for (const auto& [name, bytes] : run.files) {
-    EXPECT_FALSE(name.starts_with(".zelvorin-")) << "temporary file left: " << name;
+    if (!name.starts_with(".zelvorin-")) continue;
+    ++left;
+    // A copy of old bytes that could not be removed is emptied, so that no run puts it back.
+    if (name.ends_with(".old")) {
+      EXPECT_EQ(bytes, "") << name;
+    }
   }
+  EXPECT_LE(left, mayLeaveTemporary ? 1 : 0) << "temporary files left";
   EXPECT_EQ(fileIn(run, "files.lst"), listing());
   EXPECT_EQ(fileIn(run, "cfg.txt"), kConfigText);
 }
@@ -596,8 +764,16 @@ void checkOutputs(const Outcome& run, const Board& board, bool allNew, bool colo
     EXPECT_EQ(plain, kOldPlain);
     EXPECT_EQ(colour, board.oldColour.empty() ? std::nullopt : std::optional(board.oldColour));
     EXPECT_EQ(preview, kOldPreview);
+    // Put back as the very file it was, its time stamp too.
+    for (const auto& [output, same] : run.sameOldFile) {
+      EXPECT_TRUE(same) << output << " is not the old file with its old time stamp";
+    }
   }
-  if (!board.oldColour.empty() && !colourMayBeReplaced) {
+  if (board.plainLinked) {
+    EXPECT_TRUE(run.linkKept) << "the plain bulletin lost its second name";
+    EXPECT_EQ(fileIn(run, kPlainLink), plain);
+  }
+  if (board.colourIsNew && !colourMayBeReplaced) {
     EXPECT_TRUE(run.colourUntouched);
   }
 }
@@ -614,6 +790,21 @@ void checkCompleted(const Outcome& run) {
 
 void checkMessage(const Outcome& run, const Expectation& e) {
   EXPECT_EQ(run.status, 1);
+  if (e.loose) {
+    std::vector<std::string> lines = linesOf(run.errors, "\n");
+    ASSERT_GE(lines.size(), 1u) << run.errors;
+    ASSERT_LE(lines.size(), e.usage ? 2u : 1u) << run.errors;
+    const std::string& message = lines[0];
+    EXPECT_TRUE(message.starts_with("zelvorin: ")) << message;
+    EXPECT_TRUE(message.find(sys::quoted(e.name)) != std::string::npos ||
+                message.find(sys::quoted(run.folder)) != std::string::npos)
+        << message;
+    EXPECT_TRUE(message.ends_with(": " + e.reason)) << message;
+    if (lines.size() == 2) {
+      EXPECT_EQ(lines[1], "usage: zelvorin [OPTION]... CONFIG-FILE");
+    }
+    return;
+  }
   if (e.end == End::kCopyHadNoEffect) {
     std::string through = run.external ? " through COMSPEC \"" + kComspec + "\"" : "";
     EXPECT_EQ(run.errors,
@@ -838,8 +1029,10 @@ TEST(FaultMatrixTest, EveryFailingCallAndStopSignalEndsTheRunAsItsPhaseSays) {
                std::string(std::getenv("ZELVORIN_PRINT_FAULT_MATRIX")) == "1";
   // The colour bulletin a run makes, kept as the old one by the first board.
   const std::string madeColour = runOnce(Board{"", false, ""}, std::nullopt).files.at("ansi.bbs");
-  const Board boards[] = {{"built-in interpreter, colour bulletin unchanged", false, madeColour},
-                          {"external interpreter (every pass), no colour bulletin yet", true, ""}};
+  const Board boards[] = {
+      {"built-in interpreter, colour bulletin unchanged", false, madeColour, false, true},
+      {"external interpreter (every pass), no colour bulletin yet", true, ""},
+      {"plain bulletin with a second name (written into)", false, "old colour bulletin\r\n", true}};
 
   for (const Board& board : boards) {
     SCOPED_TRACE(board.title);
@@ -863,7 +1056,12 @@ TEST(FaultMatrixTest, EveryFailingCallAndStopSignalEndsTheRunAsItsPhaseSays) {
       int failedBefore = counter.failures;
       Outcome run = runOnce(board, Fault{cell.column, cell.n});
       Expectation e = expectationOf(cell, calls, clean);
-      checkCommon(run);
+      if (e.loose && run.status == 0) {
+        e.end = End::kCompletes;  // got past: the name was found, or looked at, another way
+        e.outputsNew = true;
+      }
+      if (e.end == End::kCopyHadNoEffect) e.loose = false;
+      checkCommon(run, e.leavesTemporary);
       checkOutputs(run, board, e.outputsNew, e.colourMayBeReplaced);
       if (e.end == End::kCompletes) {
         checkCompleted(run);

@@ -28,6 +28,22 @@ const char* operationName(Operation operation) {
       return "set-owner";
     case Operation::kTryLock:
       return "try-lock";
+    case Operation::kStatus:
+      return "status";
+    case Operation::kSetPermissions:
+      return "set-permissions";
+    case Operation::kCheckWritable:
+      return "check-writable";
+    case Operation::kRealPath:
+      return "real-path";
+    case Operation::kReadLink:
+      return "read-link";
+    case Operation::kLink:
+      return "link";
+    case Operation::kSetTimes:
+      return "set-times";
+    case Operation::kTruncate:
+      return "truncate";
   }
   return "?";
 }
@@ -84,6 +100,11 @@ int RecordingFileSystem::close(int fd) {
   return e ? e : result;
 }
 
+int RecordingFileSystem::truncate(int fd, std::uint64_t size) {
+  if (int e = enter(Operation::kTruncate, names_[fd])) return e;
+  return inner().truncate(fd, size);
+}
+
 int RecordingFileSystem::remove(const std::string& path) {
   if (int e = enter(Operation::kRemove, path)) return e;
   return inner().remove(path);
@@ -92,6 +113,45 @@ int RecordingFileSystem::remove(const std::string& path) {
 int RecordingFileSystem::rename(const std::string& from, const std::string& to) {
   if (int e = enter(Operation::kRename, from + " " + to)) return e;
   return inner().rename(from, to);
+}
+
+int RecordingFileSystem::setPermissions(const std::string& path, mode_t mode) {
+  if (int e = enter(Operation::kSetPermissions, path)) return e;
+  return inner().setPermissions(path, mode);
+}
+
+int RecordingFileSystem::link(const std::string& from, const std::string& to) {
+  if (int e = enter(Operation::kLink, from + " " + to)) return e;
+  return inner().link(from, to);
+}
+
+int RecordingFileSystem::setTimes(const std::string& path, std::int64_t accessed,
+                                  std::int64_t modified) {
+  if (int e = enter(Operation::kSetTimes, path)) return e;
+  return inner().setTimes(path, accessed, modified);
+}
+
+int RecordingFileSystem::checkWritable(const std::string& path) {
+  if (int e = enter(Operation::kCheckWritable, path)) return e;
+  return inner().checkWritable(path);
+}
+
+int RecordingFileSystem::status(const std::string& path, sys::FileStatus& result) {
+  if (int e = enter(Operation::kStatus, path)) {
+    result = sys::FileStatus{};
+    return e;
+  }
+  return inner().status(path, result);
+}
+
+int RecordingFileSystem::realPath(const std::string& path, std::string& result) {
+  if (int e = enter(Operation::kRealPath, path)) return e;
+  return inner().realPath(path, result);
+}
+
+int RecordingFileSystem::readLink(const std::string& path, std::string& target) {
+  if (int e = enter(Operation::kReadLink, path)) return e;
+  return inner().readLink(path, target);
 }
 
 int RecordingFileSystem::list(const std::string& path, std::vector<std::string>& names) {

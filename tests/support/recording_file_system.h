@@ -26,6 +26,14 @@ enum class Operation {
   kLock,      // the working folder's
   kSetOwner,  // a replacement's owner and group
   kTryLock,   // a temporary file's
+  kStatus,
+  kSetPermissions,
+  kCheckWritable,
+  kRealPath,
+  kReadLink,
+  kLink,      // an old target kept under a name of its own
+  kSetTimes,  // old time stamps put back
+  kTruncate,  // a file written into cut to its new length
 };
 
 const char* operationName(Operation operation);
@@ -49,8 +57,16 @@ class RecordingFileSystem : public sys::ForwardingFileSystem {
   ssize_t read(int fd, char* data, std::size_t size) override;
   ssize_t write(int fd, const char* data, std::size_t size) override;
   int close(int fd) override;
+  int truncate(int fd, std::uint64_t size) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
+  int setPermissions(const std::string& path, mode_t mode) override;
+  int link(const std::string& from, const std::string& to) override;
+  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override;
+  int checkWritable(const std::string& path) override;
+  int status(const std::string& path, sys::FileStatus& result) override;
+  int realPath(const std::string& path, std::string& result) override;
+  int readLink(const std::string& path, std::string& target) override;
   int list(const std::string& path, std::vector<std::string>& names) override;
   int sync(int fd) override;
   int syncFolder(const std::string& path) override;

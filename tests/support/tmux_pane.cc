@@ -42,9 +42,10 @@ TmuxPane::TmuxPane(const std::string& workDir, const std::string& directory,
                    const std::string& command)
     : workDir_(workDir), socket_(workDir + "/tmux.sock") {
   writeFile(workDir_ + "/tmux.conf", "set -g status off\nset -g history-limit 0\n");
-  // The shell ignores the break key so that it outlives the program and can record its status,
-  // and then stays, since a pane that ends would print its own line at the bottom.
-  std::string script = "trap '' INT\ncd " + shellQuote(directory) + " && " + command +
+  // The shell catches the break key so that it outlives the program and can record its status,
+  // and then stays, since a pane that ends would print its own line at the bottom. (A signal the
+  // shell ignored would be ignored by the program it starts too; one it catches is not.)
+  std::string script = "trap : INT\ncd " + shellQuote(directory) + " && " + command +
                        "; echo $? > " + shellQuote(workDir_ + "/exit-status") + "\nexec sleep 3600";
   writeFile(workDir_ + "/pane.sh", script + "\n");
   tmux("-f " + shellQuote(workDir_ + "/tmux.conf") + " new-session -d -x 80 -y 25 " +

@@ -22,13 +22,17 @@ void onSignal(int signal) { noteSignal(signal); }
 
 void onWake(int) {}
 
-// True when `signal` was ignored when the program started (as nohup leaves SIGHUP).
+bool ignoredNow(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// True when `signal` was ignored when the program started: SIGHUP as nohup leaves it, SIGINT as a
+// shell leaves it for a job it starts in the background.
 bool ignoredFromTheStart(int signal) {
-  static const bool hangupIgnored = [] {
-    struct sigaction current {};
-    return sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-  }();
-  return signal == SIGHUP && hangupIgnored;
+  static const bool hangupIgnored = ignoredNow(SIGHUP);
+  static const bool interruptIgnored = ignoredNow(SIGINT);
+  return (signal == SIGHUP && hangupIgnored) || (signal == SIGINT && interruptIgnored);
 }
 
 void install(int signal, void (*handler)(int)) {
@@ -49,7 +53,8 @@ void installBreakHandler() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    // A run started under nohup is meant to outlive its session: the hangup stays ignored.
+    // A run started under nohup is meant to outlive its session, one started in the background
+    // to go on when the keyboard's Ctrl-C ends the foreground: those signals stay ignored.
     if (!ignoredFromTheStart(signal)) install(signal, onSignal);
   }
   install(kWakeSignal, onWake);

@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "system/ascii_case.h"
@@ -63,8 +65,11 @@ class ExternalInterpreter : public CommandInterpreter {
       fail(what + std::strerror(error));
     }
     if (child == 0) {
+      // A process group of its own, which a stop reaches whole: the command's own children too.
+      setpgid(0, 0);
+      // The program ignores these itself; the command gets them as usual. (A SIGINT or SIGHUP
+      // that the program was started ignoring stays ignored for the command too.)
       signal(SIGPIPE, SIG_DFL);
-      signal(SIGINT, SIG_DFL);
       signal(SIGXFSZ, SIG_DFL);
       dup2(output[1], STDOUT_FILENO);
       dup2(output[1], STDERR_FILENO);
@@ -75,6 +80,7 @@ class ExternalInterpreter : public CommandInterpreter {
       (void)ignored;
       _exit(127);
     }
+    setpgid(child, child);  // as the child does, so that neither waits for the other
     ::close(output[1]);
     ::close(status[1]);
 
@@ -89,45 +95,102 @@ class ExternalInterpreter : public CommandInterpreter {
     ::close(status[0]);
     bool started = n != static_cast<ssize_t>(sizeof startError);
 
-    // The command's output as it comes; a stop signal is passed on to the command, whose end the
-    // program then waits for.
-    bool passedOn = false;
-    char buffer[4096];
-    for (;;) {
-      ssize_t got;
-      {
-        ConsoleWait wait(console_);
-        got = ::read(output[0], buffer, sizeof buffer);
-      }
-      if (got < 0 && errno == EINTR) {
-        passOnStop(child, passedOn);
-        continue;
-      }
-      if (got <= 0) break;
-      console_.commandOutput(std::string_view(buffer, static_cast<std::size_t>(got)));
-    }
+    Stop stop;
+    int waitStatus = 0;
+    bool ended = showOutput(output[0], child, stop, waitStatus);
     ::close(output[0]);
-    int waitStatus;
-    for (;;) {
-      int result;
-      {
-        ConsoleWait wait(console_);
-        result = waitpid(child, &waitStatus, 0);
-      }
-      if (result >= 0 || errno != EINTR) break;
-      passOnStop(child, passedOn);
-    }
+    if (!ended) waitFor(child, stop, waitStatus);
     if (!started) fail(what + std::strerror(startError));
   }
 
  private:
-  // SIGTERM and SIGHUP end the run, so the command gets them too (once); the break key reaches
-  // the command from the terminal itself.
-  static void passOnStop(pid_t child, bool& passedOn) {
+  using Clock = std::chrono::steady_clock;
+
+  // A command still there this long after a stop was passed on gets SIGKILL, its group too; until
+  // then the program looks this often (milliseconds) whether it has ended.
+  static constexpr auto kKillAfter = std::chrono::seconds(2);
+  static constexpr int kLookEvery = 10;
+
+  // A stop passed on to the command's group, and when.
+  struct Stop {
+    bool passedOn = false;
+    bool killed = false;
+    Clock::time_point when;
+  };
+
+  // Passes a stop that has come on to the command's whole group, once.
+  static void passOn(pid_t child, Stop& stop) {
     int signal = pendingSignal.load(std::memory_order_relaxed);
-    if (passedOn || (signal != SIGTERM && signal != SIGHUP)) return;
-    ::kill(child, signal);
-    passedOn = true;
+    if (stop.passedOn || signal == 0) return;
+    if (::kill(-child, signal) < 0) ::kill(child, signal);
+    stop.passedOn = true;
+    stop.when = Clock::now();
+  }
+
+  static void killWhenOverdue(pid_t child, Stop& stop) {
+    if (stop.killed || Clock::now() - stop.when < kKillAfter) return;
+    if (::kill(-child, SIGKILL) < 0) ::kill(child, SIGKILL);
+    stop.killed = true;
+  }
+
+  // Shows the command's output as it comes, until its end; after a stop, only until the command
+  // itself has ended (whatever else still holds the pipe). Gives true when the command has been
+  // waited for then.
+  bool showOutput(int fd, pid_t child, Stop& stop, int& waitStatus) {
+    char buffer[4096];
+    for (;;) {
+      if (breakPending()) passOn(child, stop);
+      pollfd ready{fd, POLLIN, 0};
+      int result;
+      {
+        ConsoleWait wait(console_);
+        result = poll(&ready, 1, stop.passedOn ? kLookEvery : -1);
+      }
+      if (result < 0 && errno != EINTR) return false;
+      if (result > 0) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && errno != EINTR)) return false;
+        if (got > 0)
+          console_.commandOutput(std::string_view(buffer, static_cast<std::size_t>(got)));
+      }
+      if (!stop.passedOn) continue;
+      if (waitpid(child, &waitStatus, WNOHANG) == child) {
+        showWaiting(fd);
+        return true;
+      }
+      killWhenOverdue(child, stop);
+    }
+  }
+
+  // What the pipe holds already, once the command has ended after a stop.
+  void showWaiting(int fd) {
+    char buffer[4096];
+    pollfd ready{fd, POLLIN, 0};
+    for (int part = 0; part < 16 && poll(&ready, 1, 0) > 0; ++part) {
+      ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got <= 0) return;
+      console_.commandOutput(std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
+  }
+
+  // Waits for the command's end; once a stop has been passed on, for at most kKillAfter before
+  // its group gets SIGKILL.
+  void waitFor(pid_t child, Stop& stop, int& waitStatus) {
+    for (;;) {
+      if (breakPending()) passOn(child, stop);
+      int result;
+      {
+        ConsoleWait wait(console_);
+        if (stop.passedOn) {
+          result = waitpid(child, &waitStatus, WNOHANG);
+          if (result == 0) poll(nullptr, 0, kLookEvery);
+        } else {
+          result = waitpid(child, &waitStatus, 0);
+        }
+      }
+      if (result > 0 || (result < 0 && errno != EINTR)) return;
+      if (stop.passedOn) killWhenOverdue(child, stop);
+    }
   }
 
   std::string comspec_;

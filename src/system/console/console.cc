@@ -81,7 +81,8 @@ void Console::flush() {
   std::string bytes = renderScreen(shown_, model_, !terminalKnown_, glyphs_);
   if (!bytes.empty()) sink_.write(bytes);
   shown_ = model_;
-  terminalKnown_ = true;
+  // A write given up leaves the terminal unknown: the next flush paints it whole.
+  terminalKnown_ = sink_.tookAll();
   dirty_.store(false, std::memory_order_relaxed);
 }
 

@@ -23,6 +23,9 @@ class TerminalSink {
   virtual ~TerminalSink() = default;
   // Writes the bytes; a failure to write is ignored by the console (the model stays right).
   virtual void write(std::string_view bytes) = 0;
+  // False when the last write was given up part of the way (a stopped terminal and a stop): what
+  // the terminal shows is then not known.
+  virtual bool tookAll() const { return true; }
 };
 
 class Console {

@@ -4,6 +4,7 @@
 // for the run and put back as it was at its end.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -21,8 +22,9 @@ class StandardOutput : public TerminalSink {
   StandardOutput& operator=(const StandardOutput&) = delete;
 
   // Writes the bytes; once a write fails (a closed pipe, a full disk), later writes are dropped so
-  // that the run goes on.
+  // that the run goes on. A terminal's write may be given up (limitTerminalWrites).
   void write(std::string_view bytes) override;
+  bool tookAll() const override;
 
   Console::Output output() const;
   Glyphs glyphs() const;
@@ -31,6 +33,11 @@ class StandardOutput : public TerminalSink {
   struct Host;
   std::unique_ptr<Host> host_;
 };
+
+// A terminal that takes no output (stopped with XOFF) never holds up a stop: a write to it is
+// given up once a stop signal is pending and, after this call, once `limit` has passed (the end of
+// a stopped run, whose last screen, reset and message get that long).
+void limitTerminalWrites(std::chrono::milliseconds limit);
 
 // Writes `text`, whose lines end with LF, to standard output with the line ends of this host, past
 // the console (for --help and --version, which show no screen).

@@ -50,11 +50,17 @@ void StandardOutput::write(std::string_view bytes) {
   }
 }
 
+bool StandardOutput::tookAll() const { return true; }
+
 Console::Output StandardOutput::output() const {
   return host_->console ? Console::Output::kTerminal : Console::Output::kPlainText;
 }
 
 Glyphs StandardOutput::glyphs() const { return Glyphs::kUtf8; }
+
+// A Windows console has no XOFF; a write to it waits only while the operator holds a selection in
+// it, and that wait is not given up here.
+void limitTerminalWrites(std::chrono::milliseconds) {}
 
 namespace {
 

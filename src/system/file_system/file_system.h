@@ -25,6 +25,9 @@ struct FileStatus {
   std::uint32_t owner = 0;  // user and group ids
   std::uint32_t group = 0;
   std::uint64_t links = 0;  // the names the file has
+  // Time stamps, in nanoseconds since 1970-01-01 UTC.
+  std::int64_t modified = 0;
+  std::int64_t accessed = 0;
 };
 
 // How the host names files, where its rules differ: data that the program's name rules ask for,
@@ -46,6 +49,7 @@ class FileSystem {
     kRead,       // an existing file, for reading
     kWrite,      // for writing: created when missing, emptied when present
     kCreateNew,  // for writing: a new file that must not exist yet (temporary files)
+    kUpdate,     // for writing from its first byte: an existing file, nothing emptied
   };
 
   virtual ~FileSystem() = default;
@@ -58,11 +62,18 @@ class FileSystem {
   // Writes all `size` bytes or fails.
   virtual ssize_t write(int fd, const char* data, std::size_t size) = 0;
   virtual int close(int fd) = 0;
+  // Cuts the file open as `fd` to `size` bytes.
+  virtual int truncate(int fd, std::uint64_t size) = 0;
   virtual int remove(const std::string& path) = 0;
   // Puts `from` in the place of `to`; -ETXTBSY when another process holds `to` open and does not
   // let go (Windows, after retrying).
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int setPermissions(const std::string& path, mode_t mode) = 0;
+  // Gives the existing file `from` the further name `to` (a hard link); -EPERM, -ENOTSUP or
+  // -EXDEV where the file system cannot.
+  virtual int link(const std::string& from, const std::string& to) = 0;
+  // Sets the time stamps of `path` (nanoseconds since 1970-01-01 UTC).
+  virtual int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) = 0;
   // 0 when this process may write the existing file `path`.
   virtual int checkWritable(const std::string& path) = 0;
   // Status of `path`, following symbolic links. A missing file is not a failure: exists is false.

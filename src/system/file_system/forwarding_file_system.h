@@ -20,12 +20,19 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.write(fd, data, size);
   }
   int close(int fd) override { return inner_.close(fd); }
+  int truncate(int fd, std::uint64_t size) override { return inner_.truncate(fd, size); }
   int remove(const std::string& path) override { return inner_.remove(path); }
   int rename(const std::string& from, const std::string& to) override {
     return inner_.rename(from, to);
   }
   int setPermissions(const std::string& path, mode_t mode) override {
     return inner_.setPermissions(path, mode);
+  }
+  int link(const std::string& from, const std::string& to) override {
+    return inner_.link(from, to);
+  }
+  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override {
+    return inner_.setTimes(path, accessed, modified);
   }
   int checkWritable(const std::string& path) override { return inner_.checkWritable(path); }
   int status(const std::string& path, FileStatus& result) override {

@@ -15,6 +15,23 @@
 namespace sys {
 namespace {
 
+constexpr std::int64_t kBillion = 1000000000;
+
+std::int64_t nanosecondsOf(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * kBillion + time.tv_nsec;
+}
+
+struct timespec timeOf(std::int64_t nanoseconds) {
+  struct timespec time {};
+  time.tv_sec = static_cast<time_t>(nanoseconds / kBillion);
+  time.tv_nsec = static_cast<long>(nanoseconds % kBillion);
+  if (time.tv_nsec < 0) {
+    time.tv_nsec += kBillion;
+    --time.tv_sec;
+  }
+  return time;
+}
+
 class HostFileSystem : public FileSystem {
  public:
   int open(const std::string& path, OpenMode mode, mode_t permissions) override {
@@ -28,6 +45,9 @@ class HostFileSystem : public FileSystem {
         break;
       case OpenMode::kCreateNew:
         flags |= O_WRONLY | O_CREAT | O_EXCL;
+        break;
+      case OpenMode::kUpdate:
+        flags |= O_WRONLY;
         break;
     }
     int fd;
@@ -60,6 +80,10 @@ class HostFileSystem : public FileSystem {
 
   int close(int fd) override { return ::close(fd) < 0 && errno != EINTR ? -errno : 0; }
 
+  int truncate(int fd, std::uint64_t size) override {
+    return ::ftruncate(fd, static_cast<off_t>(size)) < 0 ? -errno : 0;
+  }
+
   int remove(const std::string& path) override { return ::unlink(path.c_str()) < 0 ? -errno : 0; }
 
   int rename(const std::string& from, const std::string& to) override {
@@ -68,6 +92,15 @@ class HostFileSystem : public FileSystem {
 
   int setPermissions(const std::string& path, mode_t mode) override {
     return ::chmod(path.c_str(), mode) < 0 ? -errno : 0;
+  }
+
+  int link(const std::string& from, const std::string& to) override {
+    return ::link(from.c_str(), to.c_str()) < 0 ? -errno : 0;
+  }
+
+  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override {
+    struct timespec times[2] = {timeOf(accessed), timeOf(modified)};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) < 0 ? -errno : 0;
   }
 
   int checkWritable(const std::string& path) override {
@@ -89,6 +122,8 @@ class HostFileSystem : public FileSystem {
     result.owner = st.st_uid;
     result.group = st.st_gid;
     result.links = static_cast<std::uint64_t>(st.st_nlink);
+    result.modified = nanosecondsOf(st.st_mtim);
+    result.accessed = nanosecondsOf(st.st_atim);
     return 0;
   }
 

@@ -94,13 +94,63 @@ std::string narrow(const wchar_t* text, std::size_t size) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// ---- Time stamps, hard links and the length of a file ----
+
+// FILETIME counts 100 ns from 1601-01-01; the program counts nanoseconds from 1970-01-01.
+constexpr std::int64_t kFileTimeOf1970 = 116444736000000000LL;
+
+std::int64_t nanosecondsOf(const FILETIME& time) {
+  std::int64_t ticks =
+      static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+  return (ticks - kFileTimeOf1970) * 100;
+}
+
+FILETIME fileTimeOf(std::int64_t nanoseconds) {
+  auto ticks = static_cast<std::uint64_t>(nanoseconds / 100 + kFileTimeOf1970);
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return time;
+}
+
+int setFileTimes(const std::wstring& path, std::int64_t accessed, std::int64_t modified) {
+  HANDLE handle = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  FILETIME access = fileTimeOf(accessed), write = fileTimeOf(modified);
+  int result = SetFileTime(handle, nullptr, &access, &write) ? 0 : lastError();
+  CloseHandle(handle);
+  return result;
+}
+
+int truncateFile(HANDLE handle, std::uint64_t size) {
+  if (handle == INVALID_HANDLE_VALUE) return -EBADF;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
+    return lastError();
+  }
+  return 0;
+}
+
+// A volume that has no hard links (FAT, a network share) says so in several ways.
+int linkError() {
+  DWORD error = GetLastError();
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS) {
+    return -EPERM;
+  }
+  return -errnoOf(error);
+}
+
 class HostFileSystem : public FileSystem {
  public:
   int open(const std::string& path, OpenMode mode, mode_t) override {
     DWORD access = mode == OpenMode::kRead ? GENERIC_READ : GENERIC_WRITE;
-    DWORD disposition = mode == OpenMode::kRead    ? OPEN_EXISTING
-                        : mode == OpenMode::kWrite ? CREATE_ALWAYS
-                                                   : CREATE_NEW;
+    DWORD disposition = mode == OpenMode::kRead     ? OPEN_EXISTING
+                        : mode == OpenMode::kWrite  ? CREATE_ALWAYS
+                        : mode == OpenMode::kUpdate ? OPEN_EXISTING
+                                                    : CREATE_NEW;
     HANDLE handle = CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -161,6 +211,19 @@ class HostFileSystem : public FileSystem {
     HANDLE handle = take(fd);
     if (handle == INVALID_HANDLE_VALUE) return 0;
     return CloseHandle(handle) ? 0 : lastError();
+  }
+
+  int truncate(int fd, std::uint64_t size) override { return truncateFile(handleOf(fd), size); }
+
+  int link(const std::string& from, const std::string& to) override {
+    // A second name of a file that another process holds open without leave to delete it could
+    // not be removed again until that process lets go.
+    if (heldOpen(from)) return -EBUSY;
+    return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) ? 0 : linkError();
+  }
+
+  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override {
+    return setFileTimes(wide(path), accessed, modified);
   }
 
   int remove(const std::string& path) override {
@@ -227,6 +290,8 @@ class HostFileSystem : public FileSystem {
         result.inode =
             (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
         result.links = information.nNumberOfLinks;
+        result.modified = nanosecondsOf(information.ftLastWriteTime);
+        result.accessed = nanosecondsOf(information.ftLastAccessTime);
       }
       CloseHandle(handle);
     }

@@ -24,6 +24,11 @@ int WaitingFileSystem::close(int fd) {
   return inner().close(fd);
 }
 
+int WaitingFileSystem::truncate(int fd, std::uint64_t size) {
+  ConsoleWait wait(console_);
+  return inner().truncate(fd, size);
+}
+
 int WaitingFileSystem::remove(const std::string& path) {
   ConsoleWait wait(console_);
   return inner().remove(path);
@@ -37,6 +42,17 @@ int WaitingFileSystem::rename(const std::string& from, const std::string& to) {
 int WaitingFileSystem::setPermissions(const std::string& path, mode_t mode) {
   ConsoleWait wait(console_);
   return inner().setPermissions(path, mode);
+}
+
+int WaitingFileSystem::link(const std::string& from, const std::string& to) {
+  ConsoleWait wait(console_);
+  return inner().link(from, to);
+}
+
+int WaitingFileSystem::setTimes(const std::string& path, std::int64_t accessed,
+                                std::int64_t modified) {
+  ConsoleWait wait(console_);
+  return inner().setTimes(path, accessed, modified);
 }
 
 int WaitingFileSystem::checkWritable(const std::string& path) {

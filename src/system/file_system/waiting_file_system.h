@@ -17,9 +17,12 @@ class WaitingFileSystem : public ForwardingFileSystem {
   ssize_t read(int fd, char* data, std::size_t size) override;
   ssize_t write(int fd, const char* data, std::size_t size) override;
   int close(int fd) override;
+  int truncate(int fd, std::uint64_t size) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
   int setPermissions(const std::string& path, mode_t mode) override;
+  int link(const std::string& from, const std::string& to) override;
+  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override;
   int checkWritable(const std::string& path) override;
   int status(const std::string& path, FileStatus& result) override;
   int realPath(const std::string& path, std::string& result) override;

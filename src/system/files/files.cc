@@ -9,6 +9,7 @@
 #include "system/failure.h"
 #include "system/file_system/failure_reason.h"
 #include "system/file_system/file_name.h"
+#include "system/files/in_place_copy.h"
 #include "system/files/replacement.h"
 
 namespace sys {
@@ -176,8 +177,9 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   if (int error = fileSystem_.status(file->hostPath, status); error < 0) {
     fail(what + failureReason(fileSystem_, error, file->hostPath));
   }
-  if (!status.exists) {
-    // Missing folders are never made.
+  if (!status.exists && writing == Writing::kReplaceWhole) {
+    // Missing folders are never made: an output whose folder is missing fails before any
+    // temporary file is looked for in it.
     FileStatus folder;
     if (fileSystem_.status(folderOf(file->hostPath), folder) == 0 && !folder.exists) {
       fail(describeMissing("cannot create", role, name, file->hostPath,
@@ -198,6 +200,10 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
     return;
   }
   int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
+  if (fd == -ENOENT) {
+    fail(describeMissing("cannot create", role, name, file->hostPath,
+                         failureReason(fileSystem_, fd, file->hostPath, !status.exists)));
+  }
   if (fd < 0) fail(what + failureReason(fileSystem_, fd, file->hostPath, !status.exists));
   file->fd = fd;
   file->writer = std::make_unique<WriteStream>(fileSystem_, file->fd, file->name, bufferSize_);
@@ -225,18 +231,27 @@ void Files::closeFile(int number) {
 
 void Files::putInPlace() {
   std::vector<std::string> folders;
-  std::size_t done = 0;
   try {
     // A break or a stop signal noted while the last of them was completed replaces none of them.
     checkBreak();
     // The old bytes are read first, all of them: they decide what is replaced and bring the
     // targets back after a failure, so a target that cannot be read stops the run before any is.
     for (const auto& replacement : waiting_) replacement->readOld();
-    for (; done < waiting_.size(); ++done) {
-      std::string folder = waiting_[done]->putInPlace();
-      if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+    for (const auto& replacement : waiting_) replacement->stage();
+    for (const auto& replacement : waiting_) {
+      if (replacement->changes() && replacement->writtenInto()) replacement->writeInPlace();
+    }
+    // Up to here a stop puts everything back; once the renames have begun, they all go in place.
+    checkBreak();
+    for (const auto& replacement : waiting_) {
+      std::string folder = replacement->folder();
+      if (replacement->changes() && !replacement->writtenInto() &&
+          std::find(folders.begin(), folders.end(), folder) == folders.end()) {
         folders.push_back(folder);
       }
+    }
+    for (const auto& replacement : waiting_) {
+      if (replacement->changes() && !replacement->writtenInto()) replacement->rename();
     }
     // The renames themselves reach stable storage with their folders.
     for (const std::string& folder : folders) {
@@ -246,11 +261,12 @@ void Files::putInPlace() {
     }
   } catch (const Failure&) {
     // Callers never see two different tables: what was put in place goes back.
-    for (std::size_t i = 0; i < waiting_.size() && i <= done; ++i) waiting_[i]->restore();
+    for (const auto& replacement : waiting_) replacement->restore();
     for (const std::string& folder : folders) fileSystem_.syncFolder(folder);
     waiting_.clear();
     throw;
   }
+  for (const auto& replacement : waiting_) replacement->finish();
   waiting_.clear();
   outputsReplaced_ = true;
 }
@@ -264,6 +280,66 @@ void Files::lockWorkingFolder() {
     fileSystem_.realPath(".", folder);
     fail("cannot lock the working folder " + quoted(folder) + ": " + errorText(error));
   }
+}
+
+void Files::lockOutputFolders(const std::vector<std::string>& names) {
+  checkBreak();
+  struct Folder {
+    std::uint64_t device, inode;
+    std::string path;
+  };
+  auto failOn = [&](const std::string& folder, int error) {
+    std::string shown = folder;
+    fileSystem_.realPath(folder, shown);
+    if (error == -EWOULDBLOCK) fail("another run is writing bulletins in folder " + quoted(shown));
+    fail("cannot lock the folder " + quoted(shown) + ": " + errorText(error));
+  };
+  std::vector<Folder> folders;
+  FileStatus working;
+  if (int error = fileSystem_.status(".", working); error < 0) failOn(".", error);
+  for (const std::string& name : names) {
+    if (deviceNamed(name) != Device::kNone) continue;
+    std::string target = followLinks(fileSystem_, resolve(name));
+    std::string folder = folderOf(target);
+    FileStatus status, identity;
+    if (int error = fileSystem_.status(target, status); error < 0) failOn(folder, error);
+    if (status.exists && !status.regular) continue;  // written directly, in its turn
+    outputPaths_.emplace_back(name, target);
+    if (int error = fileSystem_.status(folder, identity); error < 0) failOn(folder, error);
+    // A folder that does not exist fails when the file is made, with that message.
+    if (!identity.exists || !identity.directory) continue;
+    if (identity.device == working.device && identity.inode == working.inode) continue;
+    bool known = false;
+    for (const Folder& other : folders) {
+      known = known || (other.device == identity.device && other.inode == identity.inode);
+    }
+    if (!known) folders.push_back(Folder{identity.device, identity.inode, folder});
+  }
+  // One order for every run, so that two runs never hold one folder each and wait for the other.
+  std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+  });
+  for (const Folder& folder : folders) {
+    if (int error = fileSystem_.lockFolder(folder.path); error < 0) failOn(folder.path, error);
+    lockedFolders_.push_back(folder.path);
+  }
+}
+
+std::vector<std::string> Files::putBackLeftCopies() {
+  checkBreak();
+  std::vector<std::string> folders = lockedFolders_;
+  folders.insert(folders.begin(), ".");
+  std::vector<std::string> names;
+  for (const std::string& folder : folders) {
+    for (const std::string& path : sys::putBackLeftCopies(fileSystem_, folder)) {
+      std::string name = path;
+      for (const auto& [output, where] : outputPaths_) {
+        if (sameHostPath(where, path, fileSystem_.hostNames())) name = output;
+      }
+      names.push_back(name);
+    }
+  }
+  return names;
 }
 
 void Files::closeAll(bool completed) {
@@ -342,7 +418,10 @@ void Files::deleteFile(std::string_view pattern) {
     if (!matchesWildcard(last, name)) continue;
     std::string path = childPath(directory, name);
     FileStatus status;
-    if (fileSystem_.status(path, status) < 0 || !status.exists || !status.regular) continue;
+    if (int error = fileSystem_.status(path, status); error < 0) {
+      fail(what + failureReason(fileSystem_, error, path));
+    }
+    if (!status.exists || !status.regular) continue;
     for (const auto& file : open_) {
       if (file && sameHostPath(file->hostPath, path, fileSystem_.hostNames())) {
         fail(what + "the file is open");

@@ -44,10 +44,13 @@ class Files {
   // waits for putInPlace().
   void closeFile(int number);
   // Puts every file written whole since the last call in place, together: each one whose bytes
-  // differ from its target's replaces the target, and the folders of the renames are synced. A
-  // failure on the way brings back the targets replaced so far, as far as the system lets it.
-  // A break or a stop signal noted before it replaces none of them; one noted during it is left
-  // for the run's next step to notice.
+  // differ from its target's replaces the target, and the folders of the renames are synced.
+  // Everything that can be done before the first rename is done before it (the targets written
+  // into are written then, each with a copy of its old bytes on the disk first); the renames then
+  // follow one another with nothing between them. A failure on the way brings back the old
+  // targets, as far as the system lets it. A break or a stop signal noted before the renames
+  // begin replaces none of them; one noted once they have begun lets them finish and is left for
+  // the run's next step to notice.
   void putInPlace();
   // True once putInPlace() has put the run's outputs in place.
   bool outputsReplaced() const { return outputsReplaced_; }
@@ -58,6 +61,15 @@ class Files {
   // Locks the working folder for the rest of the run, so that no second run works in it; one
   // that holds it already is a Failure.
   void lockWorkingFolder();
+  // Locks, for the rest of the run, each folder that one of the files `names` (written whole)
+  // goes into, in the order of the folders' device and inode numbers, so that no other run
+  // writes into it meanwhile; one that another run holds is a Failure. The working folder counts
+  // as locked already.
+  void lockOutputFolders(const std::vector<std::string>& names);
+  // Puts back the old bytes that runs which were killed while they wrote into a file left in the
+  // locked folders; gives the files put back, as the names given to lockOutputFolders() (or the
+  // host path of a file that is none of them) spell them.
+  std::vector<std::string> putBackLeftCopies();
 
   bool atEnd(int number);
   // True when the file open for reading under `number` is a regular file (not a device, a pipe
@@ -112,6 +124,9 @@ class Files {
   FileSystem& fileSystem_;
   DriveMap drives_;
   std::vector<std::unique_ptr<Replacement>> waiting_;  // complete, to be put in place
+  std::vector<std::string> lockedFolders_;             // besides the working folder
+  // The outputs' names and where they are, as lockOutputFolders() found them.
+  std::vector<std::pair<std::string, std::string>> outputPaths_;
   bool outputsReplaced_ = false;
   Console& console_;
   std::size_t bufferSize_;

@@ -438,4 +438,36 @@ TEST_F(FilesTest, DevicesAreTheConsoleOrNotAvailable) {
   EXPECT_EQ(sys::deviceOf("CONSOLE"), sys::Device::kNone);
 }
 
+TEST_F(FilesTest, ABulletinFolderThatAnotherRunWritesInStopsTheRun) {
+  std::filesystem::create_directory(fx.path("board"));
+  // The other run, from another working folder, holds the folder's lock.
+  ASSERT_EQ(sys::hostFileSystem().lockFolder(fx.path("board")), 0);
+  std::string message = failureOf([&] {
+    files.lockOutputFolders({"board/top.bbs", "BOARD/TOP.ANS", "zelvorin.dat"});
+  });
+  EXPECT_TRUE(message.starts_with("another run is writing bulletins in folder \"")) << message;
+  if (!testing_support::hostIsWindows()) {
+    EXPECT_EQ(message, "another run is writing bulletins in folder \"" +
+                           std::filesystem::canonical(fx.path("board")).string() + "\"");
+  }
+}
+
+TEST_F(FilesTest, BulletinFoldersAreLockedOnceEachInTheOrderOfTheirIdentity) {
+  for (const char* folder : {"c", "a", "b"}) std::filesystem::create_directory(fx.path(folder));
+  files.lockOutputFolders({"c/top.bbs", "a/top.ans", "c/other.bbs", "b/x", "zelvorin.dat", "here"});
+  std::vector<std::string> locked;
+  for (const std::string& entry : fx.fileSystem.log()) {
+    if (entry.starts_with("lock ")) locked.push_back(entry.substr(entry.rfind('/') + 1));
+  }
+  // The working folder, where the preview goes, is the run's already.
+  std::vector<std::string> expected = {"a", "b", "c"};
+  std::sort(expected.begin(), expected.end(), [&](const std::string& x, const std::string& y) {
+    sys::FileStatus a, b;
+    sys::hostFileSystem().status(fx.path(x), a);
+    sys::hostFileSystem().status(fx.path(y), b);
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+  });
+  EXPECT_EQ(locked, expected);
+}
+
 }  // namespace

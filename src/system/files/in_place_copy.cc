@@ -1,0 +1,176 @@
+#include "system/files/in_place_copy.h"
+
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+#include "system/failure.h"
+#include "system/file_system/failure_reason.h"
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
+
+namespace sys {
+namespace {
+
+// The first line of a copy; the fields follow, then a line with the size, then the old bytes.
+constexpr std::string_view kMagic = "zelvorin old bytes 1\n";
+
+// The copy's bytes: the header, then the old bytes.
+std::string copyBytes(const OldFile& old) {
+  std::string text(kMagic);
+  text += "path " + std::to_string(old.path.size()) + " " + old.path + "\n";
+  text += "file " + std::to_string(old.device) + " " + std::to_string(old.inode) + "\n";
+  text += "times " + std::to_string(old.accessed) + " " + std::to_string(old.modified) + "\n";
+  text += "size " + std::to_string(old.bytes.size()) + "\n";
+  text += old.bytes;
+  return text;
+}
+
+// Takes `expected` off the front of `text`.
+bool take(std::string_view& text, std::string_view expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
+}
+
+// Takes a decimal number off the front of `text`.
+template <typename T>
+bool number(std::string_view& text, T& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data()) return false;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return true;
+}
+
+// The old file a copy holds; false when the copy is incomplete (its run was killed while it was
+// written, before the file itself was touched) or is no copy at all.
+bool parseCopy(std::string_view text, OldFile& old) {
+  std::size_t length = 0, size = 0;
+  if (!take(text, kMagic) || !take(text, "path ") || !number(text, length) || !take(text, " ") ||
+      text.size() < length) {
+    return false;
+  }
+  old.path = std::string(text.substr(0, length));
+  text.remove_prefix(length);
+  if (!take(text, "\nfile ") || !number(text, old.device) || !take(text, " ") ||
+      !number(text, old.inode) || !take(text, "\ntimes ") || !number(text, old.accessed) ||
+      !take(text, " ") || !number(text, old.modified) || !take(text, "\nsize ") ||
+      !number(text, size) || !take(text, "\n") || text.size() != size) {
+    return false;
+  }
+  old.bytes = std::string(text);
+  return true;
+}
+
+// Reads what is left of the open file `fd`; gives 0 or minus an errno value.
+int readRest(FileSystem& fileSystem, int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 14];
+  ssize_t n;
+  while ((n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return n < 0 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace
+
+int writeInto(FileSystem& fileSystem, const std::string& path, const std::string& bytes) {
+  int fd = fileSystem.open(path, FileSystem::OpenMode::kUpdate);
+  if (fd < 0) return fd;
+  int error = 0;
+  if (ssize_t n = fileSystem.write(fd, bytes.data(), bytes.size()); n < 0) {
+    error = static_cast<int>(n);
+  } else if ((error = fileSystem.truncate(fd, bytes.size())) == 0) {
+    error = fileSystem.sync(fd);
+  }
+  int closed = fileSystem.close(fd);
+  return error < 0 ? error : closed;
+}
+
+int putBack(FileSystem& fileSystem, const OldFile& old) {
+  if (int error = writeInto(fileSystem, old.path, old.bytes); error < 0) return error;
+  return fileSystem.setTimes(old.path, old.accessed, old.modified);
+}
+
+int writeCopy(FileSystem& fileSystem, const std::string& folder, const OldFile& old,
+              TemporaryFile& copy) {
+  if (int error = makeTemporaryFile(fileSystem, folder, kOldBytesSuffix, 0600, copy); error < 0) {
+    return error;
+  }
+  std::string bytes = copyBytes(old);
+  int error = 0;
+  if (ssize_t n = fileSystem.write(copy.fd, bytes.data(), bytes.size()); n < 0) {
+    error = static_cast<int>(n);
+  } else if ((error = fileSystem.sync(copy.fd)) == 0) {
+    // The copy's name reaches the disk before the file is touched.
+    error = fileSystem.syncFolder(folder);
+  }
+  if (error < 0) {
+    std::string path = copy.path;
+    removeCopy(fileSystem, copy);
+    copy.path = path;
+  }
+  return error;
+}
+
+void removeCopy(FileSystem& fileSystem, TemporaryFile& copy) {
+  if (!copy.path.empty()) {
+    if (fileSystem.remove(copy.path) == 0) {
+      fileSystem.syncFolder(folderOf(copy.path));
+    } else if (copy.fd >= 0 && fileSystem.truncate(copy.fd, 0) == 0) {
+      // A copy that cannot be removed is emptied: no later run takes it for one to put back.
+      fileSystem.sync(copy.fd);
+    }
+    forgetTemporaryFile(copy.path);
+    copy.path.clear();
+  }
+  if (copy.fd >= 0) fileSystem.close(copy.fd);
+  copy.fd = -1;
+}
+
+std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::string& folder) {
+  std::vector<std::string> putBackPaths;
+  std::vector<std::string> names;
+  if (fileSystem.list(folder, names) < 0) return putBackPaths;
+  for (const std::string& name : names) {
+    if (temporaryOwner(name, kOldBytesSuffix) == 0) continue;
+    std::string path = childPath(folder, name);
+    TemporaryFile copy{path, takeLeftTemporaryFile(fileSystem, path)};
+    if (copy.fd < 0) continue;  // a live run's
+    std::string bytes;
+    OldFile old;
+    if (readRest(fileSystem, copy.fd, bytes) < 0) {
+      fileSystem.close(copy.fd);
+      continue;  // left for a later run; the file itself is written anew by this one
+    }
+    FileStatus status;
+    std::string now;
+    // Only the file the copy was taken from gets its bytes back, and only when they changed.
+    bool complete = parseCopy(bytes, old);
+    int error = complete ? fileSystem.status(old.path, status) : 0;
+    if (complete && error == 0 && status.exists && status.regular && status.device == old.device &&
+        status.inode == old.inode) {
+      int fd = fileSystem.open(old.path, FileSystem::OpenMode::kRead);
+      if (fd < 0) {
+        error = fd;
+      } else {
+        error = readRest(fileSystem, fd, now);
+        fileSystem.close(fd);
+      }
+      if (error == 0 && now != old.bytes) {
+        error = putBack(fileSystem, old);
+        if (error == 0) putBackPaths.push_back(old.path);
+      }
+    }
+    if (error < 0) {
+      fileSystem.close(copy.fd);
+      fail("cannot put back the old bytes of " + quoted(old.path) + " that a stopped run had " +
+           "begun to rewrite: " + failureReason(fileSystem, error, old.path));
+    }
+    removeCopy(fileSystem, copy);
+  }
+  return putBackPaths;
+}
+
+}  // namespace sys

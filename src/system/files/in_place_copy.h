@@ -1,0 +1,49 @@
+// Writing into a file instead of replacing it, without ever emptying it first: its old bytes are
+// kept in a temporary file of their own (".zelvorin-PID-N.old", with the file's path, identity
+// and time stamps) until the new bytes are on the disk, so that a failure or a stop in between
+// puts them back at once, and a later run puts back those that a killed run left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "system/files/temporary_file.h"
+
+namespace sys {
+
+class FileSystem;
+
+// A file as it was before it was written into.
+struct OldFile {
+  std::string path;  // canonical host path
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t accessed = 0;  // time stamps, nanoseconds since 1970
+  std::int64_t modified = 0;
+  std::string bytes;
+};
+
+// Writes `bytes` into the existing file `path` from its first byte, cuts the file to their length
+// and flushes it to stable storage. Gives 0 or minus an errno value.
+int writeInto(FileSystem& fileSystem, const std::string& path, const std::string& bytes);
+
+// Puts `old` back into its file: its bytes, then its time stamps. Gives 0 or minus an errno value.
+int putBack(FileSystem& fileSystem, const OldFile& old);
+
+// Writes the copy of `old` into a new temporary file in `folder` and flushes it, and the folder,
+// to stable storage; `copy` stays open and locked. Gives 0, or minus an errno value with
+// `copy.path` the file that failed (nothing is left then).
+int writeCopy(FileSystem& fileSystem, const std::string& folder, const OldFile& old,
+              TemporaryFile& copy);
+
+// Removes the copy (or, where it cannot be removed, empties it), closes it and flushes its folder,
+// so that no later run puts it back.
+void removeCopy(FileSystem& fileSystem, TemporaryFile& copy);
+
+// The copies in `folder` that runs which were killed left: each is put back into its file when
+// that file is still the one it was taken from and holds other bytes now, and then removed. Gives
+// the paths of the files put back; a copy that cannot be put back stays and is a Failure.
+std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::string& folder);
+
+}  // namespace sys

@@ -1,0 +1,96 @@
+#include "system/files/temporary_file.h"
+
+#include <cerrno>
+#include <set>
+
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
+
+namespace sys {
+namespace {
+
+constexpr std::string_view kPrefix = ".zelvorin-";
+
+// The temporary files this process has made: the others of its own id are left over too.
+std::set<std::string>& ownTemporaries() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+std::string nextName(FileSystem& fileSystem, std::string_view suffix) {
+  static unsigned serial = 0;
+  std::string name(kPrefix);
+  name += std::to_string(fileSystem.processId()) + "-" + std::to_string(++serial);
+  name += suffix;
+  return name;
+}
+
+}  // namespace
+
+int makeTemporaryFile(FileSystem& fileSystem, const std::string& folder, std::string_view suffix,
+                      mode_t permissions, TemporaryFile& made) {
+  int fd = -EEXIST;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    made.path = childPath(folder, nextName(fileSystem, suffix));
+    fd = fileSystem.open(made.path, FileSystem::OpenMode::kCreateNew, permissions);
+    if (fd == -EEXIST) continue;
+    if (fd < 0) return fd;
+    // Locked while this run lives, so that no other run takes it for one a killed run left.
+    // Another run that was just then clearing up may have taken it first: a new name is made then.
+    FileStatus status;
+    if (fileSystem.tryLock(fd) == -EWOULDBLOCK ||
+        (fileSystem.status(made.path, status) == 0 && !status.exists)) {
+      fileSystem.close(fd);
+      fd = -EEXIST;
+    }
+  }
+  if (fd < 0) return fd;
+  made.fd = fd;
+  ownTemporaries().insert(made.path);
+  return 0;
+}
+
+int keepUnderTemporaryName(FileSystem& fileSystem, const std::string& target, std::string& kept) {
+  int error = -EEXIST;
+  for (int attempt = 0; attempt < 100 && error == -EEXIST; ++attempt) {
+    kept = childPath(folderOf(target), nextName(fileSystem, kNewBytesSuffix));
+    error = fileSystem.link(target, kept);
+  }
+  if (error == 0) ownTemporaries().insert(kept);
+  return error;
+}
+
+void forgetTemporaryFile(const std::string& path) { ownTemporaries().erase(path); }
+
+long temporaryOwner(const std::string& name, std::string_view suffix) {
+  std::string_view rest = name;
+  if (!rest.starts_with(kPrefix) || !rest.ends_with(suffix)) return 0;
+  rest.remove_prefix(kPrefix.size());
+  rest.remove_suffix(suffix.size());
+  std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+  long id = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (i == dash) continue;
+    if (rest[i] < '0' || rest[i] > '9') return 0;
+    if (i < dash) id = id * 10 + (rest[i] - '0');
+  }
+  return dash + 1 < rest.size() ? id : 0;
+}
+
+int takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path) {
+  // A run holds its temporary files locked for as long as it lives: one that no run holds was
+  // left by a run that was killed, whatever process has the id in its name now. Only a plain
+  // file is looked at (opening a named pipe would wait).
+  FileStatus status;
+  if (ownTemporaries().count(path) || fileSystem.status(path, status) < 0 || !status.regular) {
+    return -1;
+  }
+  int fd = fileSystem.open(path, FileSystem::OpenMode::kRead);
+  if (fd < 0) return -1;
+  if (fileSystem.tryLock(fd) == 0) return fd;
+  fileSystem.close(fd);
+  return -1;
+}
+
+}  // namespace sys

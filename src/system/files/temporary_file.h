@@ -1,0 +1,43 @@
+// The program's temporary files beside the files it replaces: ".zelvorin-PID-N.tmp" for new bytes
+// and for old targets kept under a name of their own, ".zelvorin-PID-N.old" for the old bytes of
+// a file being written into. Each is made new and held locked for as long as its run lives, so
+// that a later run can tell those that a killed run left.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+class FileSystem;
+
+inline constexpr std::string_view kNewBytesSuffix = ".tmp";
+inline constexpr std::string_view kOldBytesSuffix = ".old";
+
+struct TemporaryFile {
+  std::string path;
+  int fd = -1;  // open for writing, and locked
+};
+
+// Makes a new temporary file with `suffix` in `folder`, created with `permissions`, held open and
+// locked. Gives 0, or minus an errno value with `made.path` the name that could not be made.
+int makeTemporaryFile(FileSystem& fileSystem, const std::string& folder, std::string_view suffix,
+                      mode_t permissions, TemporaryFile& made);
+
+// Gives a name to the old file at `target`, beside it, as a hard link: `kept` is then its path.
+// Gives 0, or minus an errno value (-EPERM and the like where the file system has no hard links).
+int keepUnderTemporaryName(FileSystem& fileSystem, const std::string& target, std::string& kept);
+
+// The temporary file at `path` is gone (removed or renamed): it is no longer this run's.
+void forgetTemporaryFile(const std::string& path);
+
+// True when `name` is a temporary file of this program with `suffix`, and then its process id.
+long temporaryOwner(const std::string& name, std::string_view suffix = kNewBytesSuffix);
+
+// Opens the temporary file at `path` when no live run holds it (a killed run left it): gives the
+// descriptor, open for reading and locked, or -1 when it is a live run's or not a plain file.
+int takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path);
+
+}  // namespace sys

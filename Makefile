@@ -5,11 +5,17 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
 PREFIX ?= /usr/local
 
-.PHONY: all build test test-tools demo demo-dos clean bench micro-bench crash-check
+.PHONY: all build build-tools test test-tools demo demo-dos clean bench micro-bench crash-check
 
 all: build
 
-build:
+# The libraries the program is built with, for the other boards' formats: a JSON library and
+# SQLite, installed when missing.
+BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev
+build-tools:
+	tools/ensure-packages $(BUILD_PACKAGES)
+
+build: build-tools
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -47,7 +53,7 @@ demo-dos: build
 # The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
 # $(WINDOWS_BUILD)/zelvorin.exe.
 WINDOWS_BUILD ?= build-windows
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix nlohmann-json3-dev
 .PHONY: windows test-windows
 windows:
 	tools/ensure-packages $(WINDOWS_PACKAGES)

@@ -113,7 +113,7 @@ class ListingScan {
     LineMeaning meaning = examine(line, hash);
     if (meaning.entry) setCurrentName(meaning.name);
     if (!meaning.download) return;
-    records_.found();
+    if (!records_.found(name())) return;
     sys::checkBreak();
     records_.showCount();
     records_.write(name(), text::parseSingle(meaning.countText, records_.source()));
@@ -141,7 +141,7 @@ class ListingScan {
       currentNameLength_ = kNameWidth - blanks;
     }
     if (!event.download()) return;
-    records_.found();
+    if (!records_.found(name())) return;
     // Characters 13 to 17 of the line without its leading blanks, as far as it goes.
     std::string_view countText;
     std::size_t trimmed = event.length - event.blanks();
@@ -171,7 +171,7 @@ class ListingScan {
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
 float scanListing(sys::Services& services, const std::string& listingPath,
-                  rank::ThinningForecast* forecast) {
+                  rank::ThinningForecast* forecast, const Exclusions* exclusions) {
   sys::Console& console = services.console;
   sys::Files& files = services.files;
   console.locate(layout::kScanning.row, 1);
@@ -182,7 +182,7 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
   sys::WriteStream& out = files.writer(2);
-  DownloadRecords records(console, out, forecast, listing);
+  DownloadRecords records(console, out, forecast, listing, exclusions);
   ListingScan scan(records);
   // Whether the listing holds a CR or an LF anywhere: one with LF bytes and not one CR was
   // written with LF line ends.

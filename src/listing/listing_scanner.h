@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/exclusions.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
@@ -27,9 +28,10 @@ struct LineMeaning {
 // The entry and download tests on one line as read.
 LineMeaning examineLine(std::string_view line);
 
-// Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record.
-// Gives the number of download lines.
+// Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record and
+// leaving out the files that `exclusions` name. Gives the number of download lines.
 float scanListing(sys::Services& services, const std::string& listingPath,
-                  rank::ThinningForecast* forecast = nullptr);
+                  rank::ThinningForecast* forecast = nullptr,
+                  const Exclusions* exclusions = nullptr);
 
 }  // namespace listing

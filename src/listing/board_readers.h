@@ -45,9 +45,11 @@ struct FilesBbsLine {
 };
 FilesBbsLine examineFilesBbsLine(std::string_view line);
 
-// Reads the entries of `areas` in turn (those of the areas left out are skipped whole).
+// Reads the entries of `areas` in turn (those of the areas left out are skipped whole), each
+// through a buffer of `bufferSize` bytes.
 void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
-                  const Exclusions& exclusions, DownloadRecords& records);
+                  const Exclusions& exclusions, DownloadRecords& records,
+                  std::size_t bufferSize = 1 << 16);
 
 // ---- Synchronet
 

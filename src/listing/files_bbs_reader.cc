@@ -124,7 +124,7 @@ class AreaReading {
  public:
   AreaReading(const AreaFile& area, DownloadRecords& records) : area_(area), records_(records) {}
 
-  void read(sys::FileSystem& fileSystem) {
+  void read(sys::FileSystem& fileSystem, std::size_t bufferSize) {
     int fd = fileSystem.open(area_.hostPath, sys::FileSystem::OpenMode::kRead);
     if (fd < 0) {
       sys::fail("cannot open " + area_.shown + ": " +
@@ -135,7 +135,8 @@ class AreaReading {
       int fd;
       ~Closer() { fileSystem.close(fd); }
     } closer{fileSystem, fd};
-    sys::ReadStream in(fileSystem, fd, area_.hostPath, 1 << 16);
+    // The stream looks at the first bytes whole, for a byte-order mark.
+    sys::ReadStream in(fileSystem, fd, area_.hostPath, std::max(bufferSize, kByteOrderMark.size()));
     if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
     std::string line;
     for (;;) {
@@ -183,8 +184,14 @@ class AreaReading {
   }
 
  private:
+  // One line without its LF and its zero bytes: its first 32,767 bytes, or the whole of a shorter
+  // one without the CR that ends it.
   void take(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kLongestLine) {
+      line = line.substr(0, kLongestLine);
+    } else if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
     FilesBbsLine meaning = examineFilesBbsLine(line);
     if (!meaning.entry) return;
     std::string_view name = heldName(meaning.name);
@@ -267,16 +274,18 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
         folders.substr(0, folders.rfind('/') == std::string_view::npos ? 0 : folders.rfind('/'));
     std::string area = folders.empty() ? folderName(fileSystem, host)
                                        : std::string(folders.substr(folders.rfind('/') + 1));
-    areas.push_back(AreaFile{path, "FILES.BBS " + sys::quoted(shown) + " (" + path + ")", area});
+    std::string described = "FILES.BBS " + sys::quoted(shown);
+    if (path != shown) described += " (" + path + ")";
+    areas.push_back(AreaFile{path, described, area});
   }
   return areas;
 }
 
 void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
-                  const Exclusions& exclusions, DownloadRecords& records) {
+                  const Exclusions& exclusions, DownloadRecords& records, std::size_t bufferSize) {
   for (const AreaFile& area : areas) {
     if (exclusions.excludesArea(area.area)) continue;
-    AreaReading(area, records).read(files.fileSystem());
+    AreaReading(area, records).read(files.fileSystem(), bufferSize);
   }
 }
 

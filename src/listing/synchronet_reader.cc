@@ -31,8 +31,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 struct ListBytes {
   explicit ListBytes(sys::ReadStream& stream) : in(stream) {}
   sys::ReadStream& in;
-  bool secondHalf = false;  // the next character is the second of a byte's two-byte form
-  std::uint64_t taken = 0;  // bytes of the list the parser has read whole
+  bool secondHalf = false;      // the next character is the second of a byte's two-byte form
+  std::uint64_t taken = 0;      // bytes of the list the parser has read whole
+  std::uint64_t delivered = 0;  // characters handed to the parser
+  std::uint64_t halves = 0;     // of them, second halves of a byte's two-byte form
+  unsigned char recent = 0;     // bit i: character delivered - 1 - i was a second half
 
   char current() {
     int byte = in.peek();
@@ -41,6 +44,9 @@ struct ListBytes {
     return static_cast<char>(byte < 0xC0 ? 0xC2 : 0xC3);
   }
   void next() {
+    recent = static_cast<unsigned char>((recent << 1) | (secondHalf ? 1 : 0));
+    halves += secondHalf ? 1 : 0;
+    ++delivered;
     if (in.peek() >= 0x80 && !secondHalf) {
       secondHalf = true;
       return;
@@ -50,8 +56,17 @@ struct ListBytes {
     ++taken;
   }
   bool atEnd() { return !secondHalf && in.atEnd(); }
-  // The offset of the byte the parser reads now.
-  std::uint64_t offset() const { return taken; }
+
+  // The offset in the list of the byte that the parser's character `position` (counted from 1,
+  // one past the last at the end) stands for; the parser reads at most a character or two ahead.
+  std::uint64_t offsetOf(std::uint64_t position) const {
+    std::uint64_t k = position == 0 ? 0 : position - 1;
+    std::uint64_t halvesUpTo = halves;
+    for (std::uint64_t i = k + 1; i < delivered && delivered - 1 - i < 8; ++i) {
+      halvesUpTo -= (recent >> (delivered - 1 - i)) & 1;
+    }
+    return k - halvesUpTo;
+  }
 };
 
 // An input iterator over ListBytes, for the parser; the end is the one with no bytes.
@@ -222,15 +237,16 @@ class ListEvents {
     --depth_;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& error) {
     // The library's text after its own prefix and position ("... column 5: "), which count the
     // characters it read, not the bytes of the list.
     std::string text = error.what();
     std::size_t colon = text.find(": ");
     if (colon != std::string::npos) text.erase(0, colon + 2);
     records_.showCount();
-    sys::fail(source_ + " is not valid JSON at byte offset " + std::to_string(bytes_.offset()) +
-              ": " + printable(text));
+    sys::fail(source_ + " is not valid JSON at byte offset " +
+              std::to_string(bytes_.offsetOf(position)) + ": " + printable(text));
   }
 
   // After the whole list: one whose objects have no key that a reading of the counts gives was
@@ -244,7 +260,7 @@ class ListEvents {
  private:
   enum class Key { kOther, kName, kTimesDownloaded, kDir };
 
-  std::string near() const { return " near byte offset " + std::to_string(bytes_.offset()); }
+  std::string near() const { return " near byte offset " + std::to_string(bytes_.taken); }
 
   bool scalar(const char* what) {
     if (depth_ == 0) notAList();

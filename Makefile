@@ -50,6 +50,31 @@ demo-dos: build
 	cd examples/dos/work && ZELVORIN_DRIVE_C=$(CURDIR)/examples/dos/c \
 	  $(CURDIR)/$(BUILD)/zelvorin 'C:\BBS\ZELVORIN.CFG'
 
+# The examples of today's board packages, each run from a working folder of its own (out/) as the
+# board's nightly event would run it; the bulletins, work files and preview go there.
+.PHONY: demo-synchronet demo-enigma demo-proboard
+# Synchronet: the JSON file list that jsexec filelist -all -desc -json writes.
+demo-synchronet: build
+	mkdir -p examples/synchronet/out
+	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more ../topdl.cfg
+
+# ENiGMA: its file database, made here from the SQL of the board's schema and the example's files
+# with the sqlite3 shell (installed when missing), so that no database is kept in the tree.
+demo-enigma: build
+	tools/ensure-packages sqlite3
+	mkdir -p examples/enigma/out/db
+	rm -f examples/enigma/out/db/file.sqlite3 examples/enigma/out/db/file.sqlite3-*
+	cat examples/enigma/schema.sql examples/enigma/files.sql | \
+	  sqlite3 examples/enigma/out/db/file.sqlite3 >/dev/null
+	cd examples/enigma/out && $(CURDIR)/$(BUILD)/zelvorin --from enigma --marks none ../topdl.cfg
+
+# ProBoard: a folder of file areas, each with a FILES.BBS in another counter tool's style, and the
+# NOTOPS.CTL of the files that never make the list.
+demo-proboard: build
+	mkdir -p examples/proboard/out
+	cd examples/proboard/out && $(CURDIR)/$(BUILD)/zelvorin --from files-bbs \
+	  --exclude-from ../NOTOPS.CTL --marks none ../topdl.cfg
+
 # The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
 # $(WINDOWS_BUILD)/zelvorin.exe.
 WINDOWS_BUILD ?= build-windows

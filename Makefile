@@ -164,7 +164,7 @@ install: build
 # $(DEB_BUILD)/zelvorin_VERSION_ARCH.deb. deb-check lints it, checks its file list and runs the
 # program it holds on the demo.
 DEB_BUILD ?= build-deb
-DEB_PACKAGES = build-essential cmake debhelper dpkg-dev
+DEB_PACKAGES = build-essential cmake debhelper dpkg-dev $(BUILD_PACKAGES)
 .PHONY: deb deb-check
 deb:
 	tools/ensure-packages $(DEB_PACKAGES)

@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
 PREFIX ?= /usr/local
 
-.PHONY: all build build-tools test test-tools demo demo-dos clean bench micro-bench crash-check
+.PHONY: all build build-tools test test-tools demo demo-dos clean bench bench-boards micro-bench \
+	crash-check
 
 all: build
 
@@ -106,6 +107,11 @@ test-windows: test-tools build
 # BENCH_SIZES="100000" make bench for a quick run.
 bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
+	BUILD=$(BUILD) bench/run_board_bench.sh
+
+# The readers of today's board packages alone, on boards of a million files (bench/README.md).
+bench-boards: build
+	BUILD=$(BUILD) bench/run_board_bench.sh
 
 # SIGKILL at random instants of runs over a large listing with old bulletins in place: each
 # output must hold its old or its new bytes, and the next run must leave no temporary file (see

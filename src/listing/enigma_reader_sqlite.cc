@@ -3,6 +3,7 @@
 // has written values such as '3.0'), 0 when it has none.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 
 #include "listing/board_readers.h"
@@ -83,9 +84,12 @@ struct EnigmaDatabase::Connection {
   void open(const std::string& path, bool immutable) {
     sqlite3_close(db);
     db = nullptr;
-    int code = sqlite3_open_v2(fileUri(path, immutable).c_str(), &db,
-                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int code =
+        sqlite3_open_v2(fileUri(path, immutable).c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) failWith(code);
+    // A larger page cache than SQLite's 2 MB keeps more of the index the reading walks.
+    sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     // Waits for a board that writes at this moment, in short steps, so that the break key ends
     // the wait at once.
     sqlite3_busy_handler(
@@ -182,8 +186,13 @@ void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records
     // Text in the database is UTF-8.
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     int length = sqlite3_column_bytes(statement, 1);
-    std::string name(heldName(sys::utf8ToCp437(
-        text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "")));
+    std::string_view utf8 =
+        text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "";
+    // ASCII is code page 437 as it stands.
+    bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string converted = ascii ? std::string() : sys::utf8ToCp437(utf8);
+    std::string_view name = heldName(ascii ? utf8 : std::string_view(converted));
     float count = static_cast<float>(sqlite3_column_int64(statement, 2));
     if (!records.found(name)) continue;
     records.write(name, count);

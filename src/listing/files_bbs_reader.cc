@@ -2,6 +2,9 @@
 // Maximus write them: a file's entry begins in column 1 with its name, and its count is a number
 // in brackets after the name and any size, date and flag words.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "listing/board_readers.h"
@@ -22,30 +25,97 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kAreaFileName = "FILES.BBS";
 constexpr std::size_t kLongestLine = 32767;  // the rest of a longer line is not needed
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// What each byte is to the reader, looked up once per byte.
+enum ByteClass : unsigned char {
+  kBlank = 1,      // " " and tab, which separate words
+  kNameStart = 2,  // an ASCII letter or digit, "_", "#" or "$": the first byte of a name
+  kDateByte = 4,   // a digit or one of "/-.,:": the bytes of a size, date or flag word
+  kDigit = 8,
+  kSizeByte = 16,  // a digit, "." or ",": the number of a size in K or M
+};
 
-// The first byte of a file's name: an ASCII letter or digit, "_", "#" or "$".
-bool beginsName(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '#' || c == '$';
+constexpr std::array<unsigned char, 256> makeByteClasses() {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\t'] = kBlank;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kNameStart | kDateByte | kDigit | kSizeByte;
+  classes['_'] = classes['#'] = classes['$'] = kNameStart;
+  for (char c : std::string_view("/-.,:")) classes[static_cast<unsigned char>(c)] |= kDateByte;
+  classes['.'] |= kSizeByte;
+  classes[','] |= kSizeByte;
+  return classes;
 }
+constexpr std::array<unsigned char, 256> kByteClasses = makeByteClasses();
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool is(char c, ByteClass byteClass) {
+  return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+bool isBlank(char c) { return is(c, kBlank); }
+bool beginsName(char c) { return is(c, kNameStart); }
+bool isDigit(char c) { return is(c, kDigit); }
 
 // A size, date or flag word, which may stand between the name and the counter: made only of
 // digits and "/-.,:", a size with a K or M after its digits, or Maximus's /b, /t and /tb.
 bool isSkippedWord(std::string_view word) {
-  if (word.find_first_not_of("0123456789/-.,:") == std::string_view::npos) return true;
+  std::size_t i = 0;
+  while (i < word.size() && is(word[i], kDateByte)) ++i;
+  if (i == word.size()) return true;
   char last = sys::upperAscii(word.back());
   if ((last == 'K' || last == 'M') && word.size() > 1) {
-    std::string_view number = word.substr(0, word.size() - 1);
-    if (number.find_first_not_of("0123456789.,") == std::string_view::npos &&
-        number.find_first_of("0123456789") != std::string_view::npos) {
-      return true;
+    bool digit = false, number = true;
+    for (std::size_t k = 0; k + 1 < word.size(); ++k) {
+      number = number && is(word[k], kSizeByte);
+      digit = digit || isDigit(word[k]);
     }
+    if (number && digit) return true;
   }
   return sys::equalIgnoringCase(word, "/b") || sys::equalIgnoringCase(word, "/t") ||
          sys::equalIgnoringCase(word, "/tb");
+}
+
+// Eight bytes at a time where the machine is little-endian: the first byte below 0x21 (a blank,
+// a tab or another control byte) and the first that is not a blank, found without a branch per
+// byte. The byte loops after them decide, so the result is that of reading byte by byte.
+constexpr bool kWordAtATime = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+std::uint64_t load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The end of the word that starts at `i`: the first blank or tab, or the end of the line.
+std::size_t wordEnd(std::string_view line, std::size_t i) {
+  if constexpr (kWordAtATime) {
+    for (; i + 8 <= line.size(); i += 8) {
+      std::uint64_t word = load(line.data() + i);
+      std::uint64_t low = (word - 0x21 * kOnes) & ~word & kHighs;
+      if (low != 0) {
+        i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        break;
+      }
+    }
+  }
+  while (i < line.size() && !isBlank(line[i])) ++i;
+  return i;
+}
+
+// The first byte from `i` on that is neither a blank nor a tab, or the end of the line.
+std::size_t blanksEnd(std::string_view line, std::size_t i) {
+  if constexpr (kWordAtATime) {
+    for (; i + 8 <= line.size(); i += 8) {
+      std::uint64_t other = load(line.data() + i) ^ (' ' * kOnes);
+      if (other != 0) {
+        i += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+        break;
+      }
+    }
+  }
+  while (i < line.size() && isBlank(line[i])) ++i;
+  return i;
 }
 
 char closingBracket(char c) {
@@ -148,10 +218,12 @@ class AreaReading {
       const char* begin = in.data();
       const char* end = begin + size;
       const char* at = begin;
+      // Zero bytes, which the program's files drop, are rare: the buffer is searched for them once.
+      bool zeros = std::memchr(begin, '\0', size) != nullptr;
       while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
         const char* lineEnd = static_cast<const char*>(found);
         std::string_view whole(at, static_cast<std::size_t>(lineEnd - at));
-        if (std::memchr(whole.data(), '\0', whole.size()) == nullptr) {
+        if (!zeros) {
           take(whole);
         } else {
           take(withoutZeros(whole));
@@ -224,18 +296,17 @@ FilesBbsLine examineFilesBbsLine(std::string_view line) {
     return meaning;
   }
   meaning.entry = true;
-  std::size_t i = 0;
-  while (i < line.size() && !isBlank(line[i])) ++i;
+  std::size_t i = wordEnd(line, 0);
   meaning.name = line.substr(0, i);
   for (;;) {
-    while (i < line.size() && isBlank(line[i])) ++i;
+    i = blanksEnd(line, i);
     if (i >= line.size()) return meaning;
     if (closingBracket(line[i]) != 0) {
       meaning.counter = counterAt(line, i);
       return meaning;
     }
     std::size_t start = i;
-    while (i < line.size() && !isBlank(line[i])) ++i;
+    i = wordEnd(line, i);
     if (!isSkippedWord(line.substr(start, i - start))) return meaning;
   }
 }

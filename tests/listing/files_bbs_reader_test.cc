@@ -11,6 +11,7 @@
 #include "listing/board_readers.h"
 #include "support/failure_of.h"
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "support/reader_run.h"
 #include "support/temp_dir.h"
 
@@ -128,7 +129,8 @@ TEST(FilesBbsReaderTest, AFolderIsReadAreaByAreaInTheOrderOfTheirPaths) {
   writeFile(run.path("pb/UTILS/FILES.BBS"), "PKZIP.EXE [4]\r\nARJ.EXE [5]\r\n");
   writeFile(run.path("pb/UTILS/FILES.TXT"), "OTHER.ZIP [6]\r\n");  // not an area's FILES.BBS
   writeFile(run.path("elsewhere/FILES.BBS"), "LINKED.ZIP [7]\r\n");
-  fs::create_directory_symlink(run.path("elsewhere"), run.path("pb/LINK"));
+  // Windows (and Wine) makes no symbolic links for every user.
+  if (!hostIsWindows()) fs::create_directory_symlink(run.path("elsewhere"), run.path("pb/LINK"));
 
   // "GAMES/ARCADE/Files.Bbs" sorts before "GAMES/files.bbs"; the link to a folder is not followed.
   ReaderOutcome outcome = readAreas(run, "pb");

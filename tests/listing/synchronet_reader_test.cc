@@ -6,6 +6,7 @@
 
 #include "listing/board_readers.h"
 #include "support/fake_services.h"
+#include "support/host.h"
 #include "support/reader_run.h"
 #include "support/temp_dir.h"
 
@@ -104,7 +105,7 @@ TEST(SynchronetReaderTest, DirectoriesAreLeftOutByTheirCode) {
 }
 
 TEST(SynchronetReaderTest, AListThatIsWrongFailsNamingIt) {
-  const std::string list = "the file list \"FL.JSON\" (fl.json) ";
+  const std::string list = "the file list \"FL.JSON\"" + foundAs("fl.json") + " ";
   const std::string noCounts =
       list + "has no download counts; make it with jsexec filelist -all -desc -json";
   const std::string truncated = "[" + file("A.ZIP", ", \"times_downloaded\": 2") + ",";
@@ -139,7 +140,7 @@ TEST(SynchronetReaderTest, AListThatIsWrongFailsNamingIt) {
       {"a count that is a string", "[" + file("A.ZIP", ", \"times_downloaded\": \"3\"") + "]",
        notACount + " (a string)"},
       {"a count beyond single precision", "[" + file("A.ZIP", ", \"times_downloaded\": 1e39") + "]",
-       "number out of range in " + list.substr(0, list.size() - 1) + ": 1e39"},
+       "number out of range in the file list \"FL.JSON\"" + foundAs("fl.json") + ": 1e39"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -45,7 +45,7 @@ ORDER BY dl_count DESC, f.file_name COLLATE NOCASE
 LIMIT 30;"
 printf '%s\n' "$top30" >"$data/results/enigma-top30.sql"
 
-table=$data/results/boards.md
+table=$data/results/board-table.md
 {
   echo "BOARD_FILES=$files bench/run_board_bench.sh: medians of $runs runs after $warmup warm-up"
   echo

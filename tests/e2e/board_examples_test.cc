@@ -78,7 +78,7 @@ TEST(BoardExamplesTest, TheSynchronetListGivesItsTop30) {
             std::string::npos);
   EXPECT_NE(all.find(cell("Star-Control", "84")), std::string::npos);
   EXPECT_EQ(all.find("CIVNET"), std::string::npos);  // never downloaded
-  EXPECT_EQ(records(example + "/out"), 36);  // every file of the list, never downloaded too
+  EXPECT_EQ(records(example + "/out"), 36);          // every file of the list, never downloaded too
 
   // One directory left out by its code.
   ProgramResult games = runZelvorin(
@@ -86,6 +86,23 @@ TEST(BoardExamplesTest, TheSynchronetListGivesItsTop30) {
   ASSERT_EQ(games.exitStatus, 0) << games.standardError;
   EXPECT_EQ(readFile(example + "/out/topdl.asc").find("DOOM19S.ZIP"), std::string::npos);
   EXPECT_EQ(records(example + "/out"), 16);
+}
+
+TEST(BoardExamplesTest, TheSynchronetListComesThroughAPipe) {
+  TempDir dir;
+  writeFile(dir / "cfg.txt", configText("KYBD:", "Heading", "ansi.bbs", "plain.bbs"));
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"--from", "synchronet", "cfg.txt"};
+  options.inputPipe = true;
+  RunningProgram program(zelvorinBinary(), options);
+  program.writeInput(
+      readFile(std::string(ZELVORIN_SOURCE_DIR) + "/examples/synchronet/filelist.json"));
+  program.closeInput();
+  ProgramResult result = program.wait();
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_NE(readFile(dir / "plain.bbs").find(cell("PKZ204G.EXE", "505")), std::string::npos);
+  EXPECT_EQ(records(dir.path()), 36);
 }
 
 TEST(BoardExamplesTest, TheProBoardAreasGiveTheirTop30WithoutTheBoardsOwnLists) {

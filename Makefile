@@ -5,11 +5,18 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
 PREFIX ?= /usr/local
 
-.PHONY: all build test test-tools demo demo-dos clean bench micro-bench crash-check
+.PHONY: all build build-tools test test-tools demo demo-dos clean bench bench-boards micro-bench \
+	crash-check
 
 all: build
 
-build:
+# The libraries the program is built with, for the other boards' formats: a JSON library and
+# SQLite, installed when missing.
+BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev
+build-tools:
+	tools/ensure-packages $(BUILD_PACKAGES)
+
+build: build-tools
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -44,10 +51,35 @@ demo-dos: build
 	cd examples/dos/work && ZELVORIN_DRIVE_C=$(CURDIR)/examples/dos/c \
 	  $(CURDIR)/$(BUILD)/zelvorin 'C:\BBS\ZELVORIN.CFG'
 
+# The examples of today's board packages, each run from a working folder of its own (out/) as the
+# board's nightly event would run it; the bulletins, work files and preview go there.
+.PHONY: demo-synchronet demo-enigma demo-proboard
+# Synchronet: the JSON file list that jsexec filelist -all -desc -json writes.
+demo-synchronet: build
+	mkdir -p examples/synchronet/out
+	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more ../topdl.cfg
+
+# ENiGMA: its file database, made here from the SQL of the board's schema and the example's files
+# with the sqlite3 shell (installed when missing), so that no database is kept in the tree.
+demo-enigma: build
+	tools/ensure-packages sqlite3
+	mkdir -p examples/enigma/out/db
+	rm -f examples/enigma/out/db/file.sqlite3 examples/enigma/out/db/file.sqlite3-*
+	cat examples/enigma/schema.sql examples/enigma/files.sql | \
+	  sqlite3 examples/enigma/out/db/file.sqlite3 >/dev/null
+	cd examples/enigma/out && $(CURDIR)/$(BUILD)/zelvorin --from enigma --marks none ../topdl.cfg
+
+# ProBoard: a folder of file areas, each with a FILES.BBS in another counter tool's style, and the
+# NOTOPS.CTL of the files that never make the list.
+demo-proboard: build
+	mkdir -p examples/proboard/out
+	cd examples/proboard/out && $(CURDIR)/$(BUILD)/zelvorin --from files-bbs \
+	  --exclude-from ../NOTOPS.CTL --marks none ../topdl.cfg
+
 # The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
 # $(WINDOWS_BUILD)/zelvorin.exe.
 WINDOWS_BUILD ?= build-windows
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix nlohmann-json3-dev
 .PHONY: windows test-windows
 windows:
 	tools/ensure-packages $(WINDOWS_PACKAGES)
@@ -75,6 +107,11 @@ test-windows: test-tools build
 # BENCH_SIZES="100000" make bench for a quick run.
 bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
+	BUILD=$(BUILD) bench/run_board_bench.sh
+
+# The readers of today's board packages alone, on boards of a million files (bench/README.md).
+bench-boards: build
+	BUILD=$(BUILD) bench/run_board_bench.sh
 
 # SIGKILL at random and aimed instants of runs over a large listing with old bulletins in place,
 # replaced or (hard-linked) written into: each output must hold its old or its new bytes (or,
@@ -95,7 +132,8 @@ micro-bench: build
 # $(FUZZ_BUILD)/findings.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48
+FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48 files_bbs \
+	synchronet_list
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 .PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
 
@@ -138,7 +176,7 @@ uninstall: build
 # $(DEB_BUILD)/zelvorin_VERSION_ARCH.deb. deb-check lints it, checks its file list and runs the
 # program it holds on the demo.
 DEB_BUILD ?= build-deb
-DEB_PACKAGES = build-essential cmake debhelper dpkg-dev
+DEB_PACKAGES = build-essential cmake debhelper dpkg-dev $(BUILD_PACKAGES)
 .PHONY: deb deb-check
 deb:
 	tools/ensure-packages $(DEB_PACKAGES)

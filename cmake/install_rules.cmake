@@ -1,5 +1,6 @@
 # What `make install` (cmake --install) puts below the prefix: the program in bin/, its manual
-# page in share/man/man1/, and the README, its picture and the examples in share/doc/zelvorin/.
+# page in share/man/man1/, its bash completion in share/bash-completion/completions/, and the
+# README, its picture and the examples in share/doc/zelvorin/.
 include(GNUInstallDirs)
 
 # The manual page names this version and the folder where the examples are installed. Only these
@@ -14,6 +15,8 @@ configure_file(${CMAKE_BINARY_DIR}/man/zelvorin.1.new ${CMAKE_BINARY_DIR}/man/ze
 
 install(TARGETS zelvorin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/man/zelvorin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/zelvorin
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # docs/ beside the README, as in the source tree, so that the README's picture shows.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

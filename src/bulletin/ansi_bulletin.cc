@@ -17,9 +17,10 @@ std::string cursorToRow(int row) { return escape(std::string("[") + std::to_stri
 
 }  // namespace
 
-std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank::TopList& topList) {
+std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank::TopList& topList,
+                                           PagingMarks marks) {
   std::vector<std::string> lines;
-  lines.push_back("@MOREON@");
+  if (marks == PagingMarks::kMoreOn) lines.push_back("@MOREON@");
   lines.push_back(escape("[40m") + escape("[2J"));
   lines.push_back(cursorToRow(2) + escape("[1;37m") + "  " + std::string(heading));
   lines.push_back(cursorToRow(3) + escape("[1C") + escape("[0;1;34m") + boxTop());
@@ -44,13 +45,14 @@ std::vector<std::string> ansiBulletinLines(std::string_view heading, const rank:
   lines.push_back(cursorToRow(16) + " " + boxBottom());
   lines.push_back(cursorToRow(17));
   lines.push_back(cursorToRow(18) + "  " + escape("[0m") + std::string(kCreditText));
-  lines.push_back(cursorToRow(20) + escape("[0m") + "@MORE@");
+  lines.push_back(cursorToRow(20) + escape("[0m") + (marks == PagingMarks::kNone ? "" : "@MORE@"));
   return lines;
 }
 
 void writeAnsiBulletin(sys::Services& services, const std::string& path, std::string_view heading,
-                       const rank::TopList& topList) {
-  writeWholeFile(services, path, "colour bulletin", ansiBulletinLines(heading, topList));
+                       const rank::TopList& topList, const BulletinStyle& style) {
+  writeBulletin(services, path, "colour bulletin", ansiBulletinLines(heading, topList, style.marks),
+                heading, style, SauceFileType::kAnsi);
 }
 
 }  // namespace bulletin

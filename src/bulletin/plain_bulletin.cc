@@ -6,10 +6,10 @@
 
 namespace bulletin {
 
-std::vector<std::string> plainBulletinLines(std::string_view heading,
-                                            const rank::TopList& topList) {
+std::vector<std::string> plainBulletinLines(std::string_view heading, const rank::TopList& topList,
+                                            PagingMarks marks) {
   std::vector<std::string> lines;
-  lines.push_back("@MOREON@");
+  if (marks == PagingMarks::kMoreOn) lines.push_back("@MOREON@");
   lines.push_back("  " + std::string(heading));
   lines.push_back(std::string(" ") + boxTop());
   std::string headings = std::string(" ") + kBar;
@@ -27,14 +27,15 @@ std::vector<std::string> plainBulletinLines(std::string_view heading,
   }
   lines.push_back(std::string(" ") + boxBottom());
   lines.push_back("  " + std::string(kCreditText));
-  lines.push_back("@MORE@");
+  if (marks != PagingMarks::kNone) lines.push_back("@MORE@");
   lines.push_back("");
   return lines;
 }
 
 void writePlainBulletin(sys::Services& services, const std::string& path, std::string_view heading,
-                        const rank::TopList& topList) {
-  writeWholeFile(services, path, "plain bulletin", plainBulletinLines(heading, topList));
+                        const rank::TopList& topList, const BulletinStyle& style) {
+  writeBulletin(services, path, "plain bulletin", plainBulletinLines(heading, topList, style.marks),
+                heading, style, SauceFileType::kAscii);
 }
 
 }  // namespace bulletin

@@ -35,8 +35,13 @@ void stepCount(std::string& form, float count) {
 }  // namespace
 
 DownloadRecords::DownloadRecords(sys::Console& console, sys::WriteStream& out,
-                                 rank::ThinningForecast* forecast, std::string source)
-    : console_(console), out_(out), forecast_(forecast), source_(std::move(source)) {}
+                                 rank::ThinningForecast* forecast, std::string source,
+                                 const Exclusions* exclusions)
+    : console_(console),
+      out_(out),
+      forecast_(forecast),
+      source_(std::move(source)),
+      exclusions_(exclusions != nullptr && exclusions->leavesOutNames() ? exclusions : nullptr) {}
 
 void DownloadRecords::write(std::string_view name, float count) {
   if (out_.room() < longestRecord(name)) showCount();

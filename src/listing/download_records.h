@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "listing/exclusions.h"
 #include "rank/thinning_forecast.h"
 
 namespace sys {
@@ -18,12 +19,19 @@ namespace listing {
 class DownloadRecords {
  public:
   // Writes to `out` ("file1.dat"), telling `forecast` (when not null) of every record; `source`
-  // names what is read in messages (listing "FILES.LST").
+  // names what is read in messages (listing "FILES.LST"). The files that `exclusions` (when not
+  // null) leave out get no record and are not counted.
   DownloadRecords(sys::Console& console, sys::WriteStream& out, rank::ThinningForecast* forecast,
-                  std::string source);
+                  std::string source, const Exclusions* exclusions = nullptr);
 
-  // One more file found: row 7 counts it, at the latest at the next showCount().
-  void found() { found_ += 1; }
+  // One more file found, whose record will hold `name`: row 7 counts it, at the latest at the
+  // next showCount(). Gives false for a file left out, which the reader then passes over as if
+  // it were not there.
+  [[nodiscard]] bool found(std::string_view name) {
+    if (exclusions_ != nullptr && exclusions_->excludesName(name)) return false;
+    found_ += 1;
+    return true;
+  }
 
   // Writes the record of a file found. One whose record might fill the buffer of "file1.dat"
   // (which may then wait or fail) brings row 7 up to date first.
@@ -49,6 +57,7 @@ class DownloadRecords {
   sys::WriteStream& out_;
   rank::ThinningForecast* forecast_;
   std::string source_;
+  const Exclusions* exclusions_;  // null when no file is left out
   float found_ = 0;
   float shown_ = 0;          // the count row 7 shows
   std::string counter_;      // row 7's count, in print form

@@ -139,7 +139,7 @@ class ListingScan {
     LineMeaning meaning = examine(line, hash);
     if (meaning.entry) setCurrentName(meaning.name);
     if (!meaning.download) return;
-    records_.found();
+    if (!records_.found(name())) return;
     sys::checkBreak();
     records_.showCount();
     records_.write(name(), text::parseSingle(meaning.countText, records_.source()));
@@ -172,7 +172,7 @@ class ListingScan {
       currentNameLength_ = kNameWidth - blanks;
     }
     if (!event.download()) return;
-    records_.found();
+    if (!records_.found(name())) return;
     std::string_view countText =
         countTextOf(std::string_view(line + event.blanks(), event.length - event.blanks()));
     float count;
@@ -210,7 +210,8 @@ std::string withThousands(std::uint64_t number) {
 }
 
 float scanListing(sys::Services& services, const std::string& listingPath,
-                  rank::ThinningForecast* forecast, std::vector<std::string>* warnings) {
+                  rank::ThinningForecast* forecast, const Exclusions* exclusions,
+                  std::vector<std::string>* warnings) {
   sys::Console& console = services.console;
   sys::Files& files = services.files;
   console.locate(layout::kScanning.row, 1);
@@ -226,7 +227,7 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   if (in.startsWith(kUtf8Mark)) in.advance(kUtf8Mark.size());
   files.openForWriting(2, rank::kRecordFile);
   sys::WriteStream& out = files.writer(2);
-  DownloadRecords records(console, out, forecast, listing);
+  DownloadRecords records(console, out, forecast, listing, exclusions);
   ListingScan scan(records);
   // Whether the listing holds a CR or an LF anywhere: one with LF bytes and not one CR was
   // written with LF line ends; one with both has lines that a Linux tool added.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/exclusions.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
@@ -28,11 +29,12 @@ struct LineMeaning {
 // The entry and download tests on one line as read.
 LineMeaning examineLine(std::string_view line);
 
-// Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record, and
-// adds to `warnings` what the sysop should know of a listing that could be read. Gives the number
-// of download lines.
+// Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record and
+// leaving out the files that `exclusions` name, and adds to `warnings` what the sysop should know
+// of a listing that could be read. Gives the number of download lines.
 float scanListing(sys::Services& services, const std::string& listingPath,
                   rank::ThinningForecast* forecast = nullptr,
+                  const Exclusions* exclusions = nullptr,
                   std::vector<std::string>* warnings = nullptr);
 
 }  // namespace listing

@@ -35,6 +35,13 @@ const std::vector<OptionSpec>& programOptions() {
   static const std::vector<OptionSpec> options = {
       {"--help", 'h', "", false, "show this help and end"},
       {"--version", 'V', "", false, "show the program's version and end"},
+      {"--from", 0, "FORMAT", false,
+       "what line 1 names: listing (the default), files-bbs, synchronet or enigma"},
+      {"--exclude", 0, "PATTERN", true, "leave out the files whose names match (* and ?)"},
+      {"--exclude-from", 0, "FILE", true, "leave out the files matching the patterns in FILE"},
+      {"--exclude-area", 0, "PATTERN", true, "leave out the file areas whose names match"},
+      {"--marks", 0, "WHICH", false, "paging marks: moreon (the default), more or none"},
+      {"--sauce", 0, "", false, "end each bulletin with a SAUCE record"},
   };
   return options;
 }

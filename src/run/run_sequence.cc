@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "bulletin/ansi_bulletin.h"
@@ -7,17 +8,19 @@
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "layout/screen_layout.h"
-#include "listing/listing_scanner.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
+#include "run/board_reading.h"
 #include "run/heading_warnings.h"
 #include "run/run_config.h"
+#include "run/run_options.h"
 #include "run/run_paths.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
 #include "system/failure.h"
+#include "system/date/local_date.h"
 #include "system/files/files.h"
 
 namespace run {
@@ -25,11 +28,13 @@ namespace run {
 std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine) {
   sys::Console& console = services.console;
   float thinThreshold = 1;
+  RunOptions options = runOptionsOf(commandLine);
   std::string configName = configurationName(services.files, commandLine);
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, configName);
   checkRunPaths(services, configName, config);
+  BoardReading board(services, options, config.listingPath);
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
   // bulletins are in place.
   services.interpreter.checkRunnable();
@@ -51,16 +56,24 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   rank::clearWorkFiles(services);
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
-  listing::scanListing(services, config.listingPath, &forecast, &warnings);
+  board.read(services, &forecast, &warnings);
   rank::thinRecords(services, thinThreshold, &forecast);
 
   auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();
   rank::rankRecords(services, *table, *topList);
 
-  bulletin::writePlainBulletin(services, config.plainBulletinPath, config.bulletinHeading,
-                               *topList);
-  bulletin::writeAnsiBulletin(services, config.ansiBulletinPath, config.bulletinHeading, *topList);
+  bulletin::BulletinStyle& style = options.style;
+  if (style.sauce) {
+    sys::LocalDate today = sys::localDate();
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", today.year, today.month, today.day);
+    style.sauceDate = date;
+  }
+  bulletin::writePlainBulletin(services, config.plainBulletinPath, config.bulletinHeading, *topList,
+                               style);
+  bulletin::writeAnsiBulletin(services, config.ansiBulletinPath, config.bulletinHeading, *topList,
+                              style);
   bulletin::writePreviewCopy(services, config.bulletinHeading, *topList);
   // Both bulletins and the preview are complete: together they replace the old ones, and the
   // preview shown is the one on disk.

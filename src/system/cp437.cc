@@ -39,6 +39,42 @@ constexpr char16_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+// The byte of code page 437 whose character is `unit` (above 0x7F), or '?'.
+char cp437Of(char32_t unit) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    if (kCp437[b] == unit) return static_cast<char>(b);
+  }
+  return '?';
+}
+
+// The length of the UTF-8 sequence at `bytes[i]` and its code point in `point`, or 0 when the
+// bytes there do not form one.
+std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& point) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  unsigned char lead = byte(i);
+  std::size_t length;
+  char32_t least;
+  if (lead < 0x80) {
+    point = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, point = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, point = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, point = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    point = (point << 6) | (byte(i + k) & 0x3F);
+  }
+  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return length;
+}
+
 }  // namespace
 
 char16_t glyphOfCp437(unsigned char byte) { return kCp437[byte]; }
@@ -59,18 +95,34 @@ std::string utf16ToCp437(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (char16_t unit : text) {
-    char byte = '?';
-    if (unit < 0x80) {
-      byte = static_cast<char>(unit);
-    } else {
-      for (int b = 0x80; b < 0x100; ++b) {
-        if (kCp437[b] == unit) {
-          byte = static_cast<char>(b);
-          break;
-        }
-      }
+    bytes += unit < 0x80 ? static_cast<char>(unit) : cp437Of(unit);
+  }
+  return bytes;
+}
+
+bool isUtf8(std::string_view bytes) {
+  char32_t point;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t length = utf8Sequence(bytes, i, point);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string utf8ToCp437(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  char32_t point;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = utf8Sequence(text, i, point);
+    if (length == 0) {
+      bytes += '?';
+      ++i;
+      continue;
     }
-    bytes += byte;
+    bytes += point < 0x80 ? static_cast<char>(point) : cp437Of(point);
+    i += length;
   }
   return bytes;
 }

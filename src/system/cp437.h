@@ -18,4 +18,11 @@ std::u16string cp437ToUtf16(std::string_view bytes);
 // Each UTF-16 unit that code page 437 has as its byte, any other as "?".
 std::string utf16ToCp437(std::u16string_view text);
 
+// True when `bytes` are well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF).
+bool isUtf8(std::string_view bytes);
+
+// The UTF-8 text `text` in code page 437: each character that code page 437 has as its byte, any
+// other as "?". Bytes that do not form UTF-8 become "?" one by one.
+std::string utf8ToCp437(std::string_view text);
+
 }  // namespace sys

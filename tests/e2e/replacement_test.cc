@@ -352,9 +352,8 @@ TEST_F(ReplacementTest, AKillWhileABulletinIsWrittenIntoLeavesItWholeForTheNextR
         "zelvorin: put back the old bytes of \"plain.bbs\" that a stopped run had begun to "
         "rewrite\n";
     EXPECT_EQ(next.standardError,
-              (c.partial ? putBack : "") +
-                  "zelvorin: cannot open listing \"files.lst\"" + lookedFor(dir.path(), "files.lst") +
-                  ": No such file or directory\n");
+              (c.partial ? putBack : "") + "zelvorin: cannot open listing \"files.lst\"" +
+                  lookedFor(dir.path(), "files.lst") + ": No such file or directory\n");
     EXPECT_EQ(readFile(dir / "plain.bbs"), oldPlain);
     EXPECT_EQ(statusOf(dir / "plain.bbs").st_mtim.tv_sec, kOldSeconds);
     EXPECT_EQ(statusOf(dir / "plain.bbs").st_ino, statusOf(dir / "board-copy.bbs").st_ino);
@@ -488,7 +487,11 @@ TEST_F(ReplacementTest, NothingButTheRenamesComesBetweenTheFirstAndTheLast) {
     if (line.find("execve(") != std::string::npos && line.find("zelvorin") != std::string::npos) {
       program = pid;
     }
-    if (!program.empty() && pid == program) calls.push_back(line.substr(line.find(' ') + 1));
+    if (!program.empty() && pid == program) {
+      // strace pads a short process id with blanks.
+      std::string call = line.substr(line.find(' ') + 1);
+      calls.push_back(call.substr(std::min(call.find_first_not_of(' '), call.size())));
+    }
   }
   std::regex rename(R"(^rename(at2?)?\(.*\.zelvorin-\d+-\d+\.tmp)");
   std::size_t first = calls.size(), last = 0;

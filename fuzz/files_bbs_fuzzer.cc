@@ -1,0 +1,157 @@
+// Fuzzes the FILES.BBS reader on any bytes, read through buffers of many sizes. A reading of its
+// own, byte by byte from the rules of the format, gives the records that "file1.dat" must hold:
+// one per entry line (it begins in column 1 with a letter, a digit, "_", "#", "$", or "!" and one
+// of them), its first word cut to 12 bytes, and the digits of the bracketed counter that follows
+// the name and any size, date and flag words, else 0.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/board_readers.h"
+#include "listing/download_records.h"
+#include "memory_file.h"
+#include "reference_reader.h"
+#include "scratch_run.h"
+#include "text/parse_number.h"
+
+namespace {
+
+constexpr const char* kAreaFile = "FILES.BBS";
+
+ZELVORIN_NO_COVERAGE bool nameByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '#' || c == '$';
+}
+
+ZELVORIN_NO_COVERAGE bool blank(char c) { return c == ' ' || c == '\t'; }
+
+ZELVORIN_NO_COVERAGE bool onlyOf(const std::string& word, const std::string& set) {
+  for (char c : word) {
+    if (set.find(c) == std::string::npos) return false;
+  }
+  return !word.empty();
+}
+
+ZELVORIN_NO_COVERAGE bool skipped(const std::string& word) {
+  if (onlyOf(word, "0123456789/-.,:")) return true;
+  std::string lower;
+  for (char c : word) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  if (lower == "/b" || lower == "/t" || lower == "/tb") return true;
+  if (lower.size() >= 2 && (lower.back() == 'k' || lower.back() == 'm')) {
+    std::string number = lower.substr(0, lower.size() - 1);
+    return onlyOf(number, "0123456789.,") &&
+           number.find_first_of("0123456789") != std::string::npos;
+  }
+  return false;
+}
+
+// The counter's digits at the start of `rest`, or none.
+ZELVORIN_NO_COVERAGE std::string counter(const std::string& rest) {
+  static const std::string opens = "[<({", closes = "]>)}";
+  std::size_t kind = opens.find(rest[0]);
+  if (kind == std::string::npos) return "";
+  std::size_t i = 1;
+  while (i < rest.size() && rest[i] == ' ') ++i;
+  std::string digits;
+  while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') digits += rest[i++];
+  if (digits.empty()) return "";
+  if (i < rest.size() && rest[i] == '+') ++i;
+  while (i < rest.size() && rest[i] == ' ') ++i;
+  return i < rest.size() && rest[i] == closes[kind] ? digits : "";
+}
+
+struct Expected {
+  std::vector<fuzz::Record> records;
+  bool fails = false;  // a count beyond single precision
+};
+
+ZELVORIN_NO_COVERAGE Expected expectedRecords(std::string_view bytes) {
+  Expected expected;
+  std::string_view data = bytes.substr(0, bytes.find('\x1a'));
+  if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
+  std::string kept;
+  for (char c : data) {
+    if (c != '\0') kept += c;
+  }
+  std::size_t start = 0;
+  while (start <= kept.size()) {
+    std::size_t end = kept.find('\n', start);
+    if (end == std::string::npos) end = kept.size();
+    std::string line = kept.substr(start, end - start);
+    start = end + 1;
+    if (line.size() > 32767) {
+      line.resize(32767);
+    } else if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty()) continue;
+    if (!nameByte(line[0]) && !(line[0] == '!' && line.size() > 1 && nameByte(line[1]))) continue;
+    std::size_t i = 0;
+    while (i < line.size() && !blank(line[i])) ++i;
+    std::string name = line.substr(0, std::min<std::size_t>(i, 12));
+    std::string digits;
+    for (;;) {
+      while (i < line.size() && blank(line[i])) ++i;
+      if (i >= line.size()) break;
+      if (std::string("[<({").find(line[i]) != std::string::npos) {
+        digits = counter(line.substr(i));
+        break;
+      }
+      std::size_t wordStart = i;
+      while (i < line.size() && !blank(line[i])) ++i;
+      if (!skipped(line.substr(wordStart, i - wordStart))) break;
+    }
+    fuzz::Record record{name, 0.0f};
+    if (!digits.empty()) {
+      try {
+        record.count = fuzz::asRecorded(text::parseSingle(digits));
+      } catch (const sys::Failure&) {
+        expected.records.push_back(record);
+        expected.fails = true;
+        return expected;
+      }
+    }
+    expected.records.push_back(record);
+  }
+  return expected;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::size_t bufferSize = fuzz::bufferSizeOf(data[0]);
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  Expected expected = expectedRecords(bytes);
+
+  fuzz::InScratchDirectory inScratch;
+  fuzz::writeWhole(kAreaFile, bytes);
+  fuzz::ScratchServices run(16);
+  bool failed = false;
+  float found = 0;
+  try {
+    std::vector<listing::AreaFile> areas = listing::findAreaFiles(run.files, kAreaFile);
+    fuzz::check(areas.size() == 1, "one area file");
+    run.files.openForWriting(2, "file1.dat");
+    listing::DownloadRecords records(run.console, run.files.writer(2), nullptr, "FILES.BBS");
+    listing::Exclusions none;
+    listing::readFilesBbs(run.files, areas, none, records, bufferSize);
+    found = records.count();
+    run.files.closeFile(2);
+  } catch (const sys::Failure&) {
+    failed = true;
+    run.files.closeAll(false);
+  }
+  fuzz::check(failed == expected.fails, "the reading fails only on a count beyond range");
+  std::optional<std::vector<fuzz::Record>> records = run.records();
+  fuzz::check(records.has_value(), "file1.dat reads back");
+  if (failed) {
+    expected.records.pop_back();  // the record of the failing count is not written
+  } else {
+    fuzz::check(found == static_cast<float>(expected.records.size()), "files counted");
+  }
+  fuzz::check(*records == expected.records, "records in file1.dat");
+  return 0;
+}

@@ -1,0 +1,31 @@
+// The SAUCE record (the format of acid.org's SAUCE 00.5 specification) that art viewers and
+// today's boards read at the end of a text file: after a Ctrl-Z, 128 bytes that name the file's
+// title, author and date and say that it is 80-column text, ANSI or plain.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bulletin {
+
+inline constexpr std::size_t kSauceSize = 128;
+inline constexpr std::size_t kSauceDateOffset = 82;  // the 8 bytes CCYYMMDD within the record
+inline constexpr std::string_view kSauceAuthor = "Zelvorin";
+
+enum class SauceFileType : std::uint8_t { kAscii = 0, kAnsi = 1 };
+
+// The record for a file whose bytes before the Ctrl-Z are `body`: the heading (without its
+// leading and trailing blanks, cut to 35 bytes) as title, "Zelvorin" as author, `date` (CCYYMMDD),
+// the size of `body`, character data of `type`, 80 columns, the number of CR LF line ends in
+// `body`, no flags, and the font "IBM VGA".
+std::string sauceRecord(std::string_view body, std::string_view heading, SauceFileType type,
+                        std::string_view date);
+
+// The bytes that follow `body` in a bulletin with a SAUCE record: a Ctrl-Z, then `record`; but
+// when `old` (the bytes the file holds now) is `body` with a record that differs from `record` in
+// its date alone, the old date stays, so that a table that has not changed leaves the old file
+// as it is.
+std::string sauceTrailer(std::string_view body, const std::string& record, std::string_view old);
+
+}  // namespace bulletin

@@ -1,0 +1,80 @@
+// The readers of the counts that today's board packages keep, beside the listing's scanner: a
+// FILES.BBS with download counters (or a folder of file areas, each with its own), Synchronet's
+// JSON file list and ENiGMA's file database. Each turns every file of the board into one record
+// of "file1.dat", in the board's order, through DownloadRecords, as the scanner does with the
+// download lines of a listing; the files and areas that the exclusions name get none.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/download_records.h"
+#include "listing/exclusions.h"
+
+namespace sys {
+class Files;
+}
+
+namespace listing {
+
+// A name as a record holds it: cut to the 12 bytes of the listing's name columns.
+inline std::string_view heldName(std::string_view name) { return name.substr(0, 12); }
+
+// ---- FILES.BBS
+
+// One FILES.BBS of a board: one file area.
+struct AreaFile {
+  std::string hostPath;  // where it is on this machine
+  std::string shown;     // as messages name it: FILES.BBS "C:\PB\FILES\GAMES\FILES.BBS" (...)
+  std::string area;      // the name of the folder that holds it
+};
+
+// The FILES.BBS files that `name` stands for: the file itself, or, for a folder, every file named
+// FILES.BBS (any case) in it and its subfolders, in the byte-wise order of their paths relative
+// to it, written with "/" (symbolic links to folders are not followed). A name that cannot be
+// opened, or a folder without a FILES.BBS, is a Failure.
+std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name);
+
+// What one line of a FILES.BBS holds for the reader.
+struct FilesBbsLine {
+  bool entry = false;        // a file's entry line: it begins with its name in column 1
+  std::string_view name;     // the entry's first word
+  std::string_view counter;  // the digits of its download counter; empty when it has none
+};
+FilesBbsLine examineFilesBbsLine(std::string_view line);
+
+// Reads the entries of `areas` in turn (those of the areas left out are skipped whole), each
+// through a buffer of `bufferSize` bytes.
+void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
+                  const Exclusions& exclusions, DownloadRecords& records,
+                  std::size_t bufferSize = 1 << 16);
+
+// ---- Synchronet
+
+// Reads the JSON file list `name` (as jsexec filelist -json writes it) as file number 1.
+void readSynchronetList(sys::Files& files, std::string_view name, const Exclusions& exclusions,
+                        DownloadRecords& records);
+
+// ---- ENiGMA
+
+// ENiGMA's file database, opened read-only.
+class EnigmaDatabase {
+ public:
+  // Opens the database `name` and checks that it is one (a file that is not is a Failure). A
+  // board writing to it at that moment is waited for up to `busyMilliseconds`.
+  EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds = 5000);
+  ~EnigmaDatabase();
+  EnigmaDatabase(const EnigmaDatabase&) = delete;
+  EnigmaDatabase& operator=(const EnigmaDatabase&) = delete;
+
+  // Reads every file outside ENiGMA's internal areas, in the order of their ids.
+  void read(const Exclusions& exclusions, DownloadRecords& records);
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace listing

@@ -1,0 +1,203 @@
+// ENiGMA's file database (db/file.sqlite3), read through SQLite, read-only: no table is written.
+// The count of a file is its largest "dl_count" in file_meta, read as a whole number (the board
+// has written values such as '3.0'), 0 when it has none.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+
+#include "listing/board_readers.h"
+#include "system/break_key/break_key.h"
+#include "system/cp437.h"
+#include "system/failure.h"
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
+#include "system/files/files.h"
+
+namespace listing {
+
+namespace {
+
+// Every file outside the board's internal areas, in the order of their ids (the order of
+// uploads), with its largest download count. Nothing here comes from outside the program.
+constexpr const char* kFilesQuery =
+    "SELECT f.area_tag, f.file_name,"
+    " (SELECT MAX(CAST(m.meta_value AS INTEGER)) FROM file_meta AS m"
+    "   WHERE m.file_id = f.file_id AND m.meta_name = 'dl_count')"
+    " FROM file AS f"
+    " WHERE f.area_tag NOT IN ('system_message_attachment', 'system_temporary_download')"
+    " ORDER BY f.file_id";
+
+constexpr const char* kTablesQuery =
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('file', 'file_meta')";
+
+// `path` as a file URI: every byte that could end the path or start its parameters ("?", "#",
+// "%") escaped, so that no path changes how the database is opened.
+std::string fileUri(const std::string& path, bool immutable) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+  return uri;
+}
+
+bool exists(sys::FileSystem& fileSystem, const std::string& path) {
+  sys::FileStatus status;
+  return fileSystem.status(path, status) == 0 && status.exists;
+}
+
+}  // namespace
+
+struct EnigmaDatabase::Connection {
+  sqlite3* db = nullptr;
+  std::string shown;   // the file database "..." (...), as messages name it
+  std::string quoted;  // "..." (...)
+  int busyMilliseconds = 0;
+
+  ~Connection() { sqlite3_close(db); }
+
+  [[noreturn]] void failWith(int code) {
+    // The break key ends a wait for the board; it wins over what the wait gave.
+    sys::checkBreak();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+      std::string waited = busyMilliseconds % 1000 == 0
+                               ? std::to_string(busyMilliseconds / 1000) + " seconds"
+                               : std::to_string(busyMilliseconds) + " ms";
+      sys::fail("cannot read " + shown + ": it stayed locked (another program writing to it) for " +
+                waited);
+    }
+    if (code == SQLITE_NOTADB) {
+      sys::fail(quoted + " is not an ENiGMA file database: " + sqlite3_errmsg(db));
+    }
+    sys::fail("cannot read " + shown + ": " + sqlite3_errmsg(db));
+  }
+
+  void open(const std::string& path, bool immutable) {
+    sqlite3_close(db);
+    db = nullptr;
+    int code =
+        sqlite3_open_v2(fileUri(path, immutable).c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) failWith(code);
+    // A larger page cache than SQLite's 2 MB keeps more of the index the reading walks.
+    sqlite3_exec(db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    // Waits for a board that writes at this moment, in short steps, so that the break key ends
+    // the wait at once.
+    sqlite3_busy_handler(
+        db,
+        [](void* self, int tries) -> int {
+          auto* connection = static_cast<Connection*>(self);
+          if (sys::breakPending() || tries * 10 >= connection->busyMilliseconds) return 0;
+          sqlite3_sleep(10);
+          return 1;
+        },
+        this);
+  }
+
+  // The tables of an ENiGMA file database that the reading needs, or the code of a failure.
+  int checkTables(bool& file, bool& fileMeta) {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, kTablesQuery, -1, &statement, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW) {
+      code = sqlite3_step(statement);
+      if (code != SQLITE_ROW) break;
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      file = file || name == "file";
+      fileMeta = fileMeta || name == "file_meta";
+    }
+    sqlite3_finalize(statement);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+  }
+};
+
+EnigmaDatabase::EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds)
+    : connection_(std::make_unique<Connection>()) {
+  sys::FileSystem& fileSystem = files.fileSystem();
+  if (files.deviceNamed(name) != sys::Device::kNone) {
+    sys::fail("cannot open " + files.describe("the file database", name) +
+              ": device not available");
+  }
+  // Opening it as a file says what is wrong with a database that is missing or cannot be read.
+  files.openForReading(1, name, "the file database");
+  files.closeFile(1);
+  std::string path = files.resolve(name);
+  Connection& connection = *connection_;
+  connection.shown = files.describe("the file database", name);
+  connection.quoted = files.describe("", name);
+  connection.busyMilliseconds = busyMilliseconds;
+  // SQLite may make the -wal and -shm files beside the database, as the board does; where the
+  // folder cannot be written and they are not there, the database is read as it stands.
+  bool journalFiles = exists(fileSystem, path + "-wal") || exists(fileSystem, path + "-shm");
+  bool immutable = !journalFiles && fileSystem.checkWritable(sys::folderOf(path)) < 0;
+  connection.open(path, immutable);
+  bool file = false, fileMeta = false;
+  int code = connection.checkTables(file, fileMeta);
+  if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) && !immutable && !journalFiles) {
+    connection.open(path, true);
+    code = connection.checkTables(file, fileMeta);
+  }
+  if (code != SQLITE_OK) connection.failWith(code);
+  if (!fileMeta || !file) {
+    sys::fail(connection.quoted + " is not an ENiGMA file database: no table " +
+              (fileMeta ? "file" : "file_meta"));
+  }
+}
+
+EnigmaDatabase::~EnigmaDatabase() = default;
+
+void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records) {
+  Connection& connection = *connection_;
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(connection.db, kFilesQuery, -1, &statement, nullptr);
+  if (code != SQLITE_OK) connection.failWith(code);
+  struct Finalizer {
+    sqlite3_stmt* statement;
+    ~Finalizer() { sqlite3_finalize(statement); }
+  } finalizer{statement};
+  // The last area met, and whether it is left out: a board's files come area by area.
+  std::string area;
+  bool areaExcluded = false;
+  bool areaKnown = false;
+  for (;;) {
+    records.showCount();
+    sys::checkBreak();
+    code = sqlite3_step(statement);
+    if (code == SQLITE_DONE) break;
+    if (code != SQLITE_ROW) connection.failWith(code);
+    if (exclusions.leavesOutAreas()) {
+      const char* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      std::string_view current = tag != nullptr ? tag : "";
+      if (!areaKnown || current != area) {
+        area = current;
+        areaExcluded = exclusions.excludesArea(area);
+        areaKnown = true;
+      }
+      if (areaExcluded) continue;
+    }
+    // Text in the database is UTF-8.
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    int length = sqlite3_column_bytes(statement, 1);
+    std::string_view utf8 =
+        text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "";
+    // ASCII is code page 437 as it stands.
+    bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string converted = ascii ? std::string() : sys::utf8ToCp437(utf8);
+    std::string_view name = heldName(ascii ? utf8 : std::string_view(converted));
+    float count = static_cast<float>(sqlite3_column_int64(statement, 2));
+    if (!records.found(name)) continue;
+    records.write(name, count);
+  }
+  records.showCount();
+}
+
+}  // namespace listing

@@ -1,0 +1,363 @@
+// FILES.BBS with download counters, as ProBoard's, RemoteAccess's and QuickBBS's counter tools and
+// Maximus write them: a file's entry begins in column 1 with its name, and its count is a number
+// in brackets after the name and any size, date and flag words.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "listing/board_readers.h"
+#include "system/ascii_case.h"
+#include "system/break_key/break_key.h"
+#include "system/failure.h"
+#include "system/file_system/failure_reason.h"
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
+#include "system/files/files.h"
+#include "system/files/read_stream.h"
+#include "text/parse_number.h"
+
+namespace listing {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kAreaFileName = "FILES.BBS";
+constexpr std::size_t kLongestLine = 32767;  // the rest of a longer line is not needed
+
+// What each byte is to the reader, looked up once per byte.
+enum ByteClass : unsigned char {
+  kBlank = 1,      // " " and tab, which separate words
+  kNameStart = 2,  // an ASCII letter or digit, "_", "#" or "$": the first byte of a name
+  kDateByte = 4,   // a digit or one of "/-.,:": the bytes of a size, date or flag word
+  kDigit = 8,
+  kSizeByte = 16,  // a digit, "." or ",": the number of a size in K or M
+};
+
+constexpr std::array<unsigned char, 256> makeByteClasses() {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\t'] = kBlank;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kNameStart | kDateByte | kDigit | kSizeByte;
+  classes['_'] = classes['#'] = classes['$'] = kNameStart;
+  for (char c : std::string_view("/-.,:")) classes[static_cast<unsigned char>(c)] |= kDateByte;
+  classes['.'] |= kSizeByte;
+  classes[','] |= kSizeByte;
+  return classes;
+}
+constexpr std::array<unsigned char, 256> kByteClasses = makeByteClasses();
+
+bool is(char c, ByteClass byteClass) {
+  return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+bool isBlank(char c) { return is(c, kBlank); }
+bool beginsName(char c) { return is(c, kNameStart); }
+bool isDigit(char c) { return is(c, kDigit); }
+
+// A size, date or flag word, which may stand between the name and the counter: made only of
+// digits and "/-.,:", a size with a K or M after its digits, or Maximus's /b, /t and /tb.
+bool isSkippedWord(std::string_view word) {
+  std::size_t i = 0;
+  while (i < word.size() && is(word[i], kDateByte)) ++i;
+  if (i == word.size()) return true;
+  char last = sys::upperAscii(word.back());
+  if ((last == 'K' || last == 'M') && word.size() > 1) {
+    bool digit = false, number = true;
+    for (std::size_t k = 0; k + 1 < word.size(); ++k) {
+      number = number && is(word[k], kSizeByte);
+      digit = digit || isDigit(word[k]);
+    }
+    if (number && digit) return true;
+  }
+  return sys::equalIgnoringCase(word, "/b") || sys::equalIgnoringCase(word, "/t") ||
+         sys::equalIgnoringCase(word, "/tb");
+}
+
+// Eight bytes at a time where the machine is little-endian: the first byte below 0x21 (a blank,
+// a tab or another control byte) and the first that is not a blank, found without a branch per
+// byte. The byte loops after them decide, so the result is that of reading byte by byte.
+constexpr bool kWordAtATime = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+std::uint64_t load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The end of the word that starts at `i`: the first blank or tab, or the end of the line.
+std::size_t wordEnd(std::string_view line, std::size_t i) {
+  if constexpr (kWordAtATime) {
+    for (; i + 8 <= line.size(); i += 8) {
+      std::uint64_t word = load(line.data() + i);
+      std::uint64_t low = (word - 0x21 * kOnes) & ~word & kHighs;
+      if (low != 0) {
+        i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        break;
+      }
+    }
+  }
+  while (i < line.size() && !isBlank(line[i])) ++i;
+  return i;
+}
+
+// The first byte from `i` on that is neither a blank nor a tab, or the end of the line.
+std::size_t blanksEnd(std::string_view line, std::size_t i) {
+  if constexpr (kWordAtATime) {
+    for (; i + 8 <= line.size(); i += 8) {
+      std::uint64_t other = load(line.data() + i) ^ (' ' * kOnes);
+      if (other != 0) {
+        i += static_cast<std::size_t>(std::countr_zero(other)) / 8;
+        break;
+      }
+    }
+  }
+  while (i < line.size() && isBlank(line[i])) ++i;
+  return i;
+}
+
+char closingBracket(char c) {
+  switch (c) {
+    case '[':
+      return ']';
+    case '<':
+      return '>';
+    case '(':
+      return ')';
+    case '{':
+      return '}';
+    default:
+      return 0;
+  }
+}
+
+// The digits of a counter that begins at `line[at]` ("[12]", "( 3)", "[0001]", "[9999+]"), or
+// empty when none begins there.
+std::string_view counterAt(std::string_view line, std::size_t at) {
+  char close = closingBracket(line[at]);
+  if (close == 0) return {};
+  std::size_t i = at + 1;
+  while (i < line.size() && line[i] == ' ') ++i;
+  std::size_t first = i;
+  while (i < line.size() && isDigit(line[i])) ++i;
+  std::string_view digits = line.substr(first, i - first);
+  if (digits.empty()) return {};
+  if (i < line.size() && line[i] == '+') ++i;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i >= line.size() || line[i] != close) return {};
+  return digits;
+}
+
+// The last part of the canonical path of the folder `hostFolder`.
+std::string folderName(sys::FileSystem& fileSystem, const std::string& hostFolder) {
+  std::string real = hostFolder;
+  fileSystem.realPath(hostFolder, real);
+  while (real.size() > 1 && (real.back() == '/' || real.back() == '\\')) real.pop_back();
+  std::size_t slash = real.find_last_of("/\\");
+  return slash == std::string::npos ? real : real.substr(slash + 1);
+}
+
+// Collects the FILES.BBS files below `folder` (whose path relative to the top is `relative`).
+void walk(sys::FileSystem& fileSystem, const std::string& folder, const std::string& relative,
+          std::vector<std::pair<std::string, std::string>>& found) {
+  std::vector<std::string> names;
+  if (int error = fileSystem.list(folder, names); error < 0) {
+    sys::fail("cannot read the folder " + sys::quoted(folder) + ": " + sys::errorText(error));
+  }
+  for (const std::string& name : names) {
+    std::string path = sys::childPath(folder, name);
+    std::string target;
+    bool link = fileSystem.readLink(path, target) == 0;
+    sys::FileStatus status;
+    if (fileSystem.status(path, status) < 0 || !status.exists) continue;
+    if (status.directory) {
+      if (!link) walk(fileSystem, path, relative + name + "/", found);
+    } else if (status.regular && sys::equalIgnoringCase(name, kAreaFileName)) {
+      found.emplace_back(relative + name, path);
+    }
+  }
+}
+
+// The bytes of a line without its zero bytes, which the program's files drop wherever they stand.
+std::string withoutZeros(std::string_view line) {
+  std::string kept;
+  for (char c : line) {
+    if (c != '\0') kept += c;
+  }
+  return kept;
+}
+
+// The reading of one FILES.BBS.
+class AreaReading {
+ public:
+  AreaReading(const AreaFile& area, DownloadRecords& records) : area_(area), records_(records) {}
+
+  void read(sys::FileSystem& fileSystem, std::size_t bufferSize) {
+    int fd = fileSystem.open(area_.hostPath, sys::FileSystem::OpenMode::kRead);
+    if (fd < 0) {
+      sys::fail("cannot open " + area_.shown + ": " +
+                sys::failureReason(fileSystem, fd, area_.hostPath));
+    }
+    struct Closer {
+      sys::FileSystem& fileSystem;
+      int fd;
+      ~Closer() { fileSystem.close(fd); }
+    } closer{fileSystem, fd};
+    // The stream looks at the first bytes whole, for a byte-order mark.
+    sys::ReadStream in(fileSystem, fd, area_.hostPath, std::max(bufferSize, kByteOrderMark.size()));
+    if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
+    std::string line;
+    for (;;) {
+      // Row 7 may lag while whole lines are taken from the buffer: it catches up before the
+      // stream may wait or fail, and before the break key is honoured.
+      records_.showCount();
+      std::size_t size = in.available();
+      if (size == 0) break;
+      const char* begin = in.data();
+      const char* end = begin + size;
+      const char* at = begin;
+      // Zero bytes, which the program's files drop, are rare: the buffer is searched for them once.
+      bool zeros = std::memchr(begin, '\0', size) != nullptr;
+      while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+        const char* lineEnd = static_cast<const char*>(found);
+        std::string_view whole(at, static_cast<std::size_t>(lineEnd - at));
+        if (!zeros) {
+          take(whole);
+        } else {
+          take(withoutZeros(whole));
+        }
+        at = lineEnd + 1;
+        if (sys::breakPending()) {
+          in.advance(static_cast<std::size_t>(at - begin));
+          records_.showCount();
+          sys::checkBreak();
+        }
+      }
+      if (at != begin) {
+        in.advance(static_cast<std::size_t>(at - begin));
+        continue;
+      }
+      // A line that the buffer does not hold whole (or the last one, without a line end).
+      static constexpr sys::RunStops kLineEnd("\n");
+      line.clear();
+      int stop = in.readRun(line, kLineEnd, kLongestLine);
+      if (stop == sys::ReadStream::kLong) {
+        std::string rest;
+        while ((stop = in.readRun(rest, kLineEnd, kLongestLine)) == sys::ReadStream::kLong) {
+          rest.clear();
+        }
+      }
+      take(line);
+      if (stop == sys::ReadStream::kEnd) break;
+    }
+    records_.showCount();
+  }
+
+ private:
+  // One line without its LF and its zero bytes: its first 32,767 bytes, or the whole of a shorter
+  // one without the CR that ends it.
+  void take(std::string_view line) {
+    if (line.size() > kLongestLine) {
+      line = line.substr(0, kLongestLine);
+    } else if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    FilesBbsLine meaning = examineFilesBbsLine(line);
+    if (!meaning.entry) return;
+    std::string_view name = heldName(meaning.name);
+    if (!records_.found(name)) return;
+    std::string_view digits = meaning.counter;
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.empty()) {
+      records_.writeForm(name, 0, "0");
+    } else if (digits.size() <= 7) {
+      float count = 0;
+      for (char c : digits) count = count * 10 + static_cast<float>(c - '0');
+      records_.writeForm(name, count, digits);
+    } else {
+      // A count this long may lie beyond single precision, which fails.
+      records_.showCount();
+      records_.write(name, text::parseSingle(digits, area_.shown));
+    }
+  }
+
+  const AreaFile& area_;
+  DownloadRecords& records_;
+};
+
+}  // namespace
+
+FilesBbsLine examineFilesBbsLine(std::string_view line) {
+  FilesBbsLine meaning;
+  if (line.empty()) return meaning;
+  if (!beginsName(line[0]) && !(line[0] == '!' && line.size() > 1 && beginsName(line[1]))) {
+    return meaning;
+  }
+  meaning.entry = true;
+  std::size_t i = wordEnd(line, 0);
+  meaning.name = line.substr(0, i);
+  for (;;) {
+    i = blanksEnd(line, i);
+    if (i >= line.size()) return meaning;
+    if (closingBracket(line[i]) != 0) {
+      meaning.counter = counterAt(line, i);
+      return meaning;
+    }
+    std::size_t start = i;
+    i = wordEnd(line, i);
+    if (!isSkippedWord(line.substr(start, i - start))) return meaning;
+  }
+}
+
+std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
+  sys::FileSystem& fileSystem = files.fileSystem();
+  if (files.deviceNamed(name) != sys::Device::kNone) {
+    sys::fail("cannot open " + files.describe("FILES.BBS", name) + ": device not available");
+  }
+  std::string host = files.resolve(name);
+  sys::FileStatus status;
+  if (fileSystem.status(host, status) < 0 || !status.directory) {
+    // A file (or nothing): opening it says what is wrong, the way a listing's opening does.
+    files.openForReading(1, name, "FILES.BBS");
+    files.closeFile(1);
+    return {AreaFile{host, files.describe("FILES.BBS", name),
+                     folderName(fileSystem, sys::folderOf(host))}};
+  }
+  std::vector<std::pair<std::string, std::string>> found;  // relative path, host path
+  walk(fileSystem, host, "", found);
+  if (found.empty()) sys::fail("no FILES.BBS in " + files.describe("folder", name));
+  std::sort(found.begin(), found.end());
+  // Messages name each one below the folder as the sysop wrote it.
+  char separator = name.find('\\') != std::string_view::npos ? '\\' : '/';
+  std::string top(name);
+  if (!top.empty() && top.back() != '\\' && top.back() != '/') top += separator;
+  std::vector<AreaFile> areas;
+  for (const auto& [relative, path] : found) {
+    std::string shown = top + relative;
+    std::replace(shown.begin() + static_cast<std::ptrdiff_t>(top.size()), shown.end(), '/',
+                 separator);
+    // The area is the folder that holds it: the top folder itself, or the last folder of the
+    // relative path.
+    std::string_view folders(relative);
+    folders =
+        folders.substr(0, folders.rfind('/') == std::string_view::npos ? 0 : folders.rfind('/'));
+    std::string area = folders.empty() ? folderName(fileSystem, host)
+                                       : std::string(folders.substr(folders.rfind('/') + 1));
+    std::string described = "FILES.BBS " + sys::quoted(shown);
+    if (path != shown) described += " (" + path + ")";
+    areas.push_back(AreaFile{path, described, area});
+  }
+  return areas;
+}
+
+void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
+                  const Exclusions& exclusions, DownloadRecords& records, std::size_t bufferSize) {
+  for (const AreaFile& area : areas) {
+    if (exclusions.excludesArea(area.area)) continue;
+    AreaReading(area, records).read(files.fileSystem(), bufferSize);
+  }
+}
+
+}  // namespace listing

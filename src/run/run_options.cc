@@ -1,0 +1,67 @@
+#include "run/run_options.h"
+
+#include "system/failure.h"
+
+namespace run {
+namespace {
+
+using sys::Failure;
+
+[[noreturn]] void refuse(const std::string& message) {
+  throw Failure(message, Failure::Kind::kUsage);
+}
+
+const std::vector<std::string>& valuesOf(const CommandLine& commandLine, std::string_view name) {
+  static const std::vector<std::string> none;
+  auto it = commandLine.values.find(name);
+  return it == commandLine.values.end() ? none : it->second;
+}
+
+}  // namespace
+
+RunOptions runOptionsOf(const CommandLine& commandLine) {
+  RunOptions options;
+  if (commandLine.has("--from")) {
+    std::string from = commandLine.value("--from");
+    if (from == "listing") {
+      options.from = BoardFormat::kListing;
+    } else if (from == "files-bbs") {
+      options.from = BoardFormat::kFilesBbs;
+    } else if (from == "synchronet") {
+      options.from = BoardFormat::kSynchronet;
+    } else if (from == "enigma") {
+      options.from = BoardFormat::kEnigma;
+    } else {
+      refuse("the option \"--from\" takes listing, files-bbs, synchronet or enigma, not " +
+             sys::quoted(from));
+    }
+  }
+  if (commandLine.has("--marks")) {
+    std::string marks = commandLine.value("--marks");
+    if (marks == "moreon") {
+      options.style.marks = bulletin::PagingMarks::kMoreOn;
+    } else if (marks == "more") {
+      options.style.marks = bulletin::PagingMarks::kMore;
+    } else if (marks == "none") {
+      options.style.marks = bulletin::PagingMarks::kNone;
+    } else {
+      refuse("the option \"--marks\" takes moreon, more or none, not " + sys::quoted(marks));
+    }
+  }
+  options.style.sauce = commandLine.has("--sauce");
+  for (const std::string& pattern : valuesOf(commandLine, "--exclude")) {
+    options.exclusions.addName(pattern);
+  }
+  for (const std::string& pattern : valuesOf(commandLine, "--exclude-area")) {
+    if (options.from == BoardFormat::kListing) {
+      refuse(
+          "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the "
+          "listing has no file areas");
+    }
+    options.exclusions.addArea(pattern);
+  }
+  options.patternFiles = valuesOf(commandLine, "--exclude-from");
+  return options;
+}
+
+}  // namespace run

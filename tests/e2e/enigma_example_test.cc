@@ -1,0 +1,89 @@
+// ENiGMA's example board run as make demo-enigma runs it, in a fresh folder, its database made
+// from the SQL of examples/enigma as the demo makes it; and a database in a folder that the run
+// cannot write, read as it stands.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/host.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testing_support;
+
+void makeExampleDatabase(const std::string& path) {
+  std::string examples = std::string(ZELVORIN_SOURCE_DIR) + "/examples/enigma/";
+  std::string script = readFile(examples + "schema.sql") + readFile(examples + "files.sql");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+std::string cell(const std::string& name, const std::string& count) {
+  return name + std::string(18 - name.size(), ' ') + count + std::string(5 - count.size(), ' ');
+}
+
+TEST(EnigmaExampleTest, TheBoardsDatabaseGivesItsTop30) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "enigma/out/db");
+  std::filesystem::copy(std::string(ZELVORIN_SOURCE_DIR) + "/examples/enigma/topdl.cfg",
+                        dir / "enigma/topdl.cfg");
+  makeExampleDatabase(dir / "enigma/out/db/file.sqlite3");
+  ProgramResult result =
+      runZelvorin(dir / "enigma/out", {"--from", "enigma", "--marks", "none", "../topdl.cfg"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  std::string plain = readFile(dir / "enigma/out/topdl.asc");
+  EXPECT_EQ(plain.find('@'), std::string::npos);  // --marks none: ENiGMA shows both as text
+  // The largest of two dl_count rows, '377.0' read as 377, UTF-8 names in code page 437 cut to
+  // 12 bytes, a file without a dl_count row at 0.
+  for (const std::string& expected :
+       {cell("PKZ204G.EXE", "505"), cell("DOOM19S.ZIP", "412"), cell("wolf3d-1.4-s", "377"),
+        cell("LORD402.ZIP", "244"), cell("T\x82tris-fran\x87", "139"),
+        cell("Caf\x82-M\x81sik-T", "3"), cell("Commander Ke", "298")}) {
+    EXPECT_NE(plain.find(expected), std::string::npos) << expected;
+  }
+  // The board's internal areas never rank, however often their files went.
+  EXPECT_EQ(plain.find("TEMPFILE"), std::string::npos);
+  EXPECT_EQ(plain.find("ATTACH"), std::string::npos);
+  // 34 files, 2 of them in internal areas.
+  std::string records = readFile(dir / "enigma/out/file1.dat");
+  EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 32);
+}
+
+TEST(EnigmaExampleTest, ADatabaseInAFolderTheRunCannotWriteIsReadAsItStands) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "board/db");
+  std::filesystem::create_directories(dir / "work");
+  makeExampleDatabase(dir / "board/db/file.sqlite3");
+  // No -wal or -shm file beside it, and a folder that the run may not write.
+  ASSERT_FALSE(fileExists(dir / "board/db/file.sqlite3-wal"));
+  ASSERT_EQ(::chmod((dir / "board/db").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod((dir / "work").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  writeFile(dir / "work/cfg.txt",
+            configText(dir / "board/db/file.sqlite3", "Heading", "ansi.bbs", "plain.bbs"));
+  ProgramOptions options;
+  options.directory = dir / "work";
+  options.arguments = {"--from", "enigma", "cfg.txt"};
+  options.unprivileged = true;
+  ProgramResult result = runZelvorin(options);
+  ::chmod((dir / "board/db").c_str(), 0755);
+  ASSERT_NE(result.exitStatus, 125) << "could not run as another user";
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_NE(readFile(dir / "work/plain.bbs").find(cell("PKZ204G.EXE", "505")), std::string::npos);
+  EXPECT_FALSE(fileExists(dir / "board/db/file.sqlite3-shm"));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// FILES.BBS with download counters: the counter styles of the counter tools and Maximus, entry
+// lines and the lines that are not, a folder of file areas, and what the shortcut of taking whole
+// lines from the buffer leaves, against reading every line through the long way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "listing/board_readers.h"
+#include "support/failure_of.h"
+#include "support/fake_services.h"
+#include "support/host.h"
+#include "support/reader_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testing_support;
+
+ReaderOutcome readAreas(FakeServices& run, const std::string& name,
+                        const listing::Exclusions& exclusions = {},
+                        std::size_t bufferSize = 1 << 16) {
+  return runReader(run, [&](listing::DownloadRecords& records) {
+    listing::readFilesBbs(run.files, listing::findAreaFiles(run.files, name), exclusions, records,
+                          bufferSize);
+  });
+}
+
+TEST(FilesBbsReaderTest, EachCounterStyleAndEachKindOfLine) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string record;  // "" when the line is no entry
+  } cases[] = {
+      {"ProBoard's counter", "PB_220.ZIP  [809]  Superb BBS program from Belgium !!!!",
+       recordLine("PB_220.ZIP", "809")},
+      {"ProBoard's two digits", "GAME.ZIP  [04]  A game", recordLine("GAME.ZIP", "4")},
+      {"MPF after the size", "MPF11.ZIP 3417 [11] Most popular files v1.1",
+       recordLine("MPF11.ZIP", "11")},
+      {"MPF's cap", "BIG.ZIP 3417 [9999+] Most popular", recordLine("BIG.ZIP", "9999")},
+      {"Maximus's default", "MAX200-1.LZH 301525 06-11-91 ( 3) 1/4 << Maximus CBCS 2.00",
+       recordLine("MAX200-1.LZH", "3")},
+      {"leading zeros", "ZERO.ZIP 1024 [0001] Counted once", recordLine("ZERO.ZIP", "1")},
+      {"braces", "BRACE.ZIP {12} Text", recordLine("BRACE.ZIP", "12")},
+      {"angle brackets", "ANGLE.ZIP <7> Text", recordLine("ANGLE.ZIP", "7")},
+      {"blanks inside", "BLANK.ZIP [  42 ] Text", recordLine("BLANK.ZIP", "42")},
+      {"Maximus's free-download flags", "FREE.ZIP /tb [5] Free", recordLine("FREE.ZIP", "5")},
+      {"a size in K", "SIZE.ZIP 120K [6] Text", recordLine("SIZE.ZIP", "6")},
+      {"a size in M", "MEGA.ZIP 1.2M (8) Text", recordLine("MEGA.ZIP", "8")},
+      {"a date with slashes", "DATE.ZIP 05/01/24 [9] Text", recordLine("DATE.ZIP", "9")},
+      {"a tab between the words", "TAB.ZIP\t[10]\tText", recordLine("TAB.ZIP", "10")},
+      {"Night Owl's [0]", "NAME.ZIP      [0]  desc", recordLine("NAME.ZIP", "0")},
+      {"no counter", "TESTFILE.ZIP This is a test file.", recordLine("TESTFILE.ZIP", "0")},
+      {"only a name", "LONELY.ZIP", recordLine("LONELY.ZIP", "0")},
+      {"a counter in the description is not read", "LATE.ZIP A game [12]",
+       recordLine("LATE.ZIP", "0")},
+      {"a counter without brackets is not read", "DLC.ZIP 0012 A game", recordLine("DLC.ZIP", "0")},
+      {"other brackets are not read", "ODD.ZIP >5< A game", recordLine("ODD.ZIP", "0")},
+      {"a bracket left open", "OPEN.ZIP [12 A game", recordLine("OPEN.ZIP", "0")},
+      {"empty brackets", "EMPTY.ZIP [] A game", recordLine("EMPTY.ZIP", "0")},
+      {"a name over 12 bytes is cut", "A-VERY-LONG-NAME.ZIP [3] Text",
+       recordLine("A-VERY-LONG-", "3")},
+      {"code page 437 bytes stay", "CAF\x82.ZIP [2] Text", recordLine("CAF\x82.ZIP", "2")},
+      {"a name after !", "!BANG.ZIP [4] Text", recordLine("!BANG.ZIP", "4")},
+      {"a name that begins with _", "_UNDER.ZIP [1]", recordLine("_UNDER.ZIP", "1")},
+      {"a name that begins with #", "#HASH.ZIP [1]", recordLine("#HASH.ZIP", "1")},
+      {"a name that begins with $", "$DOLLAR.ZIP [1]", recordLine("$DOLLAR.ZIP", "1")},
+      {"a name that begins with a digit", "4DOS.ZIP [1]", recordLine("4DOS.ZIP", "1")},
+      {"a continuation line", "                               continued [9]", ""},
+      {"an extended description", "+ more text [9]", ""},
+      {"a bar line", "| more text [9]", ""},
+      {"a comment", "- Uploads of the week [9]", ""},
+      {"a semicolon line", "; text [9]", ""},
+      {"an indented entry", "  INDENT.ZIP [9]", ""},
+      {"a tab first", "\tTABBED.ZIP [9]", ""},
+      {"! before something else", "!;COMMENT [9]", ""},
+      {"a letter above ASCII", "\x82T\x82.ZIP [9]", ""},
+      {"an empty line", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeServices run;
+    writeFile(run.path("FILES.BBS"), c.line + "\r\n");
+    ReaderOutcome outcome = readAreas(run, "FILES.BBS");
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.records, c.record);
+    EXPECT_EQ(outcome.found, c.record.empty() ? 0 : 1);
+    EXPECT_EQ(outcome.row7, c.record.empty() ? "" : "Downloaded files found =  1");
+  }
+}
+
+TEST(FilesBbsReaderTest, LineEndsAndTheFilesRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string records;
+  } cases[] = {
+      {"CR LF", "ONE.ZIP [1]\r\nTWO.ZIP [2]\r\n",
+       recordLine("ONE.ZIP", "1") + recordLine("TWO.ZIP", "2")},
+      {"LF alone, as a Linux editor saves it", "ONE.ZIP [1]\nTWO.ZIP [2]\n",
+       recordLine("ONE.ZIP", "1") + recordLine("TWO.ZIP", "2")},
+      {"no line end at the end", "ONE.ZIP [1]\r\nTWO.ZIP [2]",
+       recordLine("ONE.ZIP", "1") + recordLine("TWO.ZIP", "2")},
+      {"a byte-order mark", "\xEF\xBB\xBFONE.ZIP [1]\r\n", recordLine("ONE.ZIP", "1")},
+      {"zero bytes are dropped", std::string("ON\0E.ZIP [1\0]\r\n", 16),
+       recordLine("ONE.ZIP", "1")},
+      {"a Ctrl-Z ends the file", "ONE.ZIP [1]\r\n\x1ATWO.ZIP [2]\r\n", recordLine("ONE.ZIP", "1")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeServices run;
+    writeFile(run.path("files.bbs"), c.bytes);
+    EXPECT_EQ(readAreas(run, "FILES.BBS").records, c.records);
+  }
+}
+
+TEST(FilesBbsReaderTest, AFolderIsReadAreaByAreaInTheOrderOfTheirPaths) {
+  FakeServices run;
+  namespace fs = std::filesystem;
+  fs::create_directories(run.path("pb/GAMES/ARCADE"));
+  fs::create_directories(run.path("pb/UTILS"));
+  fs::create_directories(run.path("pb/EMPTY"));
+  fs::create_directories(run.path("elsewhere"));
+  writeFile(run.path("pb/FILES.BBS"), "TOP.ZIP [1]\r\n");
+  writeFile(run.path("pb/GAMES/files.bbs"), "DOOM.ZIP [2]\r\n");
+  writeFile(run.path("pb/GAMES/ARCADE/Files.Bbs"), "PACMAN.ZIP [3]\r\n");
+  writeFile(run.path("pb/UTILS/FILES.BBS"), "PKZIP.EXE [4]\r\nARJ.EXE [5]\r\n");
+  writeFile(run.path("pb/UTILS/FILES.TXT"), "OTHER.ZIP [6]\r\n");  // not an area's FILES.BBS
+  writeFile(run.path("elsewhere/FILES.BBS"), "LINKED.ZIP [7]\r\n");
+  // Windows (and Wine) makes no symbolic links for every user.
+  if (!hostIsWindows()) fs::create_directory_symlink(run.path("elsewhere"), run.path("pb/LINK"));
+
+  // "GAMES/ARCADE/Files.Bbs" sorts before "GAMES/files.bbs"; the link to a folder is not followed.
+  ReaderOutcome outcome = readAreas(run, "pb");
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.records, recordLine("TOP.ZIP", "1") + recordLine("PACMAN.ZIP", "3") +
+                                 recordLine("DOOM.ZIP", "2") + recordLine("PKZIP.EXE", "4") +
+                                 recordLine("ARJ.EXE", "5"));
+  EXPECT_EQ(outcome.row7, "Downloaded files found =  5");
+
+  // Areas are left out by the name of their folder; the top one is named as the folder is.
+  listing::Exclusions exclusions;
+  exclusions.addArea("games");
+  exclusions.addArea("P?");
+  EXPECT_EQ(
+      readAreas(run, "PB", exclusions).records,
+      recordLine("PACMAN.ZIP", "3") + recordLine("PKZIP.EXE", "4") + recordLine("ARJ.EXE", "5"));
+
+  std::vector<listing::AreaFile> areas = listing::findAreaFiles(run.files, "pb");
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_EQ(areas[1].shown, "FILES.BBS \"pb/GAMES/ARCADE/Files.Bbs\"");
+  EXPECT_EQ(areas[1].area, "ARCADE");
+  EXPECT_EQ(areas[0].area, "pb");
+}
+
+TEST(FilesBbsReaderTest, WhatCannotBeReadFails) {
+  FakeServices run;
+  std::filesystem::create_directories(run.path("nothing/here"));
+  writeFile(run.path("nothing/here/README.TXT"), "TEXT.ZIP [1]\r\n");
+  EXPECT_EQ(failureOf([&] { listing::findAreaFiles(run.files, "nothing"); }),
+            "no FILES.BBS in folder \"nothing\"");
+  EXPECT_EQ(failureOf([&] { listing::findAreaFiles(run.files, "MISSING.BBS"); }),
+            "cannot open FILES.BBS \"MISSING.BBS\"" +
+                testing_support::lookedFor(run.dir.path(), "MISSING.BBS") +
+                ": No such file or directory");
+
+  // A count beyond single precision ends the reading there: row 7 counts the file, "file1.dat"
+  // holds the records before it.
+  writeFile(run.path("FILES.BBS"), "ONE.ZIP [1]\r\nHUGE.ZIP [" + std::string(40, '9') + "]\r\n");
+  ReaderOutcome outcome = readAreas(run, "FILES.BBS");
+  EXPECT_EQ(outcome.failure,
+            "number out of range in FILES.BBS \"FILES.BBS\": " + std::string(40, '9'));
+  EXPECT_EQ(outcome.records, recordLine("ONE.ZIP", "1"));
+  EXPECT_EQ(outcome.row7, "Downloaded files found =  2");
+}
+
+// A random FILES.BBS of counter lines, descriptions, comments and odd bytes.
+std::string randomFilesBbs(std::mt19937& random, int lines) {
+  static const std::vector<std::string> pieces = {
+      "PB_220.ZIP", "  [809] ", "[0042]", " 12345 ", "06-11-91", "( 3)", "{7}", "<12>", "/tb",
+      "120K",       " desc ",   "+ more", "| bar",   "-",        " ",    "\t",  "\x82", "!",
+      "[9999+]",    "[",        "]",      "\r",      "9",        "_X",   "#",   "$"};
+  std::string bytes;
+  for (int i = 0; i < lines; ++i) {
+    int words = 1 + static_cast<int>(random() % 6);
+    for (int w = 0; w < words; ++w) bytes += pieces[random() % pieces.size()];
+    if (random() % 40 == 0) bytes += std::string(random() % 300, 'x');
+    if (random() % 30 == 0) bytes += '\0';
+    bytes += random() % 5 == 0 ? "\n" : "\r\n";
+  }
+  return bytes;
+}
+
+TEST(FilesBbsReaderTest, WholeLinesFromTheBufferLeaveWhatReadingEachLineLeaves) {
+  std::mt19937 random(2020);
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes = randomFilesBbs(random, 20 + static_cast<int>(random() % 400));
+    if (round % 7 == 0) bytes += "HUGE.ZIP [" + std::string(45, '9') + "]\r\nAFTER.ZIP [1]\r\n";
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    // A buffer of 4 bytes takes almost every line the long way, through the stream's runs.
+    FakeServices longRun;
+    writeFile(longRun.path("FILES.BBS"), bytes);
+    ReaderOutcome longWay = readAreas(longRun, "FILES.BBS", {}, 4);
+    for (std::size_t bufferSize : {5, 61, 512, 4096, 1 << 16}) {
+      FakeServices run;
+      writeFile(run.path("FILES.BBS"), bytes);
+      ReaderOutcome outcome = readAreas(run, "FILES.BBS", {}, bufferSize);
+      EXPECT_EQ(outcome.failure, longWay.failure) << bufferSize;
+      EXPECT_EQ(outcome.records, longWay.records) << bufferSize;
+      EXPECT_EQ(outcome.found, longWay.found) << bufferSize;
+      EXPECT_TRUE(run.console.screen() == longRun.console.screen()) << bufferSize;
+    }
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace

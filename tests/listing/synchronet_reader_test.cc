@@ -1,0 +1,154 @@
+// Synchronet's JSON file list as jsexec writes it: names, counts and directories, code page 437
+// and UTF-8 names, and every way a list can be wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "listing/board_readers.h"
+#include "support/fake_services.h"
+#include "support/host.h"
+#include "support/reader_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace testing_support;
+
+ReaderOutcome readList(FakeServices& run, const std::string& json,
+                       const listing::Exclusions& exclusions = {}) {
+  writeFile(run.path("fl.json"), json);
+  return runReader(run, [&](listing::DownloadRecords& records) {
+    listing::readSynchronetList(run.files, "FL.JSON", exclusions, records);
+  });
+}
+
+// One file's object with the keys jsexec -desc gives it, before `more`.
+std::string file(const std::string& name, const std::string& more,
+                 const std::string& dir = "main") {
+  return "{\"name\": \"" + name +
+         "\", \"desc\": \"A file\", \"size\": 1024, \"added\": 1650000000" + more +
+         ", \"dir\": \"" + dir + "\"}";
+}
+
+TEST(SynchronetReaderTest, EachFileOfTheListIsARecordInItsOrder) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string records;
+  } cases[] = {
+      {"the list as jsexec writes it (4-space indentation)",
+       "[\n    {\n        \"name\": \"DOOM19S.ZIP\",\n        \"vpath\": "
+       "\"main/games/DOOM19S.ZIP\",\n"
+       "        \"desc\": \"DOOM v1.9 shareware\",\n        \"size\": 2394707,\n"
+       "        \"time\": 749865600,\n        \"added\": 1650000000,\n"
+       "        \"last_downloaded\": 1719000000,\n        \"times_downloaded\": 42,\n"
+       "        \"crc32\": 305419896,\n        \"dir\": \"main_games\"\n    }\n]\n",
+       recordLine("DOOM19S.ZIP", "42")},
+      {"a file never downloaded has no times_downloaded",
+       "[" + file("NEVER.ZIP", "") + "," + file("ONCE.ZIP", ", \"times_downloaded\": 1") + "]",
+       recordLine("NEVER.ZIP", "0") + recordLine("ONCE.ZIP", "1")},
+      {"a count of 0 written out (the MAX detail)",
+       "[" + file("ZERO.ZIP", ", \"times_downloaded\": 0") + "]", recordLine("ZERO.ZIP", "0")},
+      {"a long name is cut to 12 bytes",
+       "[" + file("A-Very-Long-File-Name-From-2024.tar.gz", "") + "]",
+       recordLine("A-Very-Long-", "0")},
+      {"code page 437 bytes stay as they are", "[" + file("CAF\x82.ZIP", "") + "]",
+       recordLine("CAF\x82.ZIP", "0")},
+      {"UTF-8 (jsexec -utf8) is converted to code page 437",
+       "[" + file("CAF\xC3\xA9.ZIP", "") + "]", recordLine("CAF\x82.ZIP", "0")},
+      {"a character without a code page 437 form", "[" + file("\xE2\x82\xAC.ZIP", "") + "]",
+       recordLine("?.ZIP", "0")},
+      {"escapes up to U+00FF are bytes", "[" + file("\\u0082\\u00e9.ZIP", "") + "]",
+       recordLine("\x82\xE9.ZIP", "0")},
+      {"a whole count written with a point",
+       "[" + file("FLOAT.ZIP", ", \"times_downloaded\": 3.0") + "]", recordLine("FLOAT.ZIP", "3")},
+      {"the largest count Synchronet keeps",
+       "[" + file("MANY.ZIP", ", \"times_downloaded\": 4294967295") + "]",
+       recordLine("MANY.ZIP", "4.294967E+09")},
+      {"nested values and other keys are passed over",
+       "[{\"name\": \"NEST.ZIP\", \"auxdata\": {\"a\": [1, {\"name\": 5}]}, \"tags\": [\"x\"],"
+       " \"desc\": \"d\", \"times_downloaded\": 7}]",
+       recordLine("NEST.ZIP", "7")},
+      {"compact output (-json=0) and a byte-order mark",
+       "\xEF\xBB\xBF[{\"name\":\"A.ZIP\",\"desc\":\"d\",\"times_downloaded\":2},{\"name\":\"B."
+       "ZIP\","
+       "\"added\":1}]",
+       recordLine("A.ZIP", "2") + recordLine("B.ZIP", "0")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeServices run;
+    ReaderOutcome outcome = readList(run, c.list);
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.records, c.records);
+  }
+}
+
+TEST(SynchronetReaderTest, DirectoriesAreLeftOutByTheirCode) {
+  FakeServices run;
+  listing::Exclusions exclusions;
+  exclusions.addArea("MAIN_*");
+  exclusions.addName("*.nfo");
+  std::string list = "[" + file("GAME.ZIP", ", \"times_downloaded\": 5", "main_games") + "," +
+                     file("TOOL.ZIP", ", \"times_downloaded\": 4", "utils") + "," +
+                     file("INFO.NFO", ", \"times_downloaded\": 9", "utils") + "]";
+  ReaderOutcome outcome = runReader(
+      run,
+      [&](listing::DownloadRecords& records) {
+        writeFile(run.path("fl.json"), list);
+        listing::readSynchronetList(run.files, "fl.json", exclusions, records);
+      },
+      &exclusions);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.records, recordLine("TOOL.ZIP", "4"));
+  EXPECT_EQ(outcome.row7, "Downloaded files found =  1");
+}
+
+TEST(SynchronetReaderTest, AListThatIsWrongFailsNamingIt) {
+  const std::string list = "the file list \"FL.JSON\"" + foundAs("fl.json") + " ";
+  const std::string noCounts =
+      list + "has no download counts; make it with jsexec filelist -all -desc -json";
+  const std::string truncated = "[" + file("A.ZIP", ", \"times_downloaded\": 2") + ",";
+  const std::string notACount =
+      list + "has a times_downloaded that is not a whole number of 0 or more";
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string failure;  // how the message begins
+    std::string records = "";
+  } cases[] = {
+      {"a list of plain strings (no detail option)", "[\"DOOM19S.ZIP\", \"OTHER.ZIP\"]", noCounts},
+      {"objects made with -v alone", "[{\"name\": \"A.ZIP\", \"size\": 1, \"time\": 2}]", noCounts,
+       recordLine("A.ZIP", "0")},
+      {"not JSON", "DOOM19S.ZIP 42\r\n", list + "is not valid JSON at byte offset 0: "},
+      {"a byte that no JSON holds", "[\x82]", list + "is not valid JSON at byte offset 1: "},
+      {"a syntax error after code page 437 names (offset 28: the last brace)",
+       "[{\"name\": \"\x82\x82\", \"desc\": 1}, }",
+       list + "is not valid JSON at byte offset 28: ", recordLine("\x82\x82", "0")},
+      {"truncated JSON", truncated,
+       list + "is not valid JSON at byte offset " + std::to_string(truncated.size()) + ": ",
+       recordLine("A.ZIP", "2")},
+      {"an object, not an array", "{\"name\": \"A.ZIP\"}", list + "is not a JSON array of files"},
+      {"a number among the files", "[1]", list + "is not a JSON array of files: it holds a number"},
+      {"a name that is not a string", "[{\"name\": 17, \"desc\": \"d\"}]",
+       list + "has a file whose name is not a string near byte offset "},
+      {"a file without a name", "[{\"desc\": \"d\"}]", list + "has a file without a name"},
+      {"a negative count", "[" + file("A.ZIP", ", \"times_downloaded\": -1") + "]",
+       notACount + " (-1)"},
+      {"a fractional count", "[" + file("A.ZIP", ", \"times_downloaded\": 2.5") + "]",
+       notACount + " (2.5)"},
+      {"a count that is a string", "[" + file("A.ZIP", ", \"times_downloaded\": \"3\"") + "]",
+       notACount + " (a string)"},
+      {"a count beyond single precision", "[" + file("A.ZIP", ", \"times_downloaded\": 1e39") + "]",
+       "number out of range in the file list \"FL.JSON\"" + foundAs("fl.json") + ": 1e39"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeServices run;
+    ReaderOutcome outcome = readList(run, c.list);
+    EXPECT_EQ(outcome.failure.substr(0, c.failure.size()), c.failure) << outcome.failure;
+    EXPECT_EQ(outcome.records, c.records);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// What the options ask of a run, and the values each refuses before anything is shown or touched.
+#include "run/run_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/failure_of.h"
+
+namespace {
+
+run::RunOptions optionsOf(const std::vector<std::string>& arguments) {
+  std::vector<std::string> line = arguments;
+  line.push_back("topdl.cfg");
+  return run::runOptionsOf(run::parseCommandLine(line));
+}
+
+TEST(RunOptionsTest, WithoutOptionsARunIsAsItAlwaysWas) {
+  run::RunOptions options = optionsOf({});
+  EXPECT_EQ(options.from, run::BoardFormat::kListing);
+  EXPECT_EQ(options.style.marks, bulletin::PagingMarks::kMoreOn);
+  EXPECT_FALSE(options.style.sauce);
+  EXPECT_FALSE(options.exclusions.leavesOutNames());
+  EXPECT_FALSE(options.exclusions.leavesOutAreas());
+  EXPECT_TRUE(options.patternFiles.empty());
+}
+
+TEST(RunOptionsTest, EachOptionSaysWhatItAsks) {
+  EXPECT_EQ(optionsOf({"--from", "files-bbs"}).from, run::BoardFormat::kFilesBbs);
+  EXPECT_EQ(optionsOf({"--from=synchronet"}).from, run::BoardFormat::kSynchronet);
+  EXPECT_EQ(optionsOf({"--from", "enigma"}).from, run::BoardFormat::kEnigma);
+  EXPECT_EQ(optionsOf({"--from", "listing"}).from, run::BoardFormat::kListing);
+  EXPECT_EQ(optionsOf({"--marks", "more"}).style.marks, bulletin::PagingMarks::kMore);
+  EXPECT_EQ(optionsOf({"--marks=none"}).style.marks, bulletin::PagingMarks::kNone);
+  EXPECT_TRUE(optionsOf({"--sauce"}).style.sauce);
+  run::RunOptions options =
+      optionsOf({"--from", "enigma", "--exclude", "*.NFO", "--exclude", "ADS.*", "--exclude-area",
+                 "sysop*", "--exclude-from", "NOTOPS.CTL", "--exclude-from", "more.ctl"});
+  EXPECT_TRUE(options.exclusions.excludesName("README.NFO"));
+  EXPECT_TRUE(options.exclusions.excludesName("ads.zip"));
+  EXPECT_FALSE(options.exclusions.excludesName("DOOM.ZIP"));
+  EXPECT_TRUE(options.exclusions.excludesArea("SYSOP_UPLOADS"));
+  EXPECT_EQ(options.patternFiles, (std::vector<std::string>{"NOTOPS.CTL", "more.ctl"}));
+}
+
+TEST(RunOptionsTest, AValueTheOptionDoesNotTakeIsAUsageFailure) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--from", "wildcat"},
+       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"wildcat\""},
+      {{"--from", "ENIGMA"},
+       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"ENIGMA\""},
+      {{"--marks", "pause"}, "the option \"--marks\" takes moreon, more or none, not \"pause\""},
+      {{"--exclude-area", "games"},
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
+       "has no file areas"},
+      {{"--from", "listing", "--exclude-area", "games"},
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
+       "has no file areas"},
+      {{"--sauce", "--sauce"}, "the option \"--sauce\" is given twice"},
+      {{"--sauce=yes"}, "the option \"--sauce\" takes no value"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing_support::failureOf([&] { optionsOf(c.arguments); }), c.message);
+    try {
+      optionsOf(c.arguments);
+    } catch (const sys::Failure& failure) {
+      EXPECT_EQ(failure.kind(), sys::Failure::Kind::kUsage) << c.message;
+    }
+  }
+}
+
+}  // namespace

@@ -18,4 +18,9 @@ std::u16string cp437ToUtf16(std::string_view bytes);
 // Each UTF-16 unit that code page 437 has as its byte, any other as "?".
 std::string utf16ToCp437(std::u16string_view text);
 
+// The upper-case letter of `byte` where code page 437 has both cases of a letter: a to z, and the
+// marked and Greek letters whose pair it holds (0x94 o with diaeresis is 0x99, 0xE5 sigma is
+// 0xE4), as a system that ignores the case of Unicode letters takes them. Every other byte stays.
+unsigned char upperCp437(unsigned char byte);
+
 }  // namespace sys

@@ -1,8 +1,14 @@
 #include "support/program_run.h"
 
+#include <cstdlib>
+
 namespace testing_support {
 
-std::string zelvorinBinary() { return ZELVORIN_BINARY; }
+std::string zelvorinBinary() {
+  // Another build of the program, such as an older one that a new test must find at fault.
+  const char* other = std::getenv("ZELVORIN_TEST_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : ZELVORIN_BINARY;
+}
 
 std::string configText(const std::string& listing, const std::string& heading,
                        const std::string& ansiPath, const std::string& plainPath) {

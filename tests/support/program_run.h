@@ -72,7 +72,7 @@ ProgramResult runZelvorin(const std::string& directory, const std::vector<std::s
 // The same with the program at `binary`, such as an installed copy.
 ProgramResult runZelvorinAt(const std::string& binary, const ProgramOptions& options);
 
-// The path of the built program.
+// The path of the built program, or of the one that ZELVORIN_TEST_PROGRAM names.
 std::string zelvorinBinary();
 
 // A CR LF configuration file's bytes from its four lines.

@@ -7,11 +7,14 @@
 
 #include "system/ascii_case.h"
 #include "system/command_line/environment.h"
+#include "system/cp437.h"
 #include "system/failure.h"
 #include "system/file_system/file_system.h"
 
 namespace sys {
 namespace {
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 void checkPart(std::string_view name, std::string_view part) {
   for (unsigned char c : part) {
@@ -45,7 +48,7 @@ const std::string& DriveMap::folderOf(char letter) const {
   return folders_[static_cast<std::size_t>(upper - 'A')];
 }
 
-NameParts splitName(std::string_view name) {
+NameParts splitName(std::string_view name, const HostNames& names) {
   std::string_view rest = name;
   NameParts result;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
@@ -53,10 +56,35 @@ NameParts splitName(std::string_view name) {
     rest.remove_prefix(2);
   }
   if (rest.empty()) fail("invalid file name " + quoted(name) + ": the name is empty");
-  result.absolute = rest.front() == '/' || rest.front() == '\\';
+  result.absolute = isSeparator(rest.front());
+  if (names.networkPaths && result.drive == 0 && rest.size() >= 2 && isSeparator(rest[0]) &&
+      isSeparator(rest[1])) {
+    // A network path: its server and its share are its root, used as written.
+    std::string_view tail = rest.substr(2);
+    std::size_t serverEnd = tail.find_first_of("/\\");
+    std::string_view server = tail.substr(0, serverEnd);
+    std::string_view share;
+    if (serverEnd != std::string_view::npos) {
+      tail.remove_prefix(serverEnd + 1);
+      std::size_t shareEnd = tail.find_first_of("/\\");
+      share = tail.substr(0, shareEnd);
+      tail = shareEnd == std::string_view::npos ? std::string_view() : tail.substr(shareEnd);
+    }
+    if (server.empty() || share.empty()) {
+      fail("invalid file name " + quoted(name) + ": a network path names a server and a share");
+    }
+    // "\\.\" and "\\?\" lead to the system's devices and raw paths, not to another machine.
+    if (server == "." || server == "?") {
+      fail("invalid file name " + quoted(name) + ": the name is a device path");
+    }
+    checkPart(name, server);
+    checkPart(name, share);
+    result.root = "//" + std::string(server) + "/" + std::string(share);
+    rest = tail;
+  }
   std::string part;
   for (char c : rest) {
-    if (c == '/' || c == '\\') {
+    if (isSeparator(c)) {
       if (!part.empty()) result.parts.push_back(part);
       part.clear();
     } else {
@@ -95,6 +123,13 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string lastPartOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) return path.substr(slash + 1);
+  bool drive = path.size() >= 2 && path[1] == ':';
+  return drive ? path.substr(2) : path;
+}
+
 std::string findPart(FileSystem& fileSystem, const std::string& directory,
                      const std::string& part) {
   if (part == "." || part == "..") return part;
@@ -116,6 +151,7 @@ std::string findPart(FileSystem& fileSystem, const std::string& directory,
 
 std::string baseFolder(const NameParts& name, const DriveMap& drives,
                        const FileSystem& fileSystem) {
+  if (!name.root.empty()) return name.root;
   if (name.drive == 0) return {};
   const std::string& mapped = drives.folderOf(name.drive);
   if (!mapped.empty() || !fileSystem.hostNames().keepsDriveLetters) return mapped;
@@ -124,7 +160,7 @@ std::string baseFolder(const NameParts& name, const DriveMap& drives,
 }
 
 std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
-  NameParts split = splitName(name);
+  NameParts split = splitName(name, fileSystem.hostNames());
   std::string path = joinParts(baseFolder(split, drives, fileSystem), split.absolute, {}, 0);
   for (const std::string& part : split.parts)
     path = childPath(path, findPart(fileSystem, path, part));
@@ -143,13 +179,56 @@ std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
   // Nothing there yet: named by its folder's real path, as an existing file is.
   std::string folder;
   if (fileSystem.realPath(folderOf(path), folder) == 0) {
-    return childPath(folder, path.substr(path.rfind('/') + 1));
+    return childPath(folder, lastPartOf(path));
   }
   return path;
 }
 
+std::string foldedPath(std::string_view path, const HostNames& names) {
+  std::string folded;
+  folded.reserve(path.size());
+  std::size_t partStart = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') {
+      unsigned char c = static_cast<unsigned char>(path[i]);
+      folded += static_cast<char>(names.ignoresCase ? upperCp437(c) : c);
+      continue;
+    }
+    if (names.dropsTrailingDotsAndBlanks) {
+      // "." and ".." are names of their own.
+      std::string_view part = std::string_view(folded).substr(partStart);
+      if (part != "." && part != "..") {
+        while (folded.size() > partStart && (folded.back() == '.' || folded.back() == ' ')) {
+          folded.pop_back();
+        }
+      }
+    }
+    if (i < path.size()) folded += '/';
+    partStart = folded.size();
+  }
+  return folded;
+}
+
 bool sameHostPath(std::string_view a, std::string_view b, const HostNames& names) {
-  return names.ignoresCase ? equalIgnoringCase(a, b) : a == b;
+  return foldedPath(a, names) == foldedPath(b, names);
+}
+
+bool hostPathTellsMore(std::string_view name, std::string_view hostPath, const HostNames& names) {
+  if (hostPath.empty() || hostPath == name) return false;
+  if (!names.backslashSeparates) return true;
+  // The same parts between separators, a run of them counting as one.
+  auto separatorsAsOne = [](std::string_view text) {
+    std::string result;
+    for (char c : text) {
+      if (isSeparator(c)) {
+        if (!result.empty() && result.back() == '/' && result.size() > 1) continue;
+        c = '/';
+      }
+      result += c;
+    }
+    return result;
+  };
+  return separatorsAsOne(name) != separatorsAsOne(hostPath);
 }
 
 bool matchesWildcard(std::string_view pattern, std::string_view name) {

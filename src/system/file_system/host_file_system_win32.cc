@@ -414,11 +414,38 @@ class HostFileSystem : public FileSystem {
     HANDLE folder = CreateFileW(win32Path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) return lastError();
+    // The folder stays open while it is locked, as on POSIX: its id cannot go to another folder
+    // made after it is deleted.
     std::wstring key;
-    bool known = folderKey(folder, key);
-    int error = known ? 0 : lastError();
-    CloseHandle(folder);
-    if (!known) return error;
+    if (!folderKey(folder, key)) {
+      int error = lastError();
+      CloseHandle(folder);
+      return error;
+    }
+    int error = takeFolderLock(key);
+    if (error < 0) CloseHandle(folder);
+    return error;
+  }
+
+  int readLink(const std::string&, std::string&) override { return -EINVAL; }
+
+  long processId() override { return static_cast<long>(GetCurrentProcessId()); }
+
+  HostNames hostNames() const override {
+    HostNames names;
+    names.keepsDriveLetters = true;
+    names.reservedDeviceNames = true;
+    names.ignoresCase = true;
+    names.dropsTrailingDotsAndBlanks = true;
+    names.networkPaths = true;
+    names.backslashSeparates = true;
+    names.systemInterpreterIsCmdExe = true;
+    return names;
+  }
+
+ private:
+  // Takes the mutex of the folder whose key is `key`.
+  int takeFolderLock(const std::wstring& key) {
     std::wstring name = L"Global\\zelvorin-folder-" + key;
     // Runs of other users may wait for it too (an administrator's beside a scheduled task's).
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -449,23 +476,6 @@ class HostFileSystem : public FileSystem {
     return taken == WAIT_TIMEOUT ? -EWOULDBLOCK : lastError();
   }
 
-  int readLink(const std::string&, std::string&) override { return -EINVAL; }
-
-  long processId() override { return static_cast<long>(GetCurrentProcessId()); }
-
-  HostNames hostNames() const override {
-    HostNames names;
-    names.keepsDriveLetters = true;
-    names.reservedDeviceNames = true;
-    names.ignoresCase = true;
-    names.dropsTrailingDotsAndBlanks = true;
-    names.networkPaths = true;
-    names.backslashSeparates = true;
-    names.systemInterpreterIsCmdExe = true;
-    return names;
-  }
-
- private:
   // Descriptors of the program are numbers for handles; 0 is standard input.
   int add(HANDLE handle) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -191,12 +191,6 @@ TEST_F(StoppedRunTest, SigtermAndSighupStopARunAnywhereWithTheOutputsAllOldOrAll
     kill(program.pid(), point.signal);
     ProgramResult result = program.wait();
     EXPECT_EQ(result.signal, 0);
-    if (result.exitStatus != 0) {
-      ++stopped;
-      EXPECT_EQ(result.exitStatus, 128 + point.signal);
-      EXPECT_EQ(result.standardError, std::string("zelvorin: stopped by ") +
-                                          (point.signal == SIGTERM ? "SIGTERM" : "SIGHUP") + "\n");
-    }
     bool allOld = true, allNew = true;
     for (const auto& [name, bytes] : old_) {
       std::string now = readFile(dir / name);
@@ -204,6 +198,14 @@ TEST_F(StoppedRunTest, SigtermAndSighupStopARunAnywhereWithTheOutputsAllOldOrAll
       allNew = allNew && now == new_[name];
     }
     EXPECT_TRUE(allOld || allNew) << "the outputs are neither all old nor all new";
+    if (result.exitStatus != 0) {
+      ++stopped;
+      EXPECT_EQ(result.exitStatus, 128 + point.signal);
+      // A stop that came once the bulletins were in place (while the preview is shown) says so.
+      EXPECT_EQ(result.standardError, std::string("zelvorin: stopped by ") +
+                                          (point.signal == SIGTERM ? "SIGTERM" : "SIGHUP") +
+                                          (allNew ? " (the bulletins were replaced)" : "") + "\n");
+    }
     if (result.exitStatus == 0) {
       EXPECT_TRUE(allNew);
     }

@@ -1,5 +1,5 @@
 # Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install,
-# uninstall, deb, windows and test-windows.
+# uninstall, deb, windows, test-windows and windows-zip.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
@@ -103,6 +103,21 @@ test-windows: test-tools build
 	WINE=$(WINE) WINESERVER=$(WINESERVER) JOBS=$(JOBS) \
 	  tools/run-windows-tests $(WINDOWS_TEST_BUILD) $(BUILD)
 
+# The zip for Windows sysops: $(WINDOWS_ZIP_BUILD)/zelvorin-VERSION-windows.zip, with
+# zelvorin.exe, the README as text (CR LF) and the examples, a Task Scheduler task among them.
+# windows-zip-check checks its file list and the task, and runs the program it holds on the demo
+# under Wine, which must write the bulletins of the Linux program.
+WINDOWS_ZIP_BUILD ?= build-windows-zip
+.PHONY: windows-zip windows-zip-check
+windows-zip: windows
+	tools/ensure-packages zip
+	tools/build-windows-zip $(WINDOWS_ZIP_BUILD) $(WINDOWS_BUILD)/zelvorin.exe
+
+windows-zip-check: windows-zip build
+	tools/ensure-packages unzip wine64 python3
+	WINE=$(WINE) WINESERVER=$(WINESERVER) \
+	  tools/check-windows-zip $(WINDOWS_ZIP_BUILD) $(BUILD)/zelvorin $(WINDOWS_BUILD)/zelvorin.exe
+
 # The program timed against cat, grep and awk on generated listings (see bench/README.md);
 # BENCH_SIZES="100000" make bench for a quick run.
 bench: build
@@ -188,4 +203,5 @@ deb-check: deb build
 
 # Every build folder the targets above make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD) \
+	  $(WINDOWS_ZIP_BUILD)

@@ -53,7 +53,7 @@ void checkRunPaths(sys::Services& services, const std::string& configPath,
       {1, &config.listingPath}, {3, &config.ansiBulletinPath}, {4, &config.plainBulletinPath}};
   for (const auto& [line, name] : lines) {
     if (sys::deviceOf(*name) != sys::Device::kNone) continue;  // "SCRN:" is no file name
-    if (std::optional<std::string> fault = sys::nameFault(*name)) {
+    if (std::optional<std::string> fault = sys::nameFault(*name, files.fileSystem().hostNames())) {
       sys::fail("invalid file name " + sys::quoted(*name) + " on line " + std::to_string(line) +
                 " of configuration " + sys::quoted(configPath) + ": " + *fault);
     }

@@ -74,8 +74,29 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& point)
   if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
   return length;
 }
+// The letters above 0x7F that code page 437 has in both cases: lower, then upper.
+constexpr unsigned char kCasePairs[][2] = {
+    {0x81, 0x9A},  // u with diaeresis
+    {0x82, 0x90},  // e with acute
+    {0x84, 0x8E},  // a with diaeresis
+    {0x86, 0x8F},  // a with ring
+    {0x87, 0x80},  // c with cedilla
+    {0x91, 0x92},  // ae
+    {0x94, 0x99},  // o with diaeresis
+    {0xA4, 0xA5},  // n with tilde
+    {0xE5, 0xE4},  // sigma
+    {0xED, 0xE8},  // phi
+};
 
 }  // namespace
+
+unsigned char upperCp437(unsigned char byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 32);
+  for (const auto& pair : kCasePairs) {
+    if (pair[0] == byte) return pair[1];
+  }
+  return byte;
+}
 
 char16_t glyphOfCp437(unsigned char byte) { return kCp437[byte]; }
 

@@ -24,5 +24,9 @@ bool isUtf8(std::string_view bytes);
 // The UTF-8 text `text` in code page 437: each character that code page 437 has as its byte, any
 // other as "?". Bytes that do not form UTF-8 become "?" one by one.
 std::string utf8ToCp437(std::string_view text);
+// The upper-case letter of `byte` where code page 437 has both cases of a letter: a to z, and the
+// marked and Greek letters whose pair it holds (0x94 o with diaeresis is 0x99, 0xE5 sigma is
+// 0xE4), as a system that ignores the case of Unicode letters takes them. Every other byte stays.
+unsigned char upperCp437(unsigned char byte);
 
 }  // namespace sys

@@ -1,8 +1,9 @@
 // The Windows program end to end on what only Windows has: reserved device names, the read-only
 // attribute, bulletins held open by another process, COMSPEC (cmd.exe's COPY and TYPE done
-// within, any other interpreter run through pipes), drive letters kept, names made UTF-16, one
-// run per folder through a named mutex, and CR LF at the end of each line on standard error.
-// Standard output is a pipe, so the last screen comes as plain text.
+// within, any other interpreter run through pipes, a batch file through the system's cmd.exe),
+// drive letters kept, names made UTF-16, one run per folder, and CR LF at the end of each line on
+// standard output and standard error. Standard output is a pipe, so the last screen comes as
+// plain text.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/windows_run.h"
 #include "support/host.h"
 #include "support/listing_builder.h"
 #include "support/program_run.h"
@@ -26,97 +28,6 @@
 namespace {
 
 using namespace testing_support;
-using Clock = std::chrono::steady_clock;
-
-const std::string kOldPlain = "OLD PLAIN BULLETIN\r\n";
-const std::string kOldAnsi = "OLD COLOUR BULLETIN\r\n";
-const std::string kOldPreview = "OLD PREVIEW\r\n";
-const std::string kTestComspec = ZELVORIN_TEST_COMSPEC;
-
-int lines(const std::string& bytes) {
-  return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
-std::string smallListing() {
-  return listingOf({{"ROCKET.ZIP", "37"}, {"TILES.ARC", "12345"}, {"DEMO.ZIP", "9"}});
-}
-
-// `path` with "\" between its parts, as a sysop writes it on Windows.
-std::string backslashed(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
-
-// Rows 1 to 25 of the last screen that a run wrote to standard output as plain text.
-std::vector<std::string> screenRows(const std::string& output) {
-  std::vector<std::string> rows;
-  std::istringstream in(output);
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  rows.resize(25);
-  return rows;
-}
-
-bool readOnly(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
-// A node of the board showing a bulletin to a caller: the file held open for reading, without
-// leave to delete or replace it, until `release`.
-class NodeHolding {
- public:
-  explicit NodeHolding(const std::string& path)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~NodeHolding() { release(); }
-  bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void release() {
-    if (holds()) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_;
-};
-
-class WindowsRunTest : public ::testing::Test {
- protected:
-  TempDir dir;
-
-  void SetUp() override {
-    writeFile(dir / "files.lst", smallListing());
-    writeConfig("files.lst", "ansi.bbs", "plain.bbs");
-  }
-  void writeConfig(const std::string& listing, const std::string& ansi, const std::string& plain) {
-    writeFile(dir / "cfg.txt", configText(listing, "Top downloads", ansi, plain));
-  }
-  void writeOldOutput() {
-    writeFile(dir / "ansi.bbs", kOldAnsi);
-    writeFile(dir / "plain.bbs", kOldPlain);
-    writeFile(dir / "zelvorin.dat", kOldPreview);
-  }
-  void expectOldOutput() {
-    EXPECT_EQ(readFile(dir / "ansi.bbs"), kOldAnsi);
-    EXPECT_EQ(readFile(dir / "plain.bbs"), kOldPlain);
-    EXPECT_EQ(readFile(dir / "zelvorin.dat"), kOldPreview);
-  }
-  void expectNewOutput() {
-    EXPECT_EQ(lines(readFile(dir / "plain.bbs")), 19);
-    EXPECT_EQ(lines(readFile(dir / "ansi.bbs")), 20);
-    EXPECT_EQ(lines(readFile(dir / "zelvorin.dat")), 19);
-  }
-  // The temporary files of replacements left in the working folder.
-  std::vector<std::string> temporaryFiles() {
-    std::vector<std::string> found;
-    for (const auto& [name, bytes] : directoryContents(dir.path())) {
-      if (name.starts_with(".zelvorin-")) found.push_back(name);
-    }
-    return found;
-  }
-  ProgramResult run(const std::map<std::string, std::string>& environment = {}) {
-    return runZelvorin(dir.path(), {"cfg.txt"}, environment);
-  }
-};
 
 // ---- Names ----
 
@@ -205,7 +116,7 @@ TEST_F(WindowsRunTest, TheEnvironmentsFoldersAreCp437AsWell) {
   writeConfig("files.lst", "ansi.bbs", "plain.bbs");
   result = run({{"COMSPEC", dir / "caf\x82/hook.exe"}, {"TEST_COMSPEC_LOG", dir / "hook.log"}});
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-  EXPECT_TRUE(readFile(dir / "hook.log").ends_with(" /C type zelvorin.dat\r\n"));
+  EXPECT_TRUE(readFile(dir / "hook.log").ends_with(" /C \"type zelvorin.dat\"\r\n"));
 }
 
 TEST_F(WindowsRunTest, NamesThatDifferOnlyInCaseAreOneFile) {
@@ -345,7 +256,7 @@ TEST_F(WindowsRunTest, AnyOtherComspecRunsThroughPipesAsComspecSlashCLine) {
                                  {"TEST_COMSPEC_LOG", log},
                                  {"TEST_COMSPEC_REPORT", report}}),
                             dir.path());
-    EXPECT_EQ(readFile(log), quotedComspec + " /C copy file2.dat file1.dat\r\n");
+    EXPECT_EQ(readFile(log), quotedComspec + " /C \"copy file2.dat file1.dat\"\r\n");
     EXPECT_EQ(lines(readFile(dir / "file1.dat")), 180);
   }
   // A whole run: the copy and the preview's type, whose bytes show the table.
@@ -354,8 +265,8 @@ TEST_F(WindowsRunTest, AnyOtherComspecRunsThroughPipesAsComspecSlashCLine) {
   ProgramResult builtIn = run();
   ProgramResult external = run({{"COMSPEC", backslashed(kTestComspec)}, {"TEST_COMSPEC_LOG", log}});
   EXPECT_EQ(external.exitStatus, 0) << external.standardError;
-  EXPECT_EQ(readFile(log), quotedComspec + " /C copy file2.dat file1.dat\r\n" + quotedComspec +
-                               " /C type zelvorin.dat\r\n");
+  EXPECT_EQ(readFile(log), quotedComspec + " /C \"copy file2.dat file1.dat\"\r\n" + quotedComspec +
+                               " /C \"type zelvorin.dat\"\r\n");
   EXPECT_EQ(external.standardOutput, builtIn.standardOutput);
   expectNewOutput();
 }
@@ -374,32 +285,55 @@ TEST_F(WindowsRunTest, AComspecThatDoesNothingEndsTheThinning) {
 
 TEST_F(WindowsRunTest, AComspecThatCannotBeStartedEndsTheRunAtItsCommand) {
   writeFile(dir / "not-a-program.exe", "MZ? no: plain text\r\n");
-  struct Case {
-    std::string comspec;
-    bool atItsCommand;  // else before the screen is cleared: no file there to run
-  } cases[] = {{dir / "nowhere/shell.exe", false}, {dir / "not-a-program.exe", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.comspec);
-    writeOldOutput();
-    writeFile(dir / "files.lst", typicalListing());
-    writeFile(dir / "file1.dat", "left by an earlier run\r\n");
-    ProgramResult result = run({{"COMSPEC", c.comspec}});
+  std::string comspec = dir / "not-a-program.exe";
+  writeOldOutput();
+  writeFile(dir / "files.lst", typicalListing());
+  ProgramResult result = run({{"COMSPEC", comspec}});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string what = "zelvorin: cannot start command interpreter \"" + comspec + "\": ";
+  EXPECT_EQ(result.standardError.rfind(what, 0), 0u) << result.standardError;
+  EXPECT_GT(result.standardError.size(), what.size() + 2);  // a reason
+  // The system's text with its place-holders filled in, not "%1 is not a valid ...".
+  EXPECT_EQ(result.standardError.find('%'), std::string::npos) << result.standardError;
+  EXPECT_EQ(result.standardError.find("\r\n"), result.standardError.size() - 2)
+      << result.standardError;  // one line
+  EXPECT_EQ(lines(readFile(dir / "file1.dat")), 350);
+  EXPECT_EQ(lines(readFile(dir / "file2.dat")), 180);
+  expectOldOutput();
+  EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
+}
+
+TEST_F(WindowsRunTest, AComspecThatNamesNoFileFailsBeforeTheScreenIsCleared) {
+  std::string comspec = dir / "nowhere/shell.exe";
+  writeOldOutput();
+  auto before = directoryContents(dir.path());
+  ProgramResult result = run({{"COMSPEC", comspec}});
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string what = "zelvorin: COMSPEC \"" + comspec + "\" cannot be run: ";
+  EXPECT_EQ(result.standardError.rfind(what, 0), 0u) << result.standardError;
+  EXPECT_GT(result.standardError.size(), what.size() + 2);  // a reason
+  EXPECT_EQ(result.standardError.find("\r\n"), result.standardError.size() - 2)
+      << result.standardError;  // one line
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(directoryContents(dir.path()), before);
+}
+
+TEST_F(WindowsRunTest, ABatchFileAsComspecRunsThroughTheSystemsCmdExe) {
+  // The hook gets "/C" and the command line as its first two arguments, and carries the line out.
+  writeFile(dir / "files.lst", typicalListing());
+  for (const char* name : {"hook.bat", "Hook.CMD"}) {
+    SCOPED_TRACE(name);
+    std::remove((dir / "hook.log").c_str());
+    writeFile(dir / name, "@echo off\r\necho [%~1] [%~2]>>hook.log\r\n%~2\r\n");
+    writeConfig("files.lst", "ansi.bbs", "nodir/plain.bbs");
+    ProgramResult result = run({{"COMSPEC", backslashed(dir / name)}});
     EXPECT_EQ(result.exitStatus, 1);
-    const std::string what =
-        c.atItsCommand ? "zelvorin: cannot start command interpreter \"" + c.comspec + "\": "
-                       : "zelvorin: COMSPEC \"" + c.comspec + "\" cannot be run: ";
-    EXPECT_EQ(result.standardError.rfind(what, 0), 0u) << result.standardError;
-    EXPECT_GT(result.standardError.size(), what.size() + 2);  // a reason
-    EXPECT_EQ(result.standardError.find("\r\n"), result.standardError.size() - 2)
-        << result.standardError;  // one line
-    if (c.atItsCommand) {
-      EXPECT_EQ(lines(readFile(dir / "file1.dat")), 350);
-      EXPECT_EQ(lines(readFile(dir / "file2.dat")), 180);
-    } else {
-      EXPECT_EQ(readFile(dir / "file1.dat"), "left by an earlier run\r\n");
-    }
-    expectOldOutput();
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(result.standardError,
+              errorLine("zelvorin: cannot create plain bulletin \"nodir/plain.bbs\"" +
+                        lookedFor(dir.path(), "nodir/plain.bbs") +
+                        ": the folder \"nodir\" does not exist"));
+    EXPECT_EQ(readFile(dir / "hook.log"), "[/C] [copy file2.dat file1.dat]\r\n");
+    EXPECT_EQ(lines(readFile(dir / "file1.dat")), 180);
   }
 }
 
@@ -446,7 +380,7 @@ TEST_F(WindowsRunTest, ASecondRunInTheSameFolderFailsAtOnceAndTouchesNothing) {
                                           "files.lst", "plain.bbs", "zelvorin.dat"}));
 }
 
-// ---- Standard error ----
+// ---- Standard output and standard error ----
 
 TEST_F(WindowsRunTest, EachLineOnStandardErrorEndsWithCrLf) {
   ProgramResult result = runZelvorin(dir.path(), {});
@@ -454,6 +388,27 @@ TEST_F(WindowsRunTest, EachLineOnStandardErrorEndsWithCrLf) {
   EXPECT_EQ(result.standardError,
             "zelvorin: no configuration file given\r\nusage: zelvorin [OPTION]... CONFIG-FILE\r\n");
   EXPECT_EQ(result.standardOutput, "");
+}
+
+TEST_F(WindowsRunTest, ALogOfStandardOutputAndErrorHasCrLfLineEndsThroughout) {
+  // As Task Scheduler's ">last.log 2>&1" makes it: the last screen, then the message.
+  writeConfig("files.lst", "ansi.bbs", "nodir/plain.bbs");
+  ProgramOptions options;
+  options.directory = dir.path();
+  options.arguments = {"cfg.txt"};
+  options.outputFile = dir / "last.log";
+  options.errorsToOutputFile = true;
+  ProgramResult result = runZelvorin(options);
+  EXPECT_EQ(result.exitStatus, 1);
+  std::string log = readFile(dir / "last.log");
+  EXPECT_TRUE(log.starts_with("Zelvorin (V 1.2) By the Zelvorin developers\r\n\r\n")) << log;
+  EXPECT_TRUE(
+      log.ends_with("\r\nzelvorin: cannot create plain bulletin \"nodir/plain.bbs\": "
+                    "the folder \"nodir\" does not exist\r\n"))
+      << log;
+  for (std::size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
+    ASSERT_TRUE(at > 0 && log[at - 1] == '\r') << "a line end without CR at byte " << at;
+  }
 }
 
 }  // namespace

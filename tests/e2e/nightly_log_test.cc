@@ -1,6 +1,7 @@
 // The program as a nightly job runs it: standard output to a log file or a pipe, under a UTF-8
-// locale, LANG=C or no LANG at all. The log holds the last screen as plain lines, no escape
-// sequence, and outside UTF-8 no byte above 0x7E; a failure's message follows the screen.
+// locale, LANG=C or no LANG at all. The log holds the last screen as plain lines (with the host's
+// line ends, CR LF on Windows), no escape sequence, and outside UTF-8 no byte above 0x7E; a
+// failure's message follows the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,7 +109,8 @@ class NightlyLogTest : public ::testing::Test {
     EXPECT_EQ(log.find('\x1b'), std::string::npos) << "an escape sequence in the log";
     if (!utf8) {
       for (unsigned char c : log) {
-        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << "byte " << int(c) << " in the log";
+        ASSERT_TRUE(c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7E))
+            << "byte " << int(c) << " in the log";
       }
     }
   }
@@ -121,7 +123,7 @@ TEST_F(NightlyLogTest, ALogHoldsTheLastScreenAsPlainLines) {
       SCOPED_TRACE(std::string(locale.what) + (pipe ? ", a pipe" : ", a file"));
       std::string log = runToLog(locale, pipe, 0);
       expectPlain(log, utf8Log(locale));
-      EXPECT_EQ(log, expectedLog("Top downloads", utf8Log(locale)));
+      EXPECT_EQ(log, outputLines(expectedLog("Top downloads", utf8Log(locale))));
     }
   }
 }
@@ -133,10 +135,12 @@ TEST_F(NightlyLogTest, AFailureLeavesTheScreenInTheLogAndThenItsMessage) {
       SCOPED_TRACE(std::string(locale.what) + (pipe ? ", a pipe" : ", a file"));
       std::string log = runToLog(locale, pipe, 1);
       expectPlain(log, utf8Log(locale));
-      EXPECT_EQ(
-          log, kCredit + "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n" +
-                   errorLine("zelvorin: cannot open listing \"nothere.lst\"" +
-                             lookedFor(dir.path(), "nothere.lst") + ": No such file or directory"));
+      EXPECT_EQ(log,
+                outputLines(kCredit +
+                            "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n") +
+                    errorLine("zelvorin: cannot open listing \"nothere.lst\"" +
+                              lookedFor(dir.path(), "nothere.lst") +
+                              ": No such file or directory"));
     }
   }
 }

@@ -1,9 +1,12 @@
-// A command interpreter for the Windows tests to name in COMSPEC. Run as "COMSPEC /C line", it
+// A command interpreter for the Windows tests to name in COMSPEC. Run as COMSPEC /C "line", it
 // appends the command line it got, whole, and a CR LF to the file that TEST_COMSPEC_LOG names,
-// then carries out the line: "copy SOURCE TARGET" copies the bytes and reports as cmd.exe does
-// (on standard error when TEST_COMSPEC_REPORT is "stderr"), "type FILE" writes every byte of the
-// file; with TEST_COMSPEC_IDLE set it does nothing. It always exits with status 3.
+// then carries out the line, its second argument as Windows splits them: "copy SOURCE TARGET"
+// copies the bytes and reports as cmd.exe does (on standard error when TEST_COMSPEC_REPORT is
+// "stderr"), "type FILE" writes every byte of the file; with TEST_COMSPEC_IDLE set it does nothing.
+// It always exits with status 3.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <fstream>
 #include <iterator>
@@ -41,9 +44,15 @@ int main() {
   std::string log = variable(L"TEST_COMSPEC_LOG");
   if (!log.empty()) std::ofstream(log, std::ios::binary | std::ios::app) << commandLine << "\r\n";
   if (!variable(L"TEST_COMSPEC_IDLE").empty()) return 3;
-  // The words after "/C".
-  std::size_t at = commandLine.find(" /C ");
-  std::istringstream line(at == std::string::npos ? "" : commandLine.substr(at + 4));
+  // The words of the argument after "/C".
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::string text;
+  if (arguments != nullptr && count == 3 && std::wstring(arguments[1]) == L"/C") {
+    for (const wchar_t* c = arguments[2]; *c != L'\0'; ++c) text += static_cast<char>(*c);
+  }
+  LocalFree(arguments);
+  std::istringstream line(text);
   std::vector<std::string> words{std::istream_iterator<std::string>(line),
                                  std::istream_iterator<std::string>()};
   if (words.size() == 3 && words[0] == "copy") {

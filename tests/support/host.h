@@ -13,6 +13,20 @@ std::string errorLineEnd();
 // `text` as a line of the program's standard error on this host.
 inline std::string errorLine(const std::string& text) { return text + errorLineEnd(); }
 
+// `text`, whose lines end with LF, with the line ends of the program's plain standard output on
+// this host: those of standard error (CR LF on Windows).
+inline std::string outputLines(const std::string& text) {
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') {
+      lines += errorLineEnd();
+    } else {
+      lines += c;
+    }
+  }
+  return lines;
+}
+
 // How a message shows the host path a name was found as when they differ: " (PATH)" on POSIX,
 // where the name is looked up without regard to case; nothing on Windows, whose system ignores
 // case itself, so that a name is its own host path.

@@ -4,6 +4,7 @@
 // (ZELVORIN_WINDOWS_PROGRAM, ZELVORIN_WINE) and keeps one wineserver for the prefix it sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -87,7 +88,14 @@ TEST(WindowsProgramTest, WritesTheBytesOfThisHostsProgram) {
     ASSERT_EQ(linuxRun.exitStatus, 0) << linuxRun.standardError;
     EXPECT_EQ(windowsRun.exitStatus, 0) << windowsRun.standardError;
     EXPECT_EQ(windowsRun.standardError, "");
-    EXPECT_EQ(windowsRun.standardOutput, linuxRun.standardOutput);  // the last screen
+    // The last screen, whose lines end with CR LF on Windows.
+    std::string windowsScreen = windowsRun.standardOutput;
+    for (std::size_t at; (at = windowsScreen.find("\r\n")) != std::string::npos;) {
+      windowsScreen.erase(at, 1);
+    }
+    EXPECT_EQ(std::count(windowsRun.standardOutput.begin(), windowsRun.standardOutput.end(), '\n'),
+              std::count(windowsRun.standardOutput.begin(), windowsRun.standardOutput.end(), '\r'));
+    EXPECT_EQ(windowsScreen, linuxRun.standardOutput);
     // The work files, the preview and, on the demo, the bulletins.
     auto linuxFiles = directoryContents(linuxCopy / board.directory);
     EXPECT_EQ(directoryContents(windowsCopy / board.directory), linuxFiles);

@@ -1,8 +1,11 @@
-// The external command interpreter on Windows: COMSPEC run as "COMSPEC /C line", its standard
-// output and error read through a pipe into the console as they arrive.
+// The external command interpreter on Windows: COMSPEC run as COMSPEC /C "line", the line one
+// argument as Windows programs split their command lines, its standard output and error read
+// through a pipe into the console as they arrive. A batch file is run as Windows runs one, by
+// the system's cmd.exe.
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "system/break_key/break_key.h"
 #include "system/commands/external_interpreter.h"
@@ -21,16 +24,70 @@ std::wstring wide(std::string_view text) {
   return std::wstring(converted.begin(), converted.end());
 }
 
+// The system's text for `error`, its place-holders filled in ("%1 is not a valid Win32
+// application" is said of the program).
 std::string reasonOf(DWORD error) {
   char buffer[512];
   DWORD size =
       FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                      MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), buffer, sizeof buffer, nullptr);
-  std::string text(buffer, size);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+  std::string text;
+  for (DWORD i = 0; i < size; ++i) {
+    if (buffer[i] == '%' && i + 1 < size && buffer[i + 1] >= '1' && buffer[i + 1] <= '9') {
+      text += buffer[i + 1] == '1' ? "the program" : "?";
+      ++i;
+    } else {
+      text += buffer[i];
+    }
+  }
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) {
     text.pop_back();
   }
   return text.empty() ? "error " + std::to_string(error) : text;
+}
+
+// `argument` as one word for a program that splits its command line as Windows programs do
+// (CommandLineToArgvW): in double quotes, a double quote inside escaped, and the backslashes
+// before one doubled.
+std::wstring quotedArgument(std::wstring_view argument) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+// True when `comspec` ends in .bat or .cmd, any case: a batch file, which cmd.exe runs.
+bool isBatchFile(std::string_view comspec) {
+  if (comspec.size() < 4) return false;
+  std::string_view tail = comspec.substr(comspec.size() - 4);
+  std::string lower;
+  for (char c : tail) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return lower == ".bat" || lower == ".cmd";
+}
+
+// cmd.exe expands "%" even within double quotes, and a double quote ends them, so a batch file's
+// name and the words it gets must hold neither (nor a line end); the program's own command lines
+// never do.
+bool safeForCmd(std::string_view text) {
+  return text.find_first_of("%\"\r\n") == std::string_view::npos;
+}
+
+// The system's own cmd.exe, whatever COMSPEC says.
+std::wstring systemCmdExe() {
+  wchar_t folder[MAX_PATH];
+  UINT size = GetSystemDirectoryW(folder, MAX_PATH);
+  if (size == 0 || size >= MAX_PATH) return L"C:\\Windows\\System32\\cmd.exe";
+  return std::wstring(folder, size) + L"\\cmd.exe";
 }
 
 class ExternalInterpreter : public CommandInterpreter {
@@ -49,6 +106,10 @@ class ExternalInterpreter : public CommandInterpreter {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       fail("COMSPEC " + quoted(comspec_) + " cannot be run: it is a folder");
     }
+    if (isBatchFile(comspec_) && !safeForCmd(comspec_)) {
+      fail("COMSPEC " + quoted(comspec_) +
+           " cannot be run: the name of a batch file must not hold \"%\"");
+    }
   }
 
   void run(std::string_view commandLine) override {
@@ -58,8 +119,19 @@ class ExternalInterpreter : public CommandInterpreter {
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) fail(what + reasonOf(GetLastError()));
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    // The command line reaches the interpreter whole, after "/C", as a DOS one would get it.
-    std::wstring line = L"\"" + wide(comspec_) + L"\" /C " + wide(commandLine);
+    // The command line reaches the interpreter whole, after "/C", as one argument.
+    std::wstring application = wide(comspec_);
+    std::wstring line = quotedArgument(application) + L" /C " + quotedArgument(wide(commandLine));
+    if (isBatchFile(comspec_)) {
+      // cmd.exe /S takes away the outer quotes and runs what is inside them as it stands; /D
+      // leaves out the AutoRun commands of the registry and /V:OFF the expansion of "!".
+      if (!safeForCmd(comspec_) || !safeForCmd(commandLine)) {
+        fail(what + "the command line cannot be passed safely to a batch file");
+      }
+      line = L"\"" + application + L"\" /C \"" + wide(commandLine) + L"\"";
+      application = systemCmdExe();
+      line = L"\"" + application + L"\" /D /V:OFF /S /C \"" + line + L"\"";
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -67,7 +139,7 @@ class ExternalInterpreter : public CommandInterpreter {
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessW(wide(comspec_).c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+    BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                                   nullptr, nullptr, &startup, &process);
     DWORD startError = GetLastError();
     CloseHandle(writeEnd);

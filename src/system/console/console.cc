@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "system/break_key/break_key.h"
+#include "system/console/cell_renderer.h"
 #include "system/console/screen_model.h"
 #include "system/console/terminal_renderer.h"
 
@@ -78,8 +79,12 @@ void Console::flush() {
   flushWanted_.store(false, std::memory_order_relaxed);
   if (output_ == Output::kPlainText || !used_) return;
   if (terminalKnown_ && !dirty_.load(std::memory_order_relaxed)) return;
-  std::string bytes = renderScreen(shown_, model_, !terminalKnown_, glyphs_);
-  if (!bytes.empty()) sink_.write(bytes);
+  if (output_ == Output::kCells) {
+    if (CellConsole* cells = sink_.cells()) drawCells(shown_, model_, !terminalKnown_, *cells);
+  } else {
+    std::string bytes = renderScreen(shown_, model_, !terminalKnown_, glyphs_);
+    if (!bytes.empty()) sink_.write(bytes);
+  }
   shown_ = model_;
   // A write given up leaves the terminal unknown: the next flush paints it whole.
   terminalKnown_ = sink_.tookAll();
@@ -94,7 +99,7 @@ void Console::finish() {
     return;
   }
   flush();
-  sink_.write("\x1b[0m");
+  if (output_ == Output::kTerminal) sink_.write("\x1b[0m");
 }
 
 void Console::lookAtClock() {

@@ -1,8 +1,9 @@
 // The console: the screen model and what standard output gets of it. On a terminal, the model is
 // shown through ECMA-48 by coalesced writes: within 50 ms of any change, also while the program
 // waits (with a ConsoleWatch), and exactly at flush(), which the program calls before a command
-// runs and when it ends. Anywhere else (a file, a pipe, a log) nothing is written until the run
-// ends, and then the last screen as plain text.
+// runs and when it ends; on a console without ECMA-48, the same way through its cell interface.
+// Anywhere else (a file, a pipe, a log) nothing is written until the run ends, and then the last
+// screen as plain text.
 #pragma once
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <string_view>
 
+#include "system/console/cell_console.h"
 #include "system/console/ecma48_interpreter.h"
 #include "system/console/glyphs.h"
 #include "system/console/screen.h"
@@ -26,6 +28,8 @@ class TerminalSink {
   // False when the last write was given up part of the way (a stopped terminal and a stop): what
   // the terminal shows is then not known.
   virtual bool tookAll() const { return true; }
+  // The cell interface of a console that shows no ECMA-48, or null.
+  virtual CellConsole* cells() { return nullptr; }
 };
 
 class Console {
@@ -34,6 +38,7 @@ class Console {
 
   enum class Output {
     kTerminal,   // the model shown through ECMA-48 as it changes
+    kCells,      // the model shown through the sink's cell interface as it changes
     kPlainText,  // nothing while the program runs; the last screen as plain text at finish()
   };
 
@@ -59,9 +64,9 @@ class Console {
   // Brings the terminal to the model's exact state now (nothing for plain text).
   void flush();
 
-  // Called once when the program ends. A terminal is flushed and its attributes reset (SGR 0);
-  // plain text gets the last screen. A console that was never used writes nothing, so a run that
-  // ends before its title leaves the terminal as it was.
+  // Called once when the program ends. A terminal is flushed and its attributes reset (SGR 0), a
+  // cell console flushed; plain text gets the last screen. A console that was never used writes
+  // nothing, so a run that ends before its title leaves the terminal as it was.
   void finish();
 
   // The program's thread is about to make a call that may wait (a read, an open, a command's
@@ -77,8 +82,9 @@ class Console {
 
   const Screen& screen() const { return model_; }
   Screen& screen() { return model_; }
-  // True when standard output is a terminal that shows the screen as it changes.
-  bool showsTerminal() const { return output_ == Output::kTerminal; }
+  // True when standard output is a terminal (or a cell console) that shows the screen as it
+  // changes.
+  bool showsTerminal() const { return output_ != Output::kPlainText; }
 
  private:
   void changed() {

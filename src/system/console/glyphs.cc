@@ -81,10 +81,10 @@ bool localeIsUtf8() {
     locale = nullptr;
   }
   if (locale == nullptr) return false;
-  std::string_view value = locale;
+  std::string value = locale;
   std::size_t dot = value.find('.');
-  if (dot == std::string_view::npos) return false;
-  std::string_view codeset = value.substr(dot + 1);
+  if (dot == std::string::npos) return false;
+  std::string codeset = value.substr(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
   std::string lower = lowerAscii(codeset);
   return lower == "utf-8" || lower == "utf8";

@@ -1,7 +1,8 @@
 // Standard output and standard error as the program uses them. Standard output takes the console's
 // bytes and says whether it is a terminal that shows the screen as it changes, and which glyphs
 // its cells get; where the host needs it (Windows), the console is set up for ECMA-48 and UTF-8
-// for the run and put back as it was at its end.
+// for the run and put back as it was at its end, or, where it cannot have ECMA-48, drawn on
+// through its cells.
 #pragma once
 
 #include <chrono>
@@ -25,6 +26,7 @@ class StandardOutput : public TerminalSink {
   // that the run goes on. A terminal's write may be given up (limitTerminalWrites).
   void write(std::string_view bytes) override;
   bool tookAll() const override;
+  CellConsole* cells() override;
 
   Console::Output output() const;
   Glyphs glyphs() const;

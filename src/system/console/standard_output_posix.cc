@@ -102,6 +102,8 @@ void StandardOutput::write(std::string_view bytes) {
 }
 
 bool StandardOutput::tookAll() const { return host_->tookAll; }
+// A terminal shows ECMA-48; there is no cell interface here.
+CellConsole* StandardOutput::cells() { return nullptr; }
 
 Console::Output StandardOutput::output() const {
   return host_->terminal ? Console::Output::kTerminal : Console::Output::kPlainText;

@@ -27,14 +27,15 @@ bool isReservedDeviceName(std::string_view part) {
     if (c != ' ') base += upperAscii(c);
   }
   if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  // The digits 1 to 9, and code page 437's superscript two (0xFD), which Windows takes as well.
   return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-         base[3] >= '1' && base[3] <= '9';
+         ((base[3] >= '1' && base[3] <= '9') || base[3] == '\xFD');
 }
 
 Device deviceNamed(std::string_view name, const HostNames& names) {
   Device device = deviceOf(name);
   if (device != Device::kNone || !names.reservedDeviceNames) return device;
-  for (const std::string& part : splitName(name).parts) {
+  for (const std::string& part : splitName(name, names).parts) {
     if (isReservedDeviceName(part)) return Device::kOther;
   }
   return Device::kNone;

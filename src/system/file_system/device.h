@@ -16,7 +16,8 @@ enum class Device { kNone, kKeyboard, kScreen, kConsole, kOther };
 Device deviceOf(std::string_view name);
 
 // True for a part that names a device on a host with reserved device names: CON, PRN, AUX, NUL,
-// COM1 to COM9 or LPT1 to LPT9, in any case, with or without an extension.
+// COM1 to COM9 or LPT1 to LPT9 (or COM and LPT with code page 437's superscript two, 0xFD), in any
+// case, with or without an extension.
 bool isReservedDeviceName(std::string_view part);
 
 // The device `name` stands for on a host that names files as `names` says: one of the program's

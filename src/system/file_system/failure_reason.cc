@@ -15,6 +15,8 @@ std::string failureReason(FileSystem& fileSystem, int error, const std::string& 
                           bool changesFolder) {
   // A bulletin that a node showing it to a caller still holds open (Windows).
   if (error == -ETXTBSY) return "the file is in use by another process";
+  // A network path whose server or share does not answer (Windows).
+  if (error == -EHOSTUNREACH) return "the network path cannot be reached";
   std::string folder = folderOf(hostPath);
   if (error == -ENOENT) {
     FileStatus status;

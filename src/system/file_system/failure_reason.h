@@ -13,8 +13,8 @@ std::string errorText(int error);
 
 // Why a call on `hostPath` failed with `error` (minus an errno value), naming the folder when the
 // folder is the cause: one that does not exist, or, for a call that `changesFolder` (making,
-// deleting or renaming a file), one that cannot be written; and another process when it holds
-// the file open.
+// deleting or renaming a file), one that cannot be written; another process when it holds
+// the file open; the network when a network path cannot be reached.
 std::string failureReason(FileSystem& fileSystem, int error, const std::string& hostPath,
                           bool changesFolder = false);
 

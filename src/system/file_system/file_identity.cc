@@ -16,13 +16,15 @@ FileIdentity identifyFile(FileSystem& fileSystem, const std::string& hostPath) {
     identity.inode = status.inode;
   }
   identity.folder = folderOf(path);
-  identity.last = lowerAscii(path.substr(path.rfind('/') + 1));
+  identity.last = lastPartOf(path);
   return identity;
 }
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b, const HostNames& names) {
   if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
-  return a.last == b.last && sameHostPath(a.folder, b.folder, names);
+  bool sameLast = names.ignoresCase ? sameHostPath(a.last, b.last, names)
+                                    : lowerAscii(a.last) == lowerAscii(b.last);
+  return sameLast && sameHostPath(a.folder, b.folder, names);
 }
 
 }  // namespace sys

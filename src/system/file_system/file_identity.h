@@ -14,7 +14,7 @@ struct FileIdentity {
   bool exists = false;
   std::uint64_t device = 0, inode = 0;  // when it exists
   std::string folder;                   // canonical
-  std::string last;                     // the last part, ASCII letters made lower case
+  std::string last;                     // the last part, as spelled
 };
 
 // The file the host path `hostPath` leads to, symbolic links followed: its device and inode when
@@ -22,8 +22,9 @@ struct FileIdentity {
 FileIdentity identifyFile(FileSystem& fileSystem, const std::string& hostPath);
 
 // True when `a` and `b` are one file: the same device and inode when both exist; else the same
-// folder and the same last part without regard to ASCII case, as the program's lookup of names
-// will find a file of that name once one is made.
+// folder and the same last part as the host takes names (on Windows: without regard to case, code
+// page 437's letters too, and without trailing dots and blanks), or elsewhere without regard to
+// ASCII case, as the program's lookup of names will find a file of that name once one is made.
 bool sameFile(const FileIdentity& a, const FileIdentity& b, const HostNames& names);
 
 }  // namespace sys

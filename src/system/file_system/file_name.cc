@@ -7,11 +7,14 @@
 
 #include "system/ascii_case.h"
 #include "system/command_line/environment.h"
+#include "system/cp437.h"
 #include "system/failure.h"
 #include "system/file_system/file_system.h"
 
 namespace sys {
 namespace {
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // What is wrong with one part of a name, if anything.
 std::optional<std::string> partFault(std::string_view part) {
@@ -24,19 +27,42 @@ std::optional<std::string> partFault(std::string_view part) {
   return std::nullopt;
 }
 
-// The parts of `name` without the rules checked; nothing for an empty name.
-std::optional<NameParts> partsOf(std::string_view name) {
+// The parts of `name` on a host that names files as `names` says, or what is wrong with it.
+std::optional<std::string> partsOf(std::string_view name, const HostNames& names,
+                                   NameParts& result) {
   std::string_view rest = name;
-  NameParts result;
+  result = NameParts{};
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     result.drive = upperAscii(rest[0]);
     rest.remove_prefix(2);
   }
-  if (rest.empty()) return std::nullopt;
-  result.absolute = rest.front() == '/' || rest.front() == '\\';
+  if (rest.empty()) return "the name is empty";
+  result.absolute = isSeparator(rest.front());
+  if (names.networkPaths && result.drive == 0 && rest.size() >= 2 && isSeparator(rest[0]) &&
+      isSeparator(rest[1])) {
+    // A network path: its server and its share are its root, used as written.
+    std::string_view tail = rest.substr(2);
+    std::size_t serverEnd = tail.find_first_of("/\\");
+    std::string_view server = tail.substr(0, serverEnd);
+    std::string_view share;
+    if (serverEnd != std::string_view::npos) {
+      tail.remove_prefix(serverEnd + 1);
+      std::size_t shareEnd = tail.find_first_of("/\\");
+      share = tail.substr(0, shareEnd);
+      tail = shareEnd == std::string_view::npos ? std::string_view() : tail.substr(shareEnd);
+    }
+    if (server.empty() || share.empty()) return "a network path names a server and a share";
+    // "\\.\" and "\\?\" lead to the system's devices and raw paths, not to another machine.
+    if (server == "." || server == "?") return "the name is a device path";
+    for (std::string_view part : {server, share}) {
+      if (std::optional<std::string> fault = partFault(part)) return fault;
+    }
+    result.root = "//" + std::string(server) + "/" + std::string(share);
+    rest = tail;
+  }
   std::string part;
   for (char c : rest) {
-    if (c == '/' || c == '\\') {
+    if (isSeparator(c)) {
       if (!part.empty()) result.parts.push_back(part);
       part.clear();
     } else {
@@ -44,8 +70,11 @@ std::optional<NameParts> partsOf(std::string_view name) {
     }
   }
   if (!part.empty()) result.parts.push_back(part);
-  if (result.parts.empty() && !result.absolute) return std::nullopt;
-  return result;
+  if (result.parts.empty() && !result.absolute) return "the name is empty";
+  for (const std::string& p : result.parts) {
+    if (std::optional<std::string> fault = partFault(p)) return fault;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,20 +100,17 @@ const std::string& DriveMap::folderOf(char letter) const {
   return folders_[static_cast<std::size_t>(upper - 'A')];
 }
 
-std::optional<std::string> nameFault(std::string_view name) {
-  std::optional<NameParts> split = partsOf(name);
-  if (!split) return "the name is empty";
-  for (const std::string& part : split->parts) {
-    if (std::optional<std::string> fault = partFault(part)) return fault;
-  }
-  return std::nullopt;
+std::optional<std::string> nameFault(std::string_view name, const HostNames& names) {
+  NameParts split;
+  return partsOf(name, names, split);
 }
 
-NameParts splitName(std::string_view name) {
-  if (std::optional<std::string> fault = nameFault(name)) {
+NameParts splitName(std::string_view name, const HostNames& names) {
+  NameParts split;
+  if (std::optional<std::string> fault = partsOf(name, names, split)) {
     fail("invalid file name " + quoted(name) + ": " + *fault);
   }
-  return *partsOf(name);
+  return split;
 }
 
 std::string joinParts(const std::string& base, bool absolute, const std::vector<std::string>& parts,
@@ -111,6 +137,13 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string lastPartOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) return path.substr(slash + 1);
+  bool drive = path.size() >= 2 && path[1] == ':';
+  return drive ? path.substr(2) : path;
+}
+
 std::string findPart(FileSystem& fileSystem, const std::string& directory,
                      const std::string& part) {
   if (part == "." || part == "..") return part;
@@ -132,6 +165,7 @@ std::string findPart(FileSystem& fileSystem, const std::string& directory,
 
 std::string baseFolder(const NameParts& name, const DriveMap& drives,
                        const FileSystem& fileSystem) {
+  if (!name.root.empty()) return name.root;
   if (name.drive == 0) return {};
   const std::string& mapped = drives.folderOf(name.drive);
   if (!mapped.empty() || !fileSystem.hostNames().keepsDriveLetters) return mapped;
@@ -140,7 +174,7 @@ std::string baseFolder(const NameParts& name, const DriveMap& drives,
 }
 
 std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
-  NameParts split = splitName(name);
+  NameParts split = splitName(name, fileSystem.hostNames());
   std::string path = joinParts(baseFolder(split, drives, fileSystem), split.absolute, {}, 0);
   for (const std::string& part : split.parts)
     path = childPath(path, findPart(fileSystem, path, part));
@@ -159,13 +193,56 @@ std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
   // Nothing there yet: named by its folder's real path, as an existing file is.
   std::string folder;
   if (fileSystem.realPath(folderOf(path), folder) == 0) {
-    return childPath(folder, path.substr(path.rfind('/') + 1));
+    return childPath(folder, lastPartOf(path));
   }
   return path;
 }
 
+std::string foldedPath(std::string_view path, const HostNames& names) {
+  std::string folded;
+  folded.reserve(path.size());
+  std::size_t partStart = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') {
+      unsigned char c = static_cast<unsigned char>(path[i]);
+      folded += static_cast<char>(names.ignoresCase ? upperCp437(c) : c);
+      continue;
+    }
+    if (names.dropsTrailingDotsAndBlanks) {
+      // "." and ".." are names of their own.
+      std::string_view part = std::string_view(folded).substr(partStart);
+      if (part != "." && part != "..") {
+        while (folded.size() > partStart && (folded.back() == '.' || folded.back() == ' ')) {
+          folded.pop_back();
+        }
+      }
+    }
+    if (i < path.size()) folded += '/';
+    partStart = folded.size();
+  }
+  return folded;
+}
+
 bool sameHostPath(std::string_view a, std::string_view b, const HostNames& names) {
-  return names.ignoresCase ? equalIgnoringCase(a, b) : a == b;
+  return foldedPath(a, names) == foldedPath(b, names);
+}
+
+bool hostPathTellsMore(std::string_view name, std::string_view hostPath, const HostNames& names) {
+  if (hostPath.empty() || hostPath == name) return false;
+  if (!names.backslashSeparates) return true;
+  // The same parts between separators, a run of them counting as one.
+  auto separatorsAsOne = [](std::string_view text) {
+    std::string result;
+    for (char c : text) {
+      if (isSeparator(c)) {
+        if (!result.empty() && result.back() == '/' && result.size() > 1) continue;
+        c = '/';
+      }
+      result += c;
+    }
+    return result;
+  };
+  return separatorsAsOne(name) != separatorsAsOne(hostPath);
 }
 
 bool matchesWildcard(std::string_view pattern, std::string_view name) {

@@ -29,18 +29,21 @@ class DriveMap {
 };
 
 // The parts of a name: its drive letter (upper case, 0 when none), whether it starts at the
-// root, and its parts between "\" or "/". Breaking the name rules (a control character or one
-// of "+,:;<=>[]| in a part) is a Failure.
+// root, and its parts between "\" or "/". On a host with network paths, a name that begins with
+// two of them ("\\server\share\...") has "//server/share" as its root, and the parts after it.
+// Breaking the name rules (a control character or one of "+,:;<=>[]| in a part; a network path
+// without its share) is a Failure.
 struct NameParts {
   char drive = 0;
   bool absolute = false;
+  std::string root;  // "//server/share" for a network path, else empty
   std::vector<std::string> parts;
 };
-NameParts splitName(std::string_view name);
+NameParts splitName(std::string_view name, const HostNames& names);
 
-// What is wrong with `name` by the name rules ("the name is empty", "\"|\" is not allowed in a
-// name"), or nothing when it follows them.
-std::optional<std::string> nameFault(std::string_view name);
+// What is wrong with `name` by the name rules of a host that names files as `names` says ("the
+// name is empty", "\"|\" is not allowed in a name"), or nothing when it follows them.
+std::optional<std::string> nameFault(std::string_view name, const HostNames& names);
 
 // The host path of the first `count` of `parts` below `base` ("" for none): from the root when
 // `absolute`, else from the current folder.
@@ -53,12 +56,17 @@ std::string childPath(const std::string& directory, std::string_view name);
 // The folder that holds `path` ("." when it has no folder part, "C:" or "C:/" for a drive's).
 std::string folderOf(const std::string& path);
 
+// The last part of `path`: what follows its last "/", or the drive's colon ("C:TOP.ANS" is
+// "TOP.ANS").
+std::string lastPartOf(const std::string& path);
+
 // Finds `part` in directory `directory`: an exact match wins, else the byte-wise first name that
 // differs only in the case of ASCII letters, else `part` as spelled.
 std::string findPart(FileSystem& fileSystem, const std::string& directory, const std::string& part);
 
-// The host folder a name's parts are found in: the mapped folder of its drive; the drive itself
-// ("C:" or "C:/") on a host that keeps drive letters; else empty (the root or the current folder).
+// The host folder a name's parts are found in: the root of a network path; the mapped folder of
+// its drive; the drive itself ("C:" or "C:/") on a host that keeps drive letters; else empty (the
+// root or the current folder).
 std::string baseFolder(const NameParts& name, const DriveMap& drives, const FileSystem& fileSystem);
 
 // The host path for `name`, each existing part found without regard to case. A drive letter
@@ -70,9 +78,17 @@ std::string resolveName(FileSystem& fileSystem, std::string_view name, const Dri
 // or, when nothing is there yet, the canonical path of its folder with its last part.
 std::string followLinks(FileSystem& fileSystem, const std::string& path);
 
-// Whether the host paths `a` and `b` name one file by their spelling: the same bytes or, on a host
-// that ignores case, the same but for the case of ASCII letters.
+// The spelling under which the host takes `path` for one file: on a host that ignores case, its
+// letters upper-cased (code page 437's too); on one that drops them, each part without its
+// trailing dots and blanks. Elsewhere `path` as it is.
+std::string foldedPath(std::string_view path, const HostNames& names);
+
+// Whether the host paths `a` and `b` name one file by their spelling: the same folded path.
 bool sameHostPath(std::string_view a, std::string_view b, const HostNames& names);
+
+// Whether a message needs `hostPath` beside `name` to say where the file is: they differ, and on
+// a host that takes "\" and "/" alike, by more than their separators.
+bool hostPathTellsMore(std::string_view name, std::string_view hostPath, const HostNames& names);
 
 // Whether `name` matches `pattern` with "*" and "?", without regard to ASCII case.
 bool matchesWildcard(std::string_view pattern, std::string_view name);

@@ -33,9 +33,19 @@ struct FileStatus {
 // How the host names files, where its rules differ: data that the program's name rules ask for,
 // so that the rules of one host can be tested on another.
 struct HostNames {
-  bool keepsDriveLetters = false;    // "C:" stays in the host path (Windows); else it is dropped
-  bool reservedDeviceNames = false;  // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 are devices
-  bool ignoresCase = false;          // names that differ only in case are one file (Windows)
+  bool keepsDriveLetters = false;  // "C:" stays in the host path (Windows); else it is dropped
+  // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, COM and LPT with a superscript two are devices
+  bool reservedDeviceNames = false;
+  // Names that differ only in the case of letters are one file (Windows): ASCII letters, and the
+  // letters of code page 437 that it holds in both cases.
+  bool ignoresCase = false;
+  // A part's trailing dots and blanks are no part of the name: "TOP.ANS." is TOP.ANS (Windows).
+  bool dropsTrailingDotsAndBlanks = false;
+  // "\\server\share\..." and "//server/share/..." name a folder shared by another machine.
+  bool networkPaths = false;
+  // The host itself takes "\" and "/" between parts, so a host path that differs from a name only
+  // in them says nothing more than the name.
+  bool backslashSeparates = false;
   // COMSPEC names the system's own interpreter, cmd.exe, whose COPY and TYPE the built-in one does.
   bool systemInterpreterIsCmdExe = false;
 };

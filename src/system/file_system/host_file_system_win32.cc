@@ -1,6 +1,10 @@
 // The FileSystem of a Windows machine, through the Win32 calls. Names are code-page-437 bytes
-// made UTF-16; host paths use "/" between their parts, which Windows takes as "\".
+// made UTF-16; host paths use "/" between their parts, which Windows takes as "\". A file that
+// another process holds open is waited for, as a node showing a bulletin to a caller lets go of it
+// within seconds.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -8,8 +12,10 @@
 #include <cwctype>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "system/break_key/break_key.h"
 #include "system/cp437.h"
@@ -20,9 +26,11 @@ namespace {
 
 using namespace std::string_literals;
 
-// How long a target that another process holds open (a node showing the bulletin to a caller) is
-// retried before its replacement fails, and how often.
-constexpr DWORD kRetryMilliseconds = 10000;
+// How long a file that another process holds open (a node showing the bulletin to a caller) is
+// retried before the call fails, and how often. Once a stop is pending, a call gets at most
+// kRetryAfterStop more: Windows ends a process soon after its console closes.
+constexpr ULONGLONG kRetryMilliseconds = 10000;
+constexpr ULONGLONG kRetryAfterStop = 2000;
 constexpr DWORD kRetryStep = 100;
 // How often a wait for a pipe or the keyboard looks whether the break key has come.
 constexpr DWORD kPollMilliseconds = 5;
@@ -32,14 +40,21 @@ int errnoOf(DWORD error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
     case ERROR_BAD_PATHNAME:
       return ENOENT;
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_HOST_UNREACHABLE:
+    case ERROR_REM_NOT_LIST:
+      return EHOSTUNREACH;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_WRITE_PROTECT:
       return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ETXTBSY;  // another process holds the file
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return EEXIST;
@@ -63,12 +78,59 @@ int errnoOf(DWORD error) {
 
 int lastError() { return -errnoOf(GetLastError()); }
 
-std::wstring wide(const std::string& path);
+bool isSharingViolation(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// The wait for a file that another process holds: again() pauses and says whether to try once
+// more, for up to kRetryMilliseconds, and no longer than kRetryAfterStop once a stop is pending.
+class HeldFileWait {
+ public:
+  bool again() {
+    ULONGLONG now = GetTickCount64();
+    if (stopSeen_ == 0 && breakPending()) stopSeen_ = now;
+    if (now - start_ >= kRetryMilliseconds) return false;
+    if (stopSeen_ != 0 && now - stopSeen_ >= kRetryAfterStop) return false;
+    Sleep(kRetryStep);
+    return true;
+  }
+
+ private:
+  ULONGLONG start_ = GetTickCount64();
+  ULONGLONG stopSeen_ = 0;
+};
+
+std::wstring wide(const std::string& path) {
+  std::u16string text = cp437ToUtf16(path);
+  return std::wstring(text.begin(), text.end());
+}
+
+// The path as the Win32 calls take it: "\" between its parts, made whole as the system makes it
+// ("C:NAME" in drive C's current folder, "." and ".." resolved, trailing dots and blanks dropped),
+// and in the \\?\ form when that is longer than the plain form allows.
+std::wstring win32Path(const std::string& path) {
+  std::wstring name = wide(path);
+  for (wchar_t& c : name) {
+    if (c == L'/') c = L'\\';
+  }
+  if (name.empty()) return name;
+  DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return name;
+  std::wstring full(size, L'\0');
+  size = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+  if (size == 0 || size >= full.size()) return name;
+  full.resize(size);
+  if (full.size() < MAX_PATH || full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) {
+    return full;
+  }
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
 
 // True when another process holds `path` open without leave to delete it, which is what keeps a
 // replacing move from taking its place (the system says only "access denied").
 bool heldOpen(const std::string& path) {
-  HANDLE handle = CreateFileW(wide(path).c_str(), DELETE,
+  HANDLE handle = CreateFileW(win32Path(path).c_str(), DELETE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
@@ -78,9 +140,37 @@ bool heldOpen(const std::string& path) {
   return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-std::wstring wide(const std::string& path) {
-  std::u16string text = cp437ToUtf16(path);
-  return std::wstring(text.begin(), text.end());
+// The attributes a replaced file keeps of the old one.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+// Hexadecimal digits of `size` bytes at `bytes`, for a name.
+std::wstring hexOf(const void* bytes, std::size_t size) {
+  static const wchar_t kDigits[] = L"0123456789abcdef";
+  std::wstring text;
+  for (std::size_t i = 0; i < size; ++i) {
+    unsigned char byte = static_cast<const unsigned char*>(bytes)[i];
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0x0F];
+  }
+  return text;
+}
+
+// What tells the folder held by `handle` from every other on this machine: its volume's serial
+// number and its file id.
+bool folderKey(HANDLE handle, std::wstring& key) {
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    key = hexOf(&id.VolumeSerialNumber, sizeof id.VolumeSerialNumber) + L"-" +
+          hexOf(&id.FileId, sizeof id.FileId);
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return false;
+  key = hexOf(&information.dwVolumeSerialNumber, sizeof information.dwVolumeSerialNumber) + L"-" +
+        hexOf(&information.nFileIndexHigh, sizeof information.nFileIndexHigh) +
+        hexOf(&information.nFileIndexLow, sizeof information.nFileIndexLow);
+  return true;
 }
 
 std::string narrow(const wchar_t* text, std::size_t size) {
@@ -146,22 +236,30 @@ int linkError() {
 class HostFileSystem : public FileSystem {
  public:
   int open(const std::string& path, OpenMode mode, mode_t) override {
+    std::wstring name = win32Path(path);
     DWORD access = mode == OpenMode::kRead ? GENERIC_READ : GENERIC_WRITE;
+    // An existing file to be written is emptied, not made anew, so that it keeps its attributes;
+    // a new one gets the folder's defaults.
+    // A file written into from its first byte (kUpdate) must be there already.
     DWORD disposition = mode == OpenMode::kRead     ? OPEN_EXISTING
-                        : mode == OpenMode::kWrite  ? CREATE_ALWAYS
+                        : mode == OpenMode::kWrite  ? OPEN_ALWAYS
                         : mode == OpenMode::kUpdate ? OPEN_EXISTING
                                                     : CREATE_NEW;
-    HANDLE handle = CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      // An existing file that is only hidden or a system file cannot be made anew: it is emptied.
-      if (mode == OpenMode::kWrite && GetLastError() == ERROR_ACCESS_DENIED) {
-        handle = CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, TRUNCATE_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HeldFileWait wait;
+    for (;;) {
+      HANDLE handle = CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) {
+        if (mode == OpenMode::kWrite && !SetEndOfFile(handle)) {
+          int error = lastError();
+          CloseHandle(handle);
+          return error;
+        }
+        return add(handle);
       }
-      if (handle == INVALID_HANDLE_VALUE) return lastError();
+      DWORD error = GetLastError();
+      if (!isSharingViolation(error) || !wait.again()) return -errnoOf(error);
     }
-    return add(handle);
   }
 
   ssize_t read(int fd, char* data, std::size_t size) override {
@@ -227,27 +325,45 @@ class HostFileSystem : public FileSystem {
   }
 
   int remove(const std::string& path) override {
-    return DeleteFileW(wide(path).c_str()) ? 0 : lastError();
+    std::wstring name = win32Path(path);
+    HeldFileWait wait;
+    while (!DeleteFileW(name.c_str())) {
+      DWORD error = GetLastError();
+      if (!isSharingViolation(error) || !wait.again()) return -errnoOf(error);
+    }
+    return 0;
   }
 
   int rename(const std::string& from, const std::string& to) override {
+    std::wstring source = win32Path(from);
+    std::wstring target = win32Path(to);
+    // The file that takes the target's place gets the target's attributes, never those it got
+    // under its temporary name (Wine marks a name that begins with "." hidden).
+    DWORD old = GetFileAttributesW(target.c_str());
+    DWORD now = GetFileAttributesW(source.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        now != INVALID_FILE_ATTRIBUTES) {
+      DWORD wanted = (old & kKeptAttributes) | (now & FILE_ATTRIBUTE_READONLY);
+      if (!SetFileAttributesW(source.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL)) {
+        return lastError();
+      }
+    }
     // A target that another process holds open cannot be replaced until it lets go.
-    for (DWORD waited = 0;; waited += kRetryStep) {
-      if (MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+    HeldFileWait wait;
+    for (;;) {
+      if (MoveFileExW(source.c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return 0;
       }
       DWORD error = GetLastError();
-      bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-                  error == ERROR_LOCK_VIOLATION;
+      bool held = error == ERROR_ACCESS_DENIED || isSharingViolation(error);
       if (!held) return -errnoOf(error);
-      if (waited >= kRetryMilliseconds) return heldOpen(to) ? -ETXTBSY : -errnoOf(error);
-      Sleep(kRetryStep);
+      if (!wait.again()) return heldOpen(to) ? -ETXTBSY : -errnoOf(error);
     }
   }
 
   int setPermissions(const std::string& path, mode_t mode) override {
-    std::wstring name = wide(path);
+    std::wstring name = win32Path(path);
     DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
     if (mode & 0200) {
@@ -260,7 +376,7 @@ class HostFileSystem : public FileSystem {
   }
 
   int checkWritable(const std::string& path) override {
-    DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    DWORD attributes = GetFileAttributesW(win32Path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
     // The read-only attribute of a folder means nothing to the files in it.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
@@ -269,7 +385,7 @@ class HostFileSystem : public FileSystem {
 
   int status(const std::string& path, FileStatus& result) override {
     result = FileStatus{};
-    std::wstring name = wide(path);
+    std::wstring name = win32Path(path);
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) {
       int error = lastError();
@@ -299,7 +415,7 @@ class HostFileSystem : public FileSystem {
   }
 
   int realPath(const std::string& path, std::string& result) override {
-    HANDLE handle = CreateFileW(wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE handle = CreateFileW(win32Path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastError();
     wchar_t buffer[32768];
@@ -322,7 +438,7 @@ class HostFileSystem : public FileSystem {
     std::string pattern =
         path.empty() ? "*" : (path.back() == '/' || path.back() == ':' ? path + "*" : path + "/*");
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW(wide(pattern).c_str(), &entry);
+    HANDLE find = FindFirstFileW(win32Path(pattern).c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) {
       return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : lastError();
     }
@@ -358,26 +474,23 @@ class HostFileSystem : public FileSystem {
                                                                       : -errnoOf(error);
   }
 
-  // A mutex named after the folder: the system ends it with the process, however that ends.
+  // A mutex of the whole machine, across users and sessions, named after the folder's identity
+  // and owned by the run: the system gives it up with the process, however that ends.
   int lockFolder(const std::string& path) override {
-    std::string folder;
-    if (int error = realPath(path, folder); error < 0) return error;
+    HANDLE folder = CreateFileW(win32Path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return lastError();
+    // The folder stays open while it is locked, as on POSIX: its id cannot go to another folder
+    // made after it is deleted.
     std::wstring key;
-    for (wchar_t c : wide(folder)) {
-      key += c == L'\\' || c == L'/' || c == L':' ? L'_' : static_cast<wchar_t>(towupper(c));
+    if (!folderKey(folder, key)) {
+      int error = lastError();
+      CloseHandle(folder);
+      return error;
     }
-    for (const wchar_t* space : {L"Global\\zelvorin-", L"Local\\zelvorin-"}) {
-      std::wstring name = space + key;
-      if (name.size() > MAX_PATH) name.resize(MAX_PATH);
-      HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
-      if (mutex == nullptr) continue;  // no right to the global space: the local one then
-      if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return -EWOULDBLOCK;
-      }
-      return 0;  // held until the process ends
-    }
-    return lastError();
+    int error = takeFolderLock(key);
+    if (error < 0) CloseHandle(folder);
+    return error;
   }
 
   int readLink(const std::string&, std::string&) override { return -EINVAL; }
@@ -389,11 +502,46 @@ class HostFileSystem : public FileSystem {
     names.keepsDriveLetters = true;
     names.reservedDeviceNames = true;
     names.ignoresCase = true;
+    names.dropsTrailingDotsAndBlanks = true;
+    names.networkPaths = true;
+    names.backslashSeparates = true;
     names.systemInterpreterIsCmdExe = true;
     return names;
   }
 
  private:
+  // Takes the mutex of the folder whose key is `key`.
+  int takeFolderLock(const std::wstring& key) {
+    std::wstring name = L"Global\\zelvorin-folder-" + key;
+    // Runs of other users may wait for it too (an administrator's beside a scheduled task's).
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:(A;;0x001F0001;;;SY)(A;;0x001F0001;;;BA)(A;;0x00100001;;;WD)", SDDL_REVISION_1,
+            &descriptor, nullptr)) {
+      return lastError();
+    }
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+    HANDLE mutex = CreateMutexW(&security, FALSE, name.c_str());
+    if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED) {
+      // Another user's run made it: this one may only wait for it.
+      mutex = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+    }
+    DWORD failure = GetLastError();
+    LocalFree(descriptor);
+    if (mutex == nullptr) return -errnoOf(failure);
+    // Owned until the process ends; one whose owner ended without letting go is taken over. A
+    // second lock of this process on the same folder fails as another process's would.
+    DWORD taken = WaitForSingleObject(mutex, 0);
+    if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (lockedFolders_.insert(key).second) return 0;
+      ReleaseMutex(mutex);
+      taken = WAIT_TIMEOUT;
+    }
+    CloseHandle(mutex);
+    return taken == WAIT_TIMEOUT ? -EWOULDBLOCK : lastError();
+  }
+
   // Descriptors of the program are numbers for handles; 0 is standard input.
   int add(HANDLE handle) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -419,6 +567,7 @@ class HostFileSystem : public FileSystem {
 
   std::mutex mutex_;
   std::map<int, HANDLE> handles_;
+  std::set<std::wstring> lockedFolders_;  // by their keys
   int next_ = 3;
 };
 

@@ -15,11 +15,12 @@
 namespace sys {
 namespace {
 
-// The file as a message names it: its role, the name as written and, where it differs, the host
-// path it stands for.
-std::string describe(std::string_view role, std::string_view name, const std::string& hostPath) {
+// The file as a message names it: its role, the name as written and, where it tells more than
+// the name, the host path it stands for.
+std::string describe(std::string_view role, std::string_view name, const std::string& hostPath,
+                     const HostNames& names) {
   std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
-  if (!hostPath.empty() && hostPath != name) text += " (" + escaped(hostPath) + ")";
+  if (hostPathTellsMore(name, hostPath, names)) text += " (" + escaped(hostPath) + ")";
   return text;
 }
 
@@ -54,7 +55,7 @@ std::string Files::describe(std::string_view role, std::string_view name) {
   } catch (const Failure&) {
     // A name that breaks the rules is shown as written.
   }
-  return sys::describe(role, name, hostPath);
+  return sys::describe(role, name, hostPath, fileSystem_.hostNames());
 }
 
 std::string Files::describeMissing(std::string_view verb, std::string_view role,
@@ -63,7 +64,7 @@ std::string Files::describeMissing(std::string_view verb, std::string_view role,
   std::string shown = hostPath;
   std::string hint;
   try {
-    NameParts split = splitName(name);
+    NameParts split = splitName(name, fileSystem_.hostNames());
     if (!split.absolute && split.drive == 0) {
       // A relative name is looked for in the working folder.
       std::string folder;
@@ -78,13 +79,14 @@ std::string Files::describeMissing(std::string_view verb, std::string_view role,
   } catch (const Failure&) {
     // A name that breaks the rules never gets this far.
   }
-  return std::string(verb) + " " + sys::describe(role, name, shown) + ": " + reason + hint;
+  return std::string(verb) + " " + sys::describe(role, name, shown, fileSystem_.hostNames()) +
+         ": " + reason + hint;
 }
 
 bool Files::existsAsSpelled(std::string_view name) {
   try {
     if (deviceNamed(name) != Device::kNone) return false;
-    NameParts split = splitName(name);
+    NameParts split = splitName(name, fileSystem_.hostNames());
     std::string path = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute,
                                  split.parts, split.parts.size());
     FileStatus status;
@@ -109,6 +111,8 @@ int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t p
   int fd;
   // A named pipe waits for its other end; the break key ends the wait.
   while ((fd = fileSystem_.open(path, mode, permissions)) == -EINTR) checkBreak();
+  // So does a stop end the wait for a file that another process holds: the run ends as it says.
+  if (fd == -ETXTBSY) checkBreak();
   return fd;
 }
 
@@ -124,10 +128,11 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
     file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;
   } else if (device != Device::kNone) {
-    fail("cannot open " + sys::describe(role, name, "") + ": device not available");
+    fail("cannot open " + sys::describe(role, name, "", {}) + ": device not available");
   } else {
     file->hostPath = resolve(name);
-    std::string what = "cannot open " + sys::describe(role, name, file->hostPath) + ": ";
+    std::string what =
+        "cannot open " + sys::describe(role, name, file->hostPath, fileSystem_.hostNames()) + ": ";
     FileStatus status;
     int error = fileSystem_.status(file->hostPath, status);
     if (error == 0 && status.directory) error = -EISDIR;
@@ -162,11 +167,12 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
     return;
   }
   if (device != Device::kNone) {
-    fail("cannot create " + sys::describe(role, name, "") + ": device not available");
+    fail("cannot create " + sys::describe(role, name, "", {}) + ": device not available");
   }
 
   file->hostPath = resolve(name);
-  std::string what = "cannot create " + sys::describe(role, name, file->hostPath) + ": ";
+  std::string what =
+      "cannot create " + sys::describe(role, name, file->hostPath, fileSystem_.hostNames()) + ": ";
   for (const auto& other : open_) {
     if (other && !other->hostPath.empty() &&
         sameHostPath(other->hostPath, file->hostPath, fileSystem_.hostNames())) {
@@ -193,8 +199,9 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   if (status.exists && !status.regular) writing = Writing::kInPlace;  // devices, pipes
 
   if (writing == Writing::kReplaceWhole) {
-    file->replacement = std::make_unique<Replacement>(fileSystem_, file->hostPath,
-                                                      sys::describe(role, name, file->hostPath));
+    file->replacement = std::make_unique<Replacement>(
+        fileSystem_, file->hostPath,
+        sys::describe(role, name, file->hostPath, fileSystem_.hostNames()));
     file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
     open_[number] = std::move(file);
     return;
@@ -398,7 +405,7 @@ void Files::writeLine(int number, std::string_view text) {
 
 void Files::deleteFile(std::string_view pattern) {
   checkBreak();
-  NameParts split = splitName(pattern);
+  NameParts split = splitName(pattern, fileSystem_.hostNames());
   std::string what = "cannot delete " + quoted(pattern) + ": ";
   if (split.parts.empty()) fail(what + errorText(-EISDIR));
   std::string directory = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute, {}, 0);

@@ -1,5 +1,5 @@
-// Standard output on Windows: a pipe gets every byte as written (no CR is added before an LF),
-// as plain text in UTF-8 glyphs, and a write that fails ends no run.
+// Standard output on Windows: a pipe gets the plain text in UTF-8 glyphs with Windows' line ends
+// (CR before each LF, as standard error has them), and a write that fails ends no run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <io.h>
@@ -24,10 +24,11 @@ TEST(StandardOutputTest, WritesEverythingAndSurvivesAFailedWrite) {
   HANDLE readEnd = nullptr;
   int descriptor = pipeDescriptor(readEnd);
   ASSERT_GE(descriptor, 0);
-  std::string bytes = "row\n" + std::string(10000, 'x') + "\r\n";
+  std::string bytes = "row\n" + std::string(10000, 'x') + "\n\n";
   {
     StandardOutput sink(descriptor);
     EXPECT_EQ(sink.output(), Console::Output::kPlainText);  // a pipe is no console
+    EXPECT_EQ(sink.cells(), nullptr);
     EXPECT_EQ(sink.glyphs(), Glyphs::kUtf8);
     sink.write(bytes);
   }
@@ -38,7 +39,7 @@ TEST(StandardOutputTest, WritesEverythingAndSurvivesAFailedWrite) {
   while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
     read.append(buffer, got);
   CloseHandle(readEnd);
-  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(read, "row\r\n" + std::string(10000, 'x') + "\r\n\r\n");
 
   descriptor = pipeDescriptor(readEnd);
   ASSERT_GE(descriptor, 0);

@@ -1,6 +1,6 @@
-// The naming rules of a host that keeps drive letters, reserves device names and ignores case
-// (Windows), tried through the recording file system on any host, and the code page 437 to
-// UTF-16 of its names.
+// The naming rules of a host that keeps drive letters, reserves device names, ignores case, drops
+// trailing dots and blanks and has network paths (Windows), tried through the recording file
+// system on any host, and the code page 437 to UTF-16 of its names.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,8 @@
 #include "support/fake_services.h"
 #include "system/cp437.h"
 #include "system/failure.h"
+#include "system/file_system/device.h"
+#include "system/file_system/file_identity.h"
 #include "system/file_system/file_name.h"
 
 namespace {
@@ -23,6 +25,9 @@ class WindowsNamesTest : public ::testing::Test {
     windows.keepsDriveLetters = true;
     windows.reservedDeviceNames = true;
     windows.ignoresCase = true;
+    windows.dropsTrailingDotsAndBlanks = true;
+    windows.networkPaths = true;
+    windows.backslashSeparates = true;
     fx.fileSystem.namesAs(windows);
   }
 
@@ -51,20 +56,21 @@ TEST_F(WindowsNamesTest, DriveLettersStayUnlessTheyAreMapped) {
 }
 
 TEST_F(WindowsNamesTest, ReservedNamesAreDevicesNotAvailable) {
+  // "\xFD" is code page 437's superscript two, which Windows takes as a digit of COM and LPT.
   for (const char* name : {"NUL", "con", "Aux.txt", "PRN.BBS", "COM1", "com9.log", "LPT3",
-                           "C:\\BBS\\NUL", "sub\\lpt1.dat"}) {
+                           "C:\\BBS\\NUL", "sub\\lpt1.dat", "COM\xFD", "lpt\xFD.txt"}) {
     EXPECT_EQ(failureOf([&] {
                 fx.files.openForWriting(1, name, sys::Files::Writing::kReplaceWhole,
                                         "plain bulletin");
               }),
-              std::string("cannot create plain bulletin \"") + name + "\": device not available")
+              "cannot create plain bulletin " + sys::quoted(name) + ": device not available")
         << name;
     EXPECT_EQ(failureOf([&] { fx.files.openForReading(1, name, "listing"); }),
-              std::string("cannot open listing \"") + name + "\": device not available")
+              "cannot open listing " + sys::quoted(name) + ": device not available")
         << name;
   }
   // Names that only look like them are files.
-  for (const char* name : {"CONSOLE.TXT", "COM0", "LPT10", "NULL.DAT", "XCON"}) {
+  for (const char* name : {"CONSOLE.TXT", "COM0", "LPT10", "NULL.DAT", "XCON", "COM\xFC"}) {
     EXPECT_FALSE(sys::isReservedDeviceName(name)) << name;
   }
   // The program's own devices keep their meaning.
@@ -89,6 +95,90 @@ TEST_F(WindowsNamesTest, NamesThatDifferOnlyInCaseAreOneFile) {
             "cannot delete \"FILE?.DAT\": the file is open");
   EXPECT_TRUE(sys::sameHostPath("C:/BBS/Top.Bbs", "c:/bbs/TOP.BBS", fx.fileSystem.hostNames()));
   EXPECT_FALSE(sys::sameHostPath("C:/BBS/TOP.BBS", "C:/BBS/TOP.BB", fx.fileSystem.hostNames()));
+}
+
+TEST_F(WindowsNamesTest, NetworkPathsKeepTheirServerAndShare) {
+  struct Case {
+    const char* name;
+    std::string hostPath;
+  } cases[] = {
+      {"\\\\server\\share\\BBS\\TOP.ASC", "//server/share/BBS/TOP.ASC"},
+      {"//server/share/TOP.ASC", "//server/share/TOP.ASC"},
+      {"\\\\server/share", "//server/share"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fx.files.resolve(c.name), c.hostPath) << c.name;
+  EXPECT_EQ(failureOf([&] { fx.files.resolve("\\\\server"); }),
+            "invalid file name \"\\\\server\": a network path names a server and a share");
+  EXPECT_EQ(failureOf([&] { fx.files.resolve("\\\\.\\pipe\\x"); }),
+            "invalid file name \"\\\\.\\pipe\\x\": the name is a device path");
+  EXPECT_EQ(failureOf([&] { fx.files.resolve("\\\\ser|ver\\share\\x"); }),
+            "invalid file name \"\\\\ser|ver\\share\\x\": \"|\" is not allowed in a name");
+  // A host without network paths (POSIX) takes the two separators for the root, as before.
+  testing_support::FakeServices posix;
+  if (!posix.fileSystem.hostNames().networkPaths) {
+    EXPECT_EQ(posix.files.resolve("\\\\server\\share\\TOP.ASC"), "/server/share/TOP.ASC");
+  }
+}
+
+TEST_F(WindowsNamesTest, NamesWindowsTakesForOneFileAreOneFileBeforeEitherExists) {
+  // "\x99" and "\x94" are O with diaeresis, "\xE4" and "\xE5" sigma, upper and lower case.
+  struct Case {
+    const char* a;
+    const char* b;
+    bool windows, posix;  // one file on each host
+  } cases[] = {
+      {"TOP.ANS", "top.ans", true, true},    {"TOP.ANS", "TOP.ANS.", true, false},
+      {"TOP.ANS", "TOP.ANS .", true, false}, {"T\x99P.ANS", "t\x94p.ans", true, false},
+      {"\xE4.TXT", "\xE5.txt", true, false}, {"sub.\\TOP", "SUB\\top", true, false},
+      {"TOP.ANS", "TOP.ANSI", false, false}, {"\x99.TXT", "O.TXT", false, false},
+      {"C:top.ans", "top.ans", true, true},  // POSIX drops the drive letter
+  };
+  testing_support::FakeServices posix;  // this host's rules, POSIX's unless it is Windows
+  bool onPosix = !posix.fileSystem.hostNames().ignoresCase;
+  sys::HostNames windows = fx.fileSystem.hostNames();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    auto identity = [&](const char* name) {
+      std::string path = fx.files.resolve(name);
+      // Drive C's current folder is this folder here.
+      if (path.starts_with("C:")) path = path.substr(2);
+      return sys::identifyFile(fx.fileSystem, path);
+    };
+    EXPECT_EQ(sys::sameFile(identity(c.a), identity(c.b), windows), c.windows);
+    if (onPosix) {
+      EXPECT_EQ(sys::sameFile(identity(c.a), identity(c.b), posix.fileSystem.hostNames()), c.posix);
+    }
+  }
+  EXPECT_EQ(sys::lastPartOf("C:top.ans"), "top.ans");
+  EXPECT_EQ(sys::lastPartOf("C:/BBS/top.ans"), "top.ans");
+  EXPECT_EQ(sys::foldedPath("c:/Bbs. /T\x94p.ans..", windows), "C:/BBS/T\x99P.ANS");
+  EXPECT_EQ(sys::foldedPath("./../a.", windows), "./../A");
+}
+
+TEST_F(WindowsNamesTest, AMessageShowsTheHostPathWhereItSaysMoreThanTheName) {
+  struct Case {
+    const char* name;
+    std::string windows, posix;
+  } cases[] = {
+      {"sub\\files.lst", "listing \"sub\\files.lst\"",
+       "listing \"sub\\files.lst\" (sub/files.lst)"},
+      {"sub//x\\\\files.lst", "listing \"sub//x\\\\files.lst\"",
+       "listing \"sub//x\\\\files.lst\" (sub/x/files.lst)"},
+      {"files.lst", "listing \"files.lst\"", "listing \"files.lst\""},
+  };
+  testing_support::FakeServices posix;  // this host's rules, POSIX's unless it is Windows
+  bool onPosix = !posix.fileSystem.hostNames().backslashSeparates;
+  for (const Case& c : cases) {
+    EXPECT_EQ(fx.files.describe("listing", c.name), c.windows) << c.name;
+    if (onPosix) {
+      EXPECT_EQ(posix.files.describe("listing", c.name), c.posix) << c.name;
+    }
+  }
+  sys::DriveMap drives;
+  drives.map('C', fx.path("c"));
+  fx.files.mapDrives(drives);
+  EXPECT_EQ(fx.files.describe("listing", "C:\\FILES.LST"),
+            "listing \"C:\\FILES.LST\" (" + fx.path("c") + "/FILES.LST)");
 }
 
 TEST_F(WindowsNamesTest, AHostWithoutReservedNamesTakesThemForFiles) {

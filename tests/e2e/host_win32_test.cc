@@ -402,9 +402,9 @@ TEST_F(WindowsRunTest, ALogOfStandardOutputAndErrorHasCrLfLineEndsThroughout) {
   EXPECT_EQ(result.exitStatus, 1);
   std::string log = readFile(dir / "last.log");
   EXPECT_TRUE(log.starts_with("Zelvorin (V 1.2) By the Zelvorin developers\r\n\r\n")) << log;
-  EXPECT_TRUE(
-      log.ends_with("\r\nzelvorin: cannot create plain bulletin \"nodir/plain.bbs\": "
-                    "the folder \"nodir\" does not exist\r\n"))
+  EXPECT_TRUE(log.ends_with("\r\nzelvorin: cannot create plain bulletin \"nodir/plain.bbs\"" +
+                            lookedFor(dir.path(), "nodir/plain.bbs") +
+                            ": the folder \"nodir\" does not exist\r\n"))
       << log;
   for (std::size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
     ASSERT_TRUE(at > 0 && log[at - 1] == '\r') << "a line end without CR at byte " << at;

@@ -117,8 +117,8 @@ TEST_F(WindowsRunTest, ReplacedFilesKeepTheOldFilesAttributesAndNewOnesTheFolder
   }
 }
 
-// A run that holds `folder`: it reads its listing from a pipe that the test feeds only at
-// finish().
+// A run that holds `folder`: it reads its listing from a pipe that the test feeds with its first
+// line (which tells its text from UTF-16, before file1.dat is made) and the rest only at finish().
 class HoldingRun {
  public:
   explicit HoldingRun(const std::string& folder) {
@@ -128,6 +128,7 @@ class HoldingRun {
     options.arguments = {"cfg.txt"};
     options.inputPipe = true;
     program_ = std::make_unique<RunningProgram>(zelvorinBinary(), options);
+    program_->writeInput(listing_.substr(0, firstLine_));
     for (int i = 0; i < 500 && !fileExists(folder + "/file1.dat"); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -136,12 +137,14 @@ class HoldingRun {
   }
   bool started() const { return started_; }
   ProgramResult finish() {
-    program_->writeInput(smallListing());
+    program_->writeInput(listing_.substr(firstLine_));
     program_->closeInput();
     return program_->wait();
   }
 
  private:
+  std::string listing_ = smallListing();
+  std::size_t firstLine_ = listing_.find("\r\n") + 2;
   std::unique_ptr<RunningProgram> program_;
   bool started_ = false;
 };

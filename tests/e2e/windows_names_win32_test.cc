@@ -167,13 +167,16 @@ TEST_F(WindowsRunTest, AMessageShowsTheHostPathOnlyWhereItSaysMore) {
     std::string listing;
     std::string message;
   } cases[] = {
-      // Only its separators differ: the name says it all.
-      {"nodir\\files.lst",
-       "cannot open listing \"nodir\\files.lst\": the folder \"nodir\" does "
+      // Only its separators differ from the name: the name says it all.
+      {"C:\\nodir\\files.lst",
+       "cannot open listing \"C:\\nodir\\files.lst\": the folder \"C:/nodir\" does not exist"},
+      {"C:\\nodir\\\\sub//files.lst",
+       "cannot open listing \"C:\\nodir\\\\sub//files.lst\": the folder \"C:/nodir/sub\" does "
        "not exist"},
-      {"nodir\\\\sub//files.lst",
-       "cannot open listing \"nodir\\\\sub//files.lst\": the folder "
-       "\"nodir/sub\" does not exist"},
+      // A relative name whose folder is missing shows the full path it was looked for at.
+      {"nodir\\files.lst", "cannot open listing \"nodir\\files.lst\"" +
+                               lookedFor(dir.path(), "nodir/files.lst") +
+                               ": the folder \"nodir\" does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listing);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -111,61 +112,39 @@ TEST(SignalsTest, SigtermOnATerminalSaysSoAndLeavesTheNormalAttributes) {
   EXPECT_FALSE(screen[5][0].bold);
 }
 
-TEST(SignalsTest, UnderNohupAHangupIsIgnored) {
-  TempDir dir;
-  ASSERT_EQ(mkfifo((dir / "files.lst").c_str(), 0644), 0);
-  writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
-  ProgramOptions options;
-  options.directory = dir.path();
-  options.arguments = {"cfg.txt"};
-  options.ignoredSignals = {SIGHUP};
-  RunningProgram program(zelvorinBinary(), options);
-  int fd = -1;
-  for (int i = 0; i < 500 && fd < 0; ++i) {
-    fd = open((dir / "files.lst").c_str(), O_WRONLY | O_NONBLOCK);  // fails until it is opened
-    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_GE(fd, 0);
-  kill(program.pid(), SIGHUP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  fcntl(fd, F_SETFL, 0);
-  std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
-  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
-  close(fd);
-  ProgramResult result = program.wait();
-  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "");
-}
-
-TEST(SignalsTest, ABreakKeyIgnoredAtTheStartStaysIgnored) {
-  // As a script leaves SIGINT for a job it starts in the background with "&".
+TEST(SignalsTest, AStopIgnoredAtTheStartStaysIgnored) {
+  // A hangup under nohup, a break key as a script leaves it for a job it starts in the background
+  // with "&".
   struct IgnoreBrokenPipes {  // a program that went would end the test at the write below
     void (*previous)(int) = signal(SIGPIPE, SIG_IGN);
     ~IgnoreBrokenPipes() { signal(SIGPIPE, previous); }
   } ignoreBrokenPipes;
-  TempDir dir;
-  ASSERT_EQ(mkfifo((dir / "files.lst").c_str(), 0644), 0);
-  writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
-  ProgramOptions options;
-  options.directory = dir.path();
-  options.arguments = {"cfg.txt"};
-  options.ignoredSignals = {SIGINT};
-  RunningProgram program(zelvorinBinary(), options);
-  int fd = -1;
-  for (int i = 0; i < 500 && fd < 0; ++i) {
-    fd = open((dir / "files.lst").c_str(), O_WRONLY | O_NONBLOCK);  // fails until it is opened
-    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int ignored : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(ignored));
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "files.lst").c_str(), 0644), 0);
+    writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.arguments = {"cfg.txt"};
+    options.ignoredSignals = {ignored};
+    RunningProgram program(zelvorinBinary(), options);
+    int fd = -1;
+    for (int i = 0; i < 500 && fd < 0; ++i) {
+      fd = open((dir / "files.lst").c_str(), O_WRONLY | O_NONBLOCK);  // fails until it is opened
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(fd, 0);
+    kill(program.pid(), ignored);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fcntl(fd, F_SETFL, 0);
+    std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
+    ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+    close(fd);
+    ProgramResult result = program.wait();
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
   }
-  ASSERT_GE(fd, 0);
-  kill(program.pid(), SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  fcntl(fd, F_SETFL, 0);
-  std::string listing = listingOf({{"ROCKET.ZIP", "37"}});
-  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
-  close(fd);
-  ProgramResult result = program.wait();
-  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "");
 }
 
 TEST(SignalsTest, AStopEndsTheRunWhileTheTerminalTakesNoOutput) {

@@ -2,102 +2,37 @@
 // must get the meaning the entry and download tests give it; then scanListing runs over the
 // bytes as a listing file in a temporary directory, and when it succeeds "file1.dat" must hold
 // exactly one record per download line, with the name and count the scan saw.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "listing/listing_scanner.h"
-#include "rank/work_files.h"
 #include "reference_reader.h"
+#include "scratch_run.h"
 #include "system/commands/built_in_interpreter.h"
 #include "system/commands/command_interpreter.h"
-#include "system/console/console.h"
 #include "system/failure.h"
-#include "system/file_system/file_system.h"
-#include "system/files/files.h"
-#include "system/files/read_stream.h"
 #include "system/services.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
-#include "text/record_line.h"
 
 namespace {
 
+using fuzz::Record;
+
 constexpr const char* kListing = "LISTING.TXT";
 constexpr std::size_t kBufferSize = 61;  // small and odd, so that lines cross refills
-
-class NullSink : public sys::TerminalSink {
- public:
-  void write(std::string_view) override {}
-};
-
-// A fresh directory, made current only while the program's files are in use (libFuzzer's own
-// paths may be relative to the directory it was started in), removed at the end of the run.
-class InScratchDirectory {
- public:
-  InScratchDirectory() {
-    static const std::string directory = makeDirectory();
-    previous_ = ::open(".", O_RDONLY | O_DIRECTORY);
-    fuzz::check(previous_ >= 0 && ::chdir(directory.c_str()) == 0, "enter scratch directory");
-  }
-  ~InScratchDirectory() {
-    fuzz::check(::fchdir(previous_) == 0, "leave scratch directory");
-    ::close(previous_);
-  }
-  InScratchDirectory(const InScratchDirectory&) = delete;
-  InScratchDirectory& operator=(const InScratchDirectory&) = delete;
-
- private:
-  static std::string makeDirectory() {
-    std::string base = "/dev/shm";
-    if (::access(base.c_str(), W_OK) != 0) {
-      const char* tmp = std::getenv("TMPDIR");
-      base = tmp && *tmp ? tmp : "/tmp";
-    }
-    std::string pattern = base + "/zelvorin-fuzz.XXXXXX";
-    fuzz::check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-    static std::string made = pattern;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(made, ignored);
-    });
-    return pattern;
-  }
-
-  int previous_;
-};
-
-void writeListing(const std::uint8_t* data, std::size_t size) {
-  int fd = ::open(kListing, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  fuzz::check(fd >= 0, "open listing");
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    fuzz::check(n > 0, "write listing");
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
 
 std::string_view withoutLeadingBlanks(std::string_view line) {
   std::size_t start = line.find_first_not_of(' ');
   return start == std::string_view::npos ? std::string_view() : line.substr(start);
 }
-
-struct Record {
-  std::string name;
-  std::optional<float> count;  // none when the count is beyond range
-};
 
 // What scanListing did with the listing: its result, or that it failed, and the records that
 // "file1.dat" holds afterwards, read back one name and one count at a time.
@@ -108,16 +43,13 @@ struct ScanResult {
   std::vector<Record> records;
 };
 
-ScanResult scan(const std::uint8_t* data, std::size_t size) {
-  InScratchDirectory inScratch;
-  writeListing(data, size);
-  NullSink sink;
-  auto clock = [] { return std::chrono::steady_clock::time_point{}; };
-  sys::Console console(sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii, clock);
-  sys::Files files(sys::hostFileSystem(), console, kBufferSize);
+ScanResult scan(std::string_view bytes) {
+  fuzz::InScratchDirectory inScratch;
+  fuzz::writeWhole(kListing, bytes);
+  fuzz::ScratchServices scratch(kBufferSize);
   std::unique_ptr<sys::CommandInterpreter> interpreter =
-      sys::makeBuiltInInterpreter(files, console);
-  sys::Services services{console, files, *interpreter};
+      sys::makeBuiltInInterpreter(scratch.files, scratch.console);
+  sys::Services services{scratch.console, scratch.files, *interpreter};
   ScanResult result;
   try {
     result.found = listing::scanListing(services, kListing);
@@ -125,18 +57,9 @@ ScanResult scan(const std::uint8_t* data, std::size_t size) {
     result.failed = true;
     return result;
   }
-  try {
-    files.openForReading(1, rank::kRecordFile);
-    while (!files.atEnd(1)) {
-      Record record;
-      record.name = text::readTextField(files.reader(1));
-      record.count = text::readNumberField(files.reader(1));
-      result.records.push_back(record);
-    }
-    files.closeFile(1);
-  } catch (const sys::Failure&) {
-    result.unreadable = true;
-  }
+  std::optional<std::vector<Record>> records = scratch.records();
+  result.unreadable = !records;
+  if (records) result.records = std::move(*records);
   return result;
 }
 
@@ -186,13 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Record record{currentName, std::nullopt};
     try {
       // As file1.dat holds it: in its record form, seven significant digits.
-      record.count = text::parseSingle(text::recordForm(text::parseSingle(countText)));
+      record.count = fuzz::asRecorded(text::parseSingle(countText));
     } catch (const sys::Failure&) {
     }
     expected.push_back(record);
   }
 
-  ScanResult result = scan(data, size);
+  ScanResult result = scan(bytes);
   if (result.failed) {
     bool countBeyondRange = false;
     for (const Record& record : expected) countBeyondRange |= !record.count.has_value();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "layout/screen_layout.h"
+#include "rank/record_set_reader.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
 #include "system/console/console.h"
@@ -25,11 +26,16 @@ bool before(const RankTable::Later& a, const RankTable::Later& b) {
 
 // Takes one more entry of more than 200: from the 31st on, each goes to the later entries when it
 // is among the 30 that come first, which are kept as a heap with the last of them on top.
+// False when an entry with `count` that comes after all those held cannot be among them: the
+// later entries are full, and it comes after every one held with the same count.
+bool mayBeHeldLater(const RankTable& table, float count) {
+  return table.later.size() < kPlaces || count > table.later.front().entry.count;
+}
+
 void holdLater(RankTable& table, double position, const RankEntry& entry) {
   std::vector<RankTable::Later>& later = table.later;
   if (later.size() == kPlaces) {
-    // A later entry comes after every one held with the same count.
-    if (!(entry.count > later.front().entry.count)) return;
+    if (!mayBeHeldLater(table, entry.count)) return;
     std::pop_heap(later.begin(), later.end(), before);
     later.back() = RankTable::Later{position, entry};
   } else {
@@ -90,27 +96,20 @@ void sortFirstPlaces(sys::Services& services, RankTable& table) {
 }  // namespace
 
 void loadRankTable(sys::Services& services, RankTable& table) {
-  sys::Files& files = services.files;
-  files.openForReading(1, kRecordFile);
-  sys::ReadStream& in = files.reader(1);
   RankEntry entry;
-  while (!files.atEnd(1)) {
+  services.files.openForReading(1, kRecordFile);
+  takeRecords(services.files, [&](std::string_view name, float count) {
     table.rankedCount += 1;
-    std::string_view name;
-    if (text::readPlainRecord(in, name, entry.count)) {
-      entry.name.assign(name);
-    } else {
-      text::readField(in, entry.name);
-      entry.count = text::readNumberField(in);
-    }
     double k = table.rankedCount;
     if (k <= kThinLimit) {
+      entry.name.assign(name);
+      entry.count = count;
       if (k < static_cast<double>(table.entries.size())) {
         table.entries[static_cast<std::size_t>(k)] = entry;
       } else {
         table.entries.push_back(entry);
       }
-      continue;
+      return;
     }
     if (k == kThinLimit + 1) {
       // More than 200: the table keeps the first 30, the others go by their counts.
@@ -119,9 +118,12 @@ void loadRankTable(sys::Services& services, RankTable& table) {
       }
       table.entries.resize(kPlaces + 1);
     }
+    if (!mayBeHeldLater(table, count)) return;
+    entry.name.assign(name);
+    entry.count = count;
     holdLater(table, k, entry);
-  }
-  files.closeFile(1);
+  });
+  services.files.closeFile(1);
 }
 
 float percentComplete(float i, float n) {

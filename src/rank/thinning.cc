@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/screen_layout.h"
+#include "rank/record_set_reader.h"
 #include "rank/work_files.h"
 #include "system/commands/command_interpreter.h"
 #include "system/commands/run_command.h"
@@ -49,21 +50,13 @@ void checkCopy(sys::Services& services, float recordCount, float kept) {
 }  // namespace
 
 RecordCount countRecords(sys::Services& services, float threshold) {
-  sys::Files& files = services.files;
   RecordCount count;
-  files.openForReading(1, kRecordFile);
-  sys::ReadStream& in = files.reader(1);
-  while (!files.atEnd(1)) {
-    std::string_view name;
-    float recordCount;
-    if (!text::readPlainRecord(in, name, recordCount)) {
-      text::readTextField(in);
-      recordCount = text::readNumberField(in);
-    }
+  services.files.openForReading(1, kRecordFile);
+  takeRecords(services.files, [&](std::string_view, float recordCount) {
     if (recordCount >= threshold) count.reaching += 1;
     count.records += 1;
-  }
-  files.closeFile(1);
+  });
+  services.files.closeFile(1);
   return count;
 }
 
@@ -74,18 +67,14 @@ float thinPass(sys::Services& services, float& thinThreshold) {
 
   files.openForReading(1, kRecordFile);
   files.openForWriting(2, kKeptFile);
-  sys::ReadStream& in = files.reader(1);
   sys::WriteStream& out = files.writer(2);
   float kept = 0;
-  std::string name;
-  float count;
-  while (!files.atEnd(1)) {
-    text::readTextAndNumber(in, name, count);
+  takeRecords(files, [&](std::string_view name, float count) {
     if (count >= thinThreshold) {
       text::writeRecord(out, name, count);
       kept += 1;
     }
-  }
+  });
   files.closeFile(1);
   files.closeFile(2);
   copyKeptRecords(services);

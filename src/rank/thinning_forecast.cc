@@ -8,11 +8,17 @@
 
 namespace rank {
 
+namespace {
+
+// The loop reads counts back from their record form. Whole numbers below 10,000,000 come back as
+// they are; other values may not keep every bit in seven digits.
+bool keptAsItIs(float count) { return std::fabs(count) < 1e7f && std::trunc(count) == count; }
+
+}  // namespace
+
 void ThinningForecast::addSlow(std::string_view name, float count) {
-  // The loop reads counts back from their record form. Whole numbers below 10,000,000 come back
-  // as they are; other values may not keep every bit in seven digits.
   float stored = count;
-  if (!(std::fabs(count) < 1e7f && std::trunc(count) == count)) {
+  if (!keptAsItIs(count)) {
     char form[text::kMaxNumberFormLength];
     char* end = text::putRecordForm(form, count);
     stored = text::parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
@@ -29,6 +35,7 @@ void ThinningForecast::addSlow(std::string_view name, float count) {
   if (heap_.size() == kHeld) {
     float least = heap_.top();
     prefilter_ = least - std::fabs(least) * 1e-6f;
+    wholeLeast_ = keptAsItIs(least) ? least : std::numeric_limits<float>::quiet_NaN();
   }
   candidates_.push_back(Record{std::string(name), stored});
   if (candidates_.size() >= 4 * kHeld) prune();

@@ -3,6 +3,7 @@
 // order. With it the loop's end state is reached in one pass instead of one pass per threshold.
 #pragma once
 
+#include <limits>
 #include <queue>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ class ThinningForecast {
   // One more record, as the scan writes it to "file1.dat".
   void add(std::string_view name, float count) {
     ++records_;
-    if (heap_.size() == kHeld && count < prefilter_) return;  // cannot reach the largest 201
+    // Cannot reach the largest 201: below them, or a whole number equal to the least of them.
+    if (heap_.size() == kHeld && (count < prefilter_ || count == wholeLeast_)) return;
     addSlow(name, count);
   }
 
@@ -50,6 +52,9 @@ class ThinningForecast {
   std::size_t records_ = 0;
   std::priority_queue<float, std::vector<float>, std::greater<float>> heap_;  // the largest 201
   float prefilter_ = 0;  // just below the 201st largest count, allowing for the record form
+  // The 201st largest count when it is a whole number that its record form keeps as it is (so a
+  // count equal to it is stored equal to it); NaN, equal to nothing, otherwise.
+  float wholeLeast_ = std::numeric_limits<float>::quiet_NaN();
   std::vector<Record> candidates_;
 };
 

@@ -13,7 +13,10 @@ std::vector<std::string> plainBulletinLines(std::string_view heading, const rank
   lines.push_back("  " + std::string(heading));
   lines.push_back(std::string(" ") + boxTop());
   std::string headings = std::string(" ") + kBar;
-  for (int column = 0; column < 3; ++column) headings += std::string(kColumnHeading) + kBar;
+  for (int column = 0; column < 3; ++column) {
+    headings += kColumnHeading;
+    headings += kBar;
+  }
   lines.push_back(headings);
   lines.push_back(std::string(" ") + boxSeparator());
   for (int row = 1; row <= 10; ++row) {

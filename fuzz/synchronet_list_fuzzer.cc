@@ -2,7 +2,8 @@
 // The JSON library's own whole-document parser, given the same bytes (each one above 0x7F as the
 // Latin-1 character of its number), says what "file1.dat" must hold: nothing and a failure when
 // the list is not valid JSON or breaks the list's rules, else one record per file object with its
-// name (taken back to bytes, converted when they are UTF-8, cut to 12) and its times_downloaded.
+// name (taken back to bytes without zero bytes, converted when they are UTF-8, cut to 12) and its
+// times_downloaded.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +46,13 @@ ZELVORIN_NO_COVERAGE std::string asLatin1(std::string_view bytes) {
   return text;
 }
 
-// The bytes a parsed string stands for: code points up to U+00FF as bytes, others as UTF-8.
+// The bytes a parsed string stands for: code points up to U+00FF as bytes, others as UTF-8,
+// without zero bytes.
 ZELVORIN_NO_COVERAGE std::string asBytes(const std::string& text) {
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0) continue;
     if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
       bytes += static_cast<char>(((c & 3) << 6) | (text[++i] & 0x3F));
     } else {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "listing/board_readers.h"
@@ -188,6 +189,14 @@ void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records
     int length = sqlite3_column_bytes(statement, 1);
     std::string_view utf8 =
         text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "";
+    // A zero byte is dropped, as every reading of text drops it, so that it takes none of the
+    // name's 12 bytes.
+    std::string withoutZeros;
+    if (utf8.find('\0') != std::string_view::npos) {
+      std::copy_if(utf8.begin(), utf8.end(), std::back_inserter(withoutZeros),
+                   [](char c) { return c != '\0'; });
+      utf8 = withoutZeros;
+    }
     // ASCII is code page 437 as it stands.
     bool ascii = std::all_of(utf8.begin(), utf8.end(),
                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -100,12 +100,14 @@ class ListIterator {
 };
 
 // The bytes that a string the parser gives stood for: each character up to U+00FF as the byte of
-// its number; one above it (written as a \u escape) as its UTF-8 bytes.
+// its number; one above it (written as a \u escape) as its UTF-8 bytes. A zero byte (\u0000) is
+// dropped, as every reading of text drops it, so that it takes none of a name's 12 bytes.
 std::string takenBack(const std::string& text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0) continue;
     if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
       bytes +=
           static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));

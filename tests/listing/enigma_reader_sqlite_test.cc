@@ -78,6 +78,17 @@ TEST(EnigmaReaderTest, EveryFileInTheOrderOfItsIdWithItsLargestCount) {
                 recordLine("Caf\x82-m\x81sic-c", "5") + recordLine("?.ZIP", "0"));
 }
 
+TEST(EnigmaReaderTest, AZeroByteInANameIsDroppedBeforeTheNameIsCut) {
+  FakeServices run;
+  std::filesystem::create_directory(run.path("db"));
+  makeDatabase(run.path("db/file.sqlite3"),
+               "INSERT INTO file (file_id, area_tag, file_sha256, file_name, storage_tag, desc,"
+               " upload_timestamp) VALUES (1, 'utils', 'sha1', char(0) || 'LONG' || char(0) ||"
+               " 'NAME-2024.ZIP', 'main', 'A file', '2024-05-01T12:00:00.000-06:00');" +
+                   metaRow(1, "dl_count", "4"));
+  EXPECT_EQ(readDatabase(run).records, recordLine("LONGNAME-202", "4"));
+}
+
 TEST(EnigmaReaderTest, AFileThatIsNotSuchADatabaseFails) {
   FakeServices run;
   std::filesystem::create_directory(run.path("db"));

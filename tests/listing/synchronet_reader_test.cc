@@ -60,6 +60,8 @@ TEST(SynchronetReaderTest, EachFileOfTheListIsARecordInItsOrder) {
        recordLine("?.ZIP", "0")},
       {"escapes up to U+00FF are bytes", "[" + file("\\u0082\\u00e9.ZIP", "") + "]",
        recordLine("\x82\xE9.ZIP", "0")},
+      {"a zero byte (\\u0000) is dropped before the name is cut to 12",
+       "[" + file("\\u0000LONG\\u0000NAME-2024.ZIP", "") + "]", recordLine("LONGNAME-202", "0")},
       {"a whole count written with a point",
        "[" + file("FLOAT.ZIP", ", \"times_downloaded\": 3.0") + "]", recordLine("FLOAT.ZIP", "3")},
       {"the largest count Synchronet keeps",

@@ -1,4 +1,4 @@
-// The SAUCE record (the format of acid.org's SAUCE 00.5 specification) that art viewers and
+// The SAUCE record (the format of acid.org's SAUCE 00.5 standard) that art viewers and
 // today's boards read at the end of a text file: after a Ctrl-Z, 128 bytes that name the file's
 // title, author and date and say that it is 80-column text, ANSI or plain.
 #pragma once

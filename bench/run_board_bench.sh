@@ -68,13 +68,13 @@ for format in $formats; do
   case $format in
     files-bbs)
       tool_name="grep -c"
-      tool="LC_ALL=C grep -r -c -E '^[A-Za-z0-9_#\$!]' --include=FILES.BBS '$board' >/dev/null" ;;
+      tool="LC_ALL=C grep -r -c -E '^[A-Za-z0-9_#\$!]' --include=FILES.BBS '$board'" ;;
     synchronet)
       tool_name="jq length"
-      tool="jq length '$board' >/dev/null" ;;
+      tool="jq length '$board'" ;;
     enigma)
       tool_name="sqlite3 top 30"
-      tool="sqlite3 -readonly '$board' <'$data/results/enigma-top30.sql' >/dev/null" ;;
+      tool="sqlite3 -readonly '$board' <'$data/results/enigma-top30.sql'" ;;
   esac
   run_dir=$data/run-$format-$files
   mkdir -p "$run_dir"
@@ -83,12 +83,15 @@ for format in $formats; do
     "../$(basename "$cfg")" >/dev/null 2>stderr.txt) ||
     { cat "$run_dir/stderr.txt" >&2; die "the program failed on the $format board"; }
   rss=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$run_dir/time.txt")
-  sh -c "/usr/bin/time -v -o '$run_dir/tool-time.txt' sh -c \"$tool\"" 2>/dev/null || true
+  sh -c "/usr/bin/time -v -o '$run_dir/tool-time.txt' sh -c \"$tool\" | cat >/dev/null" 2>/dev/null ||
+    true
   tool_rss=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$run_dir/tool-time.txt")
   json=$data/results/$format-$files.json
-  hyperfine --style none --runs "$runs" --warmup "$warmup" --export-json "$json" \
+  # Output through a pipe: GNU grep stops at the first match of each file, counting nothing, when
+  # its output is /dev/null.
+  hyperfine --style none --output=pipe --runs "$runs" --warmup "$warmup" --export-json "$json" \
     -n tool "$tool" \
-    -n zelvorin "cd '$run_dir' && env -u COMSPEC '$program' --from $format '../$(basename "$cfg")' >/dev/null" \
+    -n zelvorin "cd '$run_dir' && env -u COMSPEC '$program' --from $format '../$(basename "$cfg")'" \
     >/dev/null
   mb=$(du -sm "$board" | cut -f1)
   python3 - "$json" "$format" "$files" "$mb" "$tool_name" "$rss" "$tool_rss" >>"$table" <<'PY'

@@ -490,7 +490,10 @@ TEST_F(ReplacementTest, NothingButTheRenamesComesBetweenTheFirstAndTheLast) {
     if (!program.empty() && pid == program) {
       // strace pads a short process id with blanks.
       std::string call = line.substr(line.find(' ') + 1);
-      calls.push_back(call.substr(std::min(call.find_first_not_of(' '), call.size())));
+      call = call.substr(std::min(call.find_first_not_of(' '), call.size()));
+      // A call that another thread's call interrupted in the trace is written in two lines, the
+      // second "<... NAME resumed>": it is the same call, counted once by its first line.
+      if (!call.starts_with("<... ")) calls.push_back(call);
     }
   }
   std::regex rename(R"(^rename(at2?)?\(.*\.zelvorin-\d+-\d+\.tmp)");

@@ -169,7 +169,7 @@ TEST_F(WindowsRunTest, ABulletinHeldOpenPastTheRetryTimeEndsTheRunAndLosesNothin
   ASSERT_TRUE(node.holds());
   auto start = Clock::now();
   ProgramResult result = run();
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  double seconds = secondsSince(start);
   node.release();
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError, errorLine("zelvorin: cannot write colour bulletin \"ansi.bbs\": "
@@ -183,15 +183,8 @@ TEST_F(WindowsRunTest, ABulletinReleasedWithinTheRetryTimeIsReplaced) {
   writeOldOutput();
   NodeHolding node(dir / "plain.bbs");
   ASSERT_TRUE(node.holds());
-  ProgramOptions options;
-  options.directory = dir.path();
-  options.arguments = {"cfg.txt"};
-  auto start = Clock::now();
-  RunningProgram program(zelvorinBinary(), options);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  node.release();
-  ProgramResult result = program.wait();
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  double seconds = 0;
+  ProgramResult result = runReleasingAfterTwoSeconds(node, seconds);
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
   EXPECT_GE(seconds, 2.0);

@@ -20,10 +20,6 @@ using namespace testing_support;
 
 DWORD attributesOf(const std::string& path) { return GetFileAttributesA(path.c_str()); }
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 TEST_F(WindowsRunTest, AFileHeldWithoutSharingIsWaitedForWhereverTheRunMeetsIt) {
   struct Case {
     const char* what;
@@ -41,15 +37,8 @@ TEST_F(WindowsRunTest, AFileHeldWithoutSharingIsWaitedForWhereverTheRunMeetsIt) 
     ASSERT_TRUE(CreateHardLinkA((dir / "link.bbs").c_str(), (dir / "plain.bbs").c_str(), nullptr));
     NodeHolding node(dir / c.held, c.sharing);
     ASSERT_TRUE(node.holds());
-    ProgramOptions options;
-    options.directory = dir.path();
-    options.arguments = {"cfg.txt"};
-    auto start = Clock::now();
-    RunningProgram program(zelvorinBinary(), options);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    node.release();
-    ProgramResult result = program.wait();
-    double seconds = secondsSince(start);
+    double seconds = 0;
+    ProgramResult result = runReleasingAfterTwoSeconds(node, seconds);
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(result.standardError, "");
     EXPECT_GE(seconds, 2.0);

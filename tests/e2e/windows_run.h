@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/host.h"
@@ -26,6 +27,10 @@ inline const std::string kOldPlain = "OLD PLAIN BULLETIN\r\n";
 inline const std::string kOldAnsi = "OLD COLOUR BULLETIN\r\n";
 inline const std::string kOldPreview = "OLD PREVIEW\r\n";
 inline const std::string kTestComspec = ZELVORIN_TEST_COMSPEC;
+
+inline double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 inline int lines(const std::string& bytes) {
   return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
@@ -112,6 +117,20 @@ class WindowsRunTest : public ::testing::Test {
   }
   ProgramResult run(const std::map<std::string, std::string>& environment = {}) {
     return runZelvorin(dir.path(), {"cfg.txt"}, environment);
+  }
+  // A run while `node` holds its file, which it lets go 2 seconds after the start; `seconds` is
+  // how long the run took.
+  ProgramResult runReleasingAfterTwoSeconds(NodeHolding& node, double& seconds) {
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.arguments = {"cfg.txt"};
+    auto start = Clock::now();
+    RunningProgram program(zelvorinBinary(), options);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    node.release();
+    ProgramResult result = program.wait();
+    seconds = secondsSince(start);
+    return result;
   }
 };
 

@@ -125,6 +125,12 @@ class HoldingRun {
     started_ = fileExists(folder + "/file1.dat");
   }
   bool started() const { return started_; }
+  // For a run that did not start as it should: how it ended once given the rest of its listing.
+  std::string outcome() {
+    ProgramResult result = finish();
+    return "exit status " + std::to_string(result.exitStatus) +
+           ", standard error: " + result.standardError;
+  }
   ProgramResult finish() {
     program_->writeInput(listing_.substr(firstLine_));
     program_->closeInput();
@@ -162,7 +168,7 @@ TEST_F(WindowsRunTest, TheWorkingFoldersLockIsThatFoldersWhateverItsName) {
     std::filesystem::create_directories(c.held);
     std::filesystem::create_directories(c.other);
     HoldingRun first(c.held);
-    ASSERT_TRUE(first.started()) << "the first run never began its scan";
+    ASSERT_TRUE(first.started()) << "the first run never began its scan; " << first.outcome();
     ProgramResult second = runIn(c.other);
     EXPECT_EQ(second.exitStatus, 0) << second.standardError;
     EXPECT_EQ(lines(readFile(c.other + "/plain.bbs")), 19);

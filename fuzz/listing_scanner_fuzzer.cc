@@ -19,6 +19,7 @@
 #include "system/commands/command_interpreter.h"
 #include "system/failure.h"
 #include "system/services.h"
+#include "system/user/run_user.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 
@@ -49,7 +50,7 @@ ScanResult scan(std::string_view bytes) {
   fuzz::ScratchServices scratch(kBufferSize);
   std::unique_ptr<sys::CommandInterpreter> interpreter =
       sys::makeBuiltInInterpreter(scratch.files, scratch.console);
-  sys::Services services{scratch.console, scratch.files, *interpreter};
+  sys::Services services{scratch.console, scratch.files, *interpreter, sys::hostRunUser()};
   ScanResult result;
   try {
     result.found = listing::scanListing(services, kListing);

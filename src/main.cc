@@ -18,6 +18,7 @@
 #include "system/file_system/waiting_file_system.h"
 #include "system/files/files.h"
 #include "system/services.h"
+#include "system/user/run_user.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int runOnThisHost(int argc, char** argv) {
   files.mapDrives(sys::DriveMap::fromEnvironment());
   std::optional<std::string> comspec = sys::environmentVariable("COMSPEC");
   auto interpreter = sys::makeInterpreter(comspec ? comspec->c_str() : nullptr, files, console);
-  sys::Services services{console, files, *interpreter};
+  sys::Services services{console, files, *interpreter, sys::hostRunUser()};
   sys::ConsoleWatch watch(console);
   return run::runProgram(services, sys::programArguments(argc, argv));
 }

@@ -6,7 +6,7 @@
 
 namespace bench {
 
-int MemoryFileSystem::open(const std::string&, OpenMode mode, mode_t) {
+int MemoryFileSystem::open(const std::string&, OpenMode mode, mode_t, LastPart) {
   return mode == OpenMode::kRead ? rewind() : -EROFS;
 }
 

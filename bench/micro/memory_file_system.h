@@ -21,7 +21,7 @@ class MemoryFileSystem : public sys::ForwardingFileSystem {
     return kFd;
   }
 
-  int open(const std::string& path, OpenMode mode, mode_t permissions) override;
+  int open(const std::string& path, OpenMode mode, mode_t permissions, LastPart last) override;
   ssize_t read(int fd, char* data, std::size_t size) override;
   ssize_t write(int fd, const char* data, std::size_t size) override;
   int close(int fd) override;

@@ -7,9 +7,9 @@
 namespace bulletin {
 
 void writeWholeFile(sys::Services& services, std::string_view path, std::string_view role,
-                    const std::vector<std::string>& lines) {
+                    const std::vector<std::string>& lines, sys::Files::Writing writing) {
   sys::Files& files = services.files;
-  files.openForWriting(1, path, sys::Files::Writing::kReplaceWhole, role);
+  files.openForWriting(1, path, writing, role);
   for (const std::string& line : lines) files.writeLine(1, line);
   files.closeFile(1);
 }

@@ -18,7 +18,9 @@ std::vector<std::string> previewLines(std::string_view heading, const rank::TopL
 
 void writePreviewCopy(sys::Services& services, std::string_view heading,
                       const rank::TopList& topList) {
-  writeWholeFile(services, kPreviewFile, "preview copy", previewLines(heading, topList));
+  // The program's own name: typed from the file that is put in place.
+  writeWholeFile(services, kPreviewFile, "preview copy", previewLines(heading, topList),
+                 sys::Files::Writing::kReplaceOwn);
 }
 
 void showPreviewCopy(sys::Services& services) {

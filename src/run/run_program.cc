@@ -4,6 +4,7 @@
 #include <chrono>
 #include <new>
 
+#include "run/folder_owner.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 #include "system/break_key/break_key.h"
@@ -26,7 +27,8 @@ constexpr std::chrono::milliseconds kLastWrites{80};
 
 // The end of a run that a failure, the break key or a stop signal cut short. Each step is done
 // as far as it can be: nothing may stop the report.
-int endEarly(sys::Services& services, const Failure& failure) noexcept {
+int endEarly(sys::Services& services, const Failure& failure,
+             const std::vector<std::string>& repairs) noexcept {
   sys::Console& console = services.console;
   bool stop = failure.kind() == Failure::Kind::kBreak || failure.kind() == Failure::Kind::kStopped;
   // A stop ends the run also when the terminal takes nothing (stopped with XOFF): what is left to
@@ -51,6 +53,8 @@ int endEarly(sys::Services& services, const Failure& failure) noexcept {
     console.finish();
   } catch (...) {
   }
+  // What the run mended of the runs before it stays mended: it is reported whatever comes next.
+  for (const std::string& repair : repairs) sys::writeErrorLine("zelvorin: warning: ", repair);
   // Once the bulletins are in place the exit status no longer says they are old.
   bool replaced = services.files.outputsReplaced();
   if (failure.kind() == Failure::Kind::kBreak) {
@@ -66,6 +70,7 @@ int endEarly(sys::Services& services, const Failure& failure) noexcept {
 }  // namespace
 
 int runProgram(sys::Services& services, const std::vector<std::string>& arguments) {
+  std::vector<std::string> repairs;
   try {
     CommandLine commandLine = parseCommandLine(arguments);
     if (commandLine.has("--help")) {
@@ -76,16 +81,19 @@ int runProgram(sys::Services& services, const std::vector<std::string>& argument
       sys::writeOutputText(std::string(kVersionLine) + "\n");
       return 0;
     }
-    std::vector<std::string> warnings = runSequence(services, commandLine);
+    // Before anything is opened: every file the run makes is then the folder owner's.
+    workAsFolderOwner(services);
+    std::vector<std::string> warnings = runSequence(services, commandLine, repairs);
     services.files.closeAll(true);
     services.console.finish();
     // After the final screen: a log then ends with what the sysop should fix.
+    for (const std::string& repair : repairs) sys::writeErrorLine("zelvorin: warning: ", repair);
     for (const std::string& warning : warnings) sys::writeErrorLine("zelvorin: warning: ", warning);
     return 0;
   } catch (const Failure& failure) {
-    return endEarly(services, failure);
+    return endEarly(services, failure, repairs);
   } catch (const std::bad_alloc&) {
-    return endEarly(services, kOutOfMemory);
+    return endEarly(services, kOutOfMemory, repairs);
   }
 }
 

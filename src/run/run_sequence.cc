@@ -13,19 +13,21 @@
 #include "rank/work_files.h"
 #include "run/board_reading.h"
 #include "run/heading_warnings.h"
+#include "run/output_checks.h"
 #include "run/run_config.h"
 #include "run/run_options.h"
 #include "run/run_paths.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
-#include "system/failure.h"
 #include "system/date/local_date.h"
+#include "system/failure.h"
 #include "system/files/files.h"
 
 namespace run {
 
-std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine) {
+std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine,
+                                     std::vector<std::string>& repairs) {
   sys::Console& console = services.console;
   float thinThreshold = 1;
   RunOptions options = runOptionsOf(commandLine);
@@ -38,15 +40,17 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
   // bulletins are in place.
   services.interpreter.checkRunnable();
+  checkOutputs(services, config);
   // From here to its end the run is the only one in its working folder, and in the folders of
   // its bulletins.
   services.files.lockWorkingFolder();
   services.files.lockOutputFolders(
       {config.plainBulletinPath, config.ansiBulletinPath, std::string(bulletin::kPreviewFile)});
-  for (const std::string& name : services.files.putBackLeftCopies()) {
+  for (const std::string& name : services.files.repairStoppedRuns(repairs)) {
     sys::writeErrorLine("zelvorin: put back the old bytes of ", sys::quoted(name),
                         " that a stopped run had begun to rewrite");
   }
+  services.files.lockWrittenIntoOutputs();
   console.clearScreen();
 
   console.setColor(layout::kTitle.foreground, layout::kBackground);

@@ -7,11 +7,13 @@ namespace sys {
 class CommandInterpreter;
 class Console;
 class Files;
+class RunUser;
 
 struct Services {
   Console& console;
   Files& files;
   CommandInterpreter& interpreter;
+  RunUser& user;
 };
 
 }  // namespace sys

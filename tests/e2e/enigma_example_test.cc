@@ -70,7 +70,7 @@ TEST(EnigmaExampleTest, ADatabaseInAFolderTheRunCannotWriteIsReadAsItStands) {
   // No -wal or -shm file beside it, and a folder that the run may not write.
   ASSERT_FALSE(fileExists(dir / "board/db/file.sqlite3-wal"));
   ASSERT_EQ(::chmod((dir / "board/db").c_str(), 0555), 0);
-  ASSERT_EQ(::chmod((dir / "work").c_str(), 0777), 0);
+  ASSERT_TRUE(giveToUnprivilegedUser(dir / "work"));
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   writeFile(dir / "work/cfg.txt",
             configText(dir / "board/db/file.sqlite3", "Heading", "ansi.bbs", "plain.bbs"));

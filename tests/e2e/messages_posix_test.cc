@@ -39,7 +39,7 @@ TEST(MessagesTest, ReadOnlyIsSaidOfAFileThatIsThereAndReadOnly) {
       c.message.replace(at, 3, dir.path());
     }
     // The run's folder is the unprivileged user's; the bulletins' folder is root's.
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_TRUE(giveToUnprivilegedUser(dir.path()));
     ASSERT_EQ(mkdir((dir / "BULL").c_str(), 0755), 0);
     writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}}));
     writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "BULL/TOP.ASC"));

@@ -103,12 +103,20 @@ TEST_F(ReplacementTest, EachTemporaryFileIsSyncedBeforeTheRenamesAndTheFolderAft
   std::regex fileSync(R"(fsync\(\d+<.*/\.zelvorin-\d+-\d+\.tmp>\) = 0)");
   std::regex rename(R"(rename(at2?)?\(.*\.zelvorin-\d+-\d+\.tmp.*?/(\w+\.\w+)\".*\) = 0)");
   std::regex folderSync(R"(fsync\(\d+<)" + dir.path() + R"(>\) = 0)");
+  // The record of the set being put in place, and its folder, are synced before the renames.
+  std::regex recordSync(R"(fsync\(\d+<.*/\.zelvorin-\d+-\d+\.set>\) = 0)");
   int fileSyncs = 0;
   std::vector<std::string> renamed;
   bool folderSynced = false;
+  bool recordSynced = false;
   for (const std::string& line : calls) {
     std::smatch match;
-    if (std::regex_search(line, fileSync)) {
+    if (std::regex_search(line, recordSync)) {
+      EXPECT_TRUE(renamed.empty()) << "the record synced after a rename: " << line;
+      recordSynced = true;
+    } else if (recordSynced && renamed.empty() && std::regex_search(line, folderSync)) {
+      recordSynced = false;  // the record's name
+    } else if (std::regex_search(line, fileSync)) {
       EXPECT_TRUE(renamed.empty()) << "a temporary file synced after a rename: " << line;
       ++fileSyncs;
     } else if (std::regex_search(line, match, rename)) {
@@ -146,7 +154,7 @@ TEST_F(ReplacementTest, AReplacementThatCannotKeepTheOwnerWritesIntoTheFile) {
   for (const char* name : {"plain.bbs", "ansi.bbs", "zelvorin.dat"}) {
     ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
   }
-  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  ASSERT_TRUE(giveToUnprivilegedUser(dir.path()));
   ino_t before = statusOf(dir / "plain.bbs").st_ino;
   ProgramResult result = run(true);
   if (result.exitStatus == 125) GTEST_SKIP() << "cannot run as an unprivileged user here";
@@ -188,7 +196,9 @@ TEST_F(ReplacementTest, AWritableBulletinInAFolderThatCannotBeWrittenIsWrittenIn
     ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
   }
   ASSERT_EQ(chmod((dir / "board").c_str(), 0555), 0);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  if (root) {
+    ASSERT_TRUE(giveToUnprivilegedUser(dir.path()));
+  }
   writeConfig("board/ansi.bbs", "board/plain.bbs");
   ino_t before = statusOf(dir / "board/plain.bbs").st_ino;
   ProgramResult result = run(root);
@@ -257,7 +267,7 @@ TEST_F(ReplacementTest, AnOldBulletinThatAKilledRunKeptUnderASecondNameIsStillRe
 TEST_F(ReplacementTest, ABulletinTheRunMayNotWriteFailsBeforeAnythingIsReplaced) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make files the run may not write";
   writeOldOutput();
-  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  ASSERT_TRUE(giveToUnprivilegedUser(dir.path()));
   for (const char* name : {"ansi.bbs", "zelvorin.dat"})
     ASSERT_EQ(chmod((dir / name).c_str(), 0666), 0);
   ASSERT_EQ(chmod((dir / "plain.bbs").c_str(), 0644), 0);  // root's: nobody may not write it
@@ -277,7 +287,7 @@ TEST_F(ReplacementTest, ABulletinTheRunMayNotWriteFailsBeforeAnythingIsReplaced)
 
 TEST_F(ReplacementTest, AListingTheRunMayNotReadIsTheFilesFaultNotTheFolders) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file the run may not read";
-  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  ASSERT_TRUE(giveToUnprivilegedUser(dir.path()));
   std::filesystem::create_directory(dir / "board");
   writeFile(dir / "board/files.lst", readFile(dir / "files.lst"));
   ASSERT_EQ(chmod((dir / "board/files.lst").c_str(), 0600), 0);

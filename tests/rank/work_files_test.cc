@@ -73,7 +73,8 @@ TEST_F(WorkFilesTest, EachFileIsCreatedGivenADateLineClosedAndDeletedInTurn) {
   // The calls that create, write, close and delete them (looking at them is no step of its own).
   std::vector<std::string> calls;
   for (const std::string& entry : fx.fileSystem.log()) {
-    if (entry.find(".dat") != std::string::npos && !entry.starts_with("status ")) {
+    if (entry.find(".dat") != std::string::npos && !entry.starts_with("status ") &&
+        !entry.starts_with("link-status ")) {
       calls.push_back(entry);
     }
   }

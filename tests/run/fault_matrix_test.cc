@@ -118,7 +118,16 @@ constexpr FileColumn kFileColumns[] = {{Operation::kOpenRead, EACCES},
                                        {Operation::kReadLink, EIO},
                                        {Operation::kLink, EPERM},
                                        {Operation::kSetTimes, EIO},
-                                       {Operation::kTruncate, EIO}};
+                                       {Operation::kTruncate, EIO},
+                                       {Operation::kOpenReadNoFollow, EACCES},
+                                       {Operation::kOpenWriteNoFollow, ENOSPC},
+                                       {Operation::kReadAt, EIO},
+                                       {Operation::kExchange, EIO},
+                                       {Operation::kLinkStatus, EIO},
+                                       {Operation::kFileStatus, EIO},
+                                       {Operation::kAttributes, EIO},
+                                       {Operation::kSetAttributes, EPERM},
+                                       {Operation::kHoldLock, ENOLCK}};
 constexpr int kStart = std::size(kFileColumns);
 constexpr int kStartError = ENOENT;
 constexpr int kSigterm = kStart + 1;
@@ -134,7 +143,15 @@ bool looksAtAName(int column) {
   if (!isFileColumn(column)) return false;
   Operation operation = kFileColumns[column].operation;
   return operation == Operation::kStatus || operation == Operation::kCheckWritable ||
-         operation == Operation::kRealPath || operation == Operation::kReadLink;
+         operation == Operation::kRealPath || operation == Operation::kReadLink ||
+         operation == Operation::kLinkStatus || operation == Operation::kFileStatus;
+}
+// Opens for reading and for writing, following a link at the name or not.
+bool isReadOpen(Operation operation) {
+  return operation == Operation::kOpenRead || operation == Operation::kOpenReadNoFollow;
+}
+bool isWriteOpen(Operation operation) {
+  return operation == Operation::kOpenWrite || operation == Operation::kOpenWriteNoFollow;
 }
 bool isSignalColumn(int column) { return column == kSigterm || column == kSighup; }
 int signalOf(int column) { return column == kSigterm ? SIGTERM : testing_support::kSighup; }
@@ -349,9 +366,15 @@ bool isOutput(const std::string& name) {
 bool is(const Call& call, Operation operation) {
   return isFileColumn(call.column) && operationOf(call.column) == operation;
 }
-bool isOpen(const Call& call) {
-  return is(call, Operation::kOpenRead) || is(call, Operation::kOpenWrite);
+bool isReadOpen(const Call& call) {
+  return isFileColumn(call.column) && isReadOpen(operationOf(call.column));
 }
+bool isWriteOpen(const Call& call) {
+  return isFileColumn(call.column) && isWriteOpen(operationOf(call.column));
+}
+bool isOpen(const Call& call) { return isReadOpen(call) || isWriteOpen(call); }
+// A call on the record of the set being put in place (in the working folder).
+bool isRecord(const Call& call) { return call.path.ends_with(".set"); }
 bool isCopy(const Command& command) { return command.line.rfind("copy", 0) == 0; }
 
 // The calls of a run's log: each with its column, its count and the command that made it.
@@ -378,8 +401,8 @@ std::vector<Call> callsOf(const Outcome& run) {
     for (std::size_t c = 0; c < run.commands.size(); ++c) {
       if (i >= run.commands[c].begin && i < run.commands[c].end) call.command = int(c);
     }
-    if (isOpen(call)) openForReading[path] = is(call, Operation::kOpenRead);
-    call.reading = openForReading[path] && !is(call, Operation::kOpenWrite);
+    if (isOpen(call)) openForReading[path] = isReadOpen(call);
+    call.reading = openForReading[path] && !isWriteOpen(call);
     calls.push_back(call);
   }
   return calls;
@@ -395,7 +418,7 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
   std::vector<std::string> writtenInto;
   for (const Call& call : calls) {
     std::string name = baseName(call.path);
-    if (is(call, Operation::kOpenWrite) && isAbsolute(call.path) && isOutput(name)) {
+    if (isWriteOpen(call) && isAbsolute(call.path) && isOutput(name)) {
       writtenInto.push_back(name);
     }
   }
@@ -404,7 +427,7 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     Call& call = calls[i];
     std::string name = baseName(call.path);
-    bool write = is(call, Operation::kOpenWrite);
+    bool write = isWriteOpen(call);
     if (call.command >= 0) {
       current = isCopy(clean.commands[call.command]) ? kThinning : kShown;
     } else if (current == kPreview && is(calls[i - 1], Operation::kSync)) {
@@ -443,8 +466,8 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
         for (std::size_t j = i + 1; j < calls.size(); ++j) {
           if (!isOpen(calls[j]) || calls[j].command >= 0) continue;
           std::string next = baseName(calls[j].path);
-          if (is(calls[j], Operation::kOpenWrite) && next == "file2.dat") current = kThinning;
-          if (is(calls[j], Operation::kOpenWrite) && next == "file4.dat") current = kRanking;
+          if (isWriteOpen(calls[j]) && next == "file2.dat") current = kThinning;
+          if (isWriteOpen(calls[j]) && next == "file4.dat") current = kRanking;
           break;
         }
       } else if (name == "file4.dat") {
@@ -490,7 +513,8 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
   // looked at just before it is opened or removed.
   auto looks = [](const Call& call) {
     return is(call, Operation::kStatus) || is(call, Operation::kReadLink) ||
-           is(call, Operation::kRealPath) || is(call, Operation::kCheckWritable);
+           is(call, Operation::kRealPath) || is(call, Operation::kCheckWritable) ||
+           is(call, Operation::kLinkStatus);
   };
   for (std::size_t i = calls.size(); i-- > 0;) {
     if (i + 1 >= calls.size()) continue;
@@ -551,14 +575,21 @@ bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
     // Only the configuration file, which the command line spells in capitals, is then not found.
     std::size_t next = at + 1;
     while (next < calls.size() && looksAtAName(calls[next].column)) ++next;
-    return !(next < calls.size() && is(calls[next], Operation::kOpenRead) &&
+    return !(next < calls.size() && isReadOpen(calls[next]) &&
              baseName(calls[next].path) == "cfg.txt");
   }
-  if (is(call, Operation::kTryLock) || is(call, Operation::kLink)) return true;
+  // A temporary file's lock; a hard link for an old target (its bytes are kept instead); the
+  // old target's attributes on the new file (it is written into instead).
+  if (is(call, Operation::kTryLock) || is(call, Operation::kLink) ||
+      is(call, Operation::kSetAttributes)) {
+    return true;
+  }
   if (call.phase == kKept) {
     // Closing a new file, or removing one whose bytes are its target's (renamed instead).
     return is(call, Operation::kClose) || is(call, Operation::kRemove);
   }
+  // The preview held open for its showing is let go at the run's end.
+  if (call.phase == kShown && call.command < 0 && is(call, Operation::kClose)) return true;
   // Once the outputs are in place and on the disk, the old targets' kept names and the copies go.
   return call.phase == kInPlace && call.finishing;
 }
@@ -616,14 +647,18 @@ Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, cons
   }
   if (operation == Operation::kLock) {
     e.exact = "zelvorin: cannot lock the working folder " + sys::quoted(kFolder) + ": " + reason;
-  } else if (operation == Operation::kSync && call.output.empty()) {
+  } else if ((operation == Operation::kSync && call.output.empty()) || isRecord(call)) {
+    // The folders of the renames, and the record of the set, written in the working folder.
     e.exact = "zelvorin: cannot write the folder " + sys::quoted(kFolder) + ": " + reason;
+  } else if (operation == Operation::kHoldLock) {
+    e.exact = "zelvorin: cannot lock " + sys::quoted(messageName(call)) + ": " + reason;
   } else if (!call.output.empty() && call.phase == kKept &&
-             (operation == Operation::kOpenRead || operation == Operation::kRead)) {
+             (isReadOpen(operation) || operation == Operation::kRead ||
+              operation == Operation::kAttributes)) {
     // The old target, read before any is replaced.
     e.exact = "zelvorin: cannot read " + roleOf(call.output) + " " + sys::quoted(call.output) +
               ": " + reason;
-  } else if (!call.output.empty() && (operation != Operation::kOpenWrite || call.phase == kCopy)) {
+  } else if (!call.output.empty() && (!isWriteOpen(operation) || call.phase == kCopy)) {
     // The temporary file's write or sync, or its rename over the target; the copy of a target's
     // old bytes, or the new bytes written into it.
     e.exact = "zelvorin: cannot write " + roleOf(call.output) + " " + sys::quoted(call.output) +
@@ -632,11 +667,10 @@ Expectation expectationOf(const Cell& cell, const std::vector<Call>& calls, cons
     e.name = "CFG.TXT";
     e.reason = reasonOf(ENOENT);
   }
-  e.usage =
-      call.phase == kConfig && (operation == Operation::kOpenRead || operation == Operation::kList);
-  e.readOnly = (operation == Operation::kOpenRead || operation == Operation::kRead ||
-                operation == Operation::kClose) &&
-               (call.reading || operation == Operation::kOpenRead);
+  e.usage = call.phase == kConfig && (isReadOpen(operation) || operation == Operation::kList);
+  e.readOnly =
+      (isReadOpen(operation) || operation == Operation::kRead || operation == Operation::kClose) &&
+      (call.reading || isReadOpen(operation));
   return e;
 }
 
@@ -857,7 +891,7 @@ void checkScreen(const Outcome& run, const Cell& cell, const std::vector<Call>& 
   }
   if (end == End::kCopyHadNoEffect) {
     // The copy's own report from row 20: the source not found, or the copy failed.
-    if (is(calls[cell.at], Operation::kOpenRead)) exact[20] = "File not found - file2.dat";
+    if (isReadOpen(calls[cell.at])) exact[20] = "File not found - file2.dat";
     exact[21] = "        0 file(s) copied";
     EXPECT_TRUE(run.rows[20].starts_with("File ")) << run.rows[20];
   }
@@ -882,7 +916,7 @@ std::map<std::string, WorkFile> workFilesAfter(const std::vector<Call>& calls, s
     const Call& call = calls[i];
     auto state = states.find(baseName(call.path));
     if (state == states.end()) continue;
-    if (is(call, Operation::kOpenWrite)) state->second = WorkFile::kOpen;
+    if (isWriteOpen(call)) state->second = WorkFile::kOpen;
     if (is(call, Operation::kClose) && state->second == WorkFile::kOpen && !call.reading) {
       state->second = WorkFile::kClosed;
     }
@@ -968,6 +1002,11 @@ std::vector<Cell> failureCellsOf(const std::vector<Call>& calls, const Outcome& 
 std::vector<Cell> signalCellsOf(const std::vector<Call>& calls, int column) {
   std::map<Phase, std::vector<Cell>> phases;
   for (std::size_t i = 0; i < calls.size(); ++i) {
+    // What was held for the run is let go at its very end, with no step after it to notice a
+    // signal: one then comes after the run.
+    if (calls[i].phase == kShown && calls[i].command < 0 && is(calls[i], Operation::kClose)) {
+      continue;
+    }
     phases[calls[i].phase].push_back(Cell{calls[i].phase, column, calls[i].n, i});
   }
   std::vector<Cell> cells;

@@ -13,6 +13,7 @@
 #include "system/console/console.h"
 #include "system/files/files.h"
 #include "system/services.h"
+#include "system/user/run_user.h"
 
 namespace testing_support {
 
@@ -23,6 +24,15 @@ class StringSink : public sys::TerminalSink {
 
  private:
   std::string bytes_;
+};
+
+// A user that is never root: in-process tests keep the ids they run with. It names users as the
+// system does.
+class FakeRunUser : public sys::RunUser {
+ public:
+  bool isRoot() override { return false; }
+  void become(std::uint32_t, std::uint32_t) override {}
+  std::string nameOf(std::uint32_t id) override { return sys::hostRunUser().nameOf(id); }
 };
 
 class FakeServices {
@@ -48,6 +58,7 @@ class FakeServices {
   RecordingFileSystem fileSystem;
   sys::Files files;
   std::unique_ptr<sys::CommandInterpreter> interpreter;
+  FakeRunUser user;
   sys::Services& services() { return *services_; }
 
  private:

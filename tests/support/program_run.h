@@ -64,6 +64,10 @@ class RunningProgram {
   bool waited_ = false;
 };
 
+// Gives the file or folder at `path` to the user and group that an unprivileged run works as
+// (ProgramOptions::unprivileged); false when it cannot be given (not root, or Windows).
+bool giveToUnprivilegedUser(const std::string& path);
+
 ProgramResult runZelvorin(const ProgramOptions& options);
 // The same with the options most runs need.
 ProgramResult runZelvorin(const std::string& directory, const std::vector<std::string>& arguments,

@@ -14,6 +14,10 @@
 
 namespace testing_support {
 
+bool giveToUnprivilegedUser(const std::string& path) {
+  return geteuid() == 0 && chown(path.c_str(), 65534, 65534) == 0;
+}
+
 struct RunningProgram::Host {
   int out = -1, err = -1;
   int in = -1;  // the write end of standard input's pipe, with ProgramOptions::inputPipe

@@ -13,6 +13,8 @@
 #include "system/cp437.h"
 
 namespace testing_support {
+
+bool giveToUnprivilegedUser(const std::string&) { return false; }
 namespace {
 
 std::wstring wide(const std::string& text) {

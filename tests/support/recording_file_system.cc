@@ -8,6 +8,10 @@ const char* operationName(Operation operation) {
       return "open-read";
     case Operation::kOpenWrite:
       return "open-write";
+    case Operation::kOpenReadNoFollow:
+      return "open-read-nofollow";
+    case Operation::kOpenWriteNoFollow:
+      return "open-write-nofollow";
     case Operation::kRead:
       return "read";
     case Operation::kWrite:
@@ -44,6 +48,20 @@ const char* operationName(Operation operation) {
       return "set-times";
     case Operation::kTruncate:
       return "truncate";
+    case Operation::kReadAt:
+      return "read-at";
+    case Operation::kExchange:
+      return "exchange";
+    case Operation::kLinkStatus:
+      return "link-status";
+    case Operation::kFileStatus:
+      return "file-status";
+    case Operation::kAttributes:
+      return "attributes";
+    case Operation::kSetAttributes:
+      return "set-attributes";
+    case Operation::kHoldLock:
+      return "hold-lock";
   }
   return "?";
 }
@@ -71,11 +89,15 @@ int RecordingFileSystem::enter(Operation operation, const std::string& what) {
   return 0;
 }
 
-int RecordingFileSystem::open(const std::string& path, OpenMode mode, mode_t permissions) {
-  if (int e = enter(mode == OpenMode::kRead ? Operation::kOpenRead : Operation::kOpenWrite, path)) {
-    return e;
-  }
-  int fd = inner().open(path, mode, permissions);
+int RecordingFileSystem::open(const std::string& path, OpenMode mode, mode_t permissions,
+                              LastPart last) {
+  bool reading = mode == OpenMode::kRead;
+  Operation operation =
+      last == LastPart::kNoLink
+          ? (reading ? Operation::kOpenReadNoFollow : Operation::kOpenWriteNoFollow)
+          : (reading ? Operation::kOpenRead : Operation::kOpenWrite);
+  if (int e = enter(operation, path)) return e;
+  int fd = inner().open(path, mode, permissions, last);
   if (fd >= 0) {
     open_.insert(fd);
     names_[fd] = path;
@@ -86,6 +108,11 @@ int RecordingFileSystem::open(const std::string& path, OpenMode mode, mode_t per
 ssize_t RecordingFileSystem::read(int fd, char* data, std::size_t size) {
   if (int e = enter(Operation::kRead, names_[fd])) return e;
   return inner().read(fd, data, size);
+}
+
+ssize_t RecordingFileSystem::readAt(int fd, std::uint64_t offset, char* data, std::size_t size) {
+  if (int e = enter(Operation::kReadAt, names_[fd])) return e;
+  return inner().readAt(fd, offset, data, size);
 }
 
 ssize_t RecordingFileSystem::write(int fd, const char* data, std::size_t size) {
@@ -115,9 +142,14 @@ int RecordingFileSystem::rename(const std::string& from, const std::string& to) 
   return inner().rename(from, to);
 }
 
-int RecordingFileSystem::setPermissions(const std::string& path, mode_t mode) {
-  if (int e = enter(Operation::kSetPermissions, path)) return e;
-  return inner().setPermissions(path, mode);
+int RecordingFileSystem::exchange(const std::string& a, const std::string& b) {
+  if (int e = enter(Operation::kExchange, a + " " + b)) return e;
+  return inner().exchange(a, b);
+}
+
+int RecordingFileSystem::setPermissions(int fd, mode_t mode) {
+  if (int e = enter(Operation::kSetPermissions, names_[fd])) return e;
+  return inner().setPermissions(fd, mode);
 }
 
 int RecordingFileSystem::link(const std::string& from, const std::string& to) {
@@ -125,10 +157,9 @@ int RecordingFileSystem::link(const std::string& from, const std::string& to) {
   return inner().link(from, to);
 }
 
-int RecordingFileSystem::setTimes(const std::string& path, std::int64_t accessed,
-                                  std::int64_t modified) {
-  if (int e = enter(Operation::kSetTimes, path)) return e;
-  return inner().setTimes(path, accessed, modified);
+int RecordingFileSystem::setTimes(int fd, std::int64_t accessed, std::int64_t modified) {
+  if (int e = enter(Operation::kSetTimes, names_[fd])) return e;
+  return inner().setTimes(fd, accessed, modified);
 }
 
 int RecordingFileSystem::checkWritable(const std::string& path) {
@@ -142,6 +173,22 @@ int RecordingFileSystem::status(const std::string& path, sys::FileStatus& result
     return e;
   }
   return inner().status(path, result);
+}
+
+int RecordingFileSystem::linkStatus(const std::string& path, sys::FileStatus& result) {
+  if (int e = enter(Operation::kLinkStatus, path)) {
+    result = sys::FileStatus{};
+    return e;
+  }
+  return inner().linkStatus(path, result);
+}
+
+int RecordingFileSystem::fileStatus(int fd, sys::FileStatus& result) {
+  if (int e = enter(Operation::kFileStatus, names_[fd])) {
+    result = sys::FileStatus{};
+    return e;
+  }
+  return inner().fileStatus(fd, result);
 }
 
 int RecordingFileSystem::realPath(const std::string& path, std::string& result) {
@@ -169,10 +216,22 @@ int RecordingFileSystem::syncFolder(const std::string& path) {
   return inner().syncFolder(path);
 }
 
-int RecordingFileSystem::setOwner(const std::string& path, std::uint32_t owner,
-                                  std::uint32_t group) {
-  if (int e = enter(Operation::kSetOwner, path)) return e;
-  return inner().setOwner(path, owner, group);
+int RecordingFileSystem::setOwner(int fd, std::uint32_t owner, std::uint32_t group) {
+  if (int e = enter(Operation::kSetOwner, names_[fd])) return e;
+  return inner().setOwner(fd, owner, group);
+}
+
+int RecordingFileSystem::attributes(int fd, sys::ExtendedAttributes& result) {
+  if (int e = enter(Operation::kAttributes, names_[fd])) {
+    result.clear();
+    return e;
+  }
+  return inner().attributes(fd, result);
+}
+
+int RecordingFileSystem::setAttributes(int fd, const sys::ExtendedAttributes& attributes) {
+  if (int e = enter(Operation::kSetAttributes, names_[fd])) return e;
+  return inner().setAttributes(fd, attributes);
 }
 
 int RecordingFileSystem::tryLock(int fd) {
@@ -183,6 +242,11 @@ int RecordingFileSystem::tryLock(int fd) {
 int RecordingFileSystem::lockFolder(const std::string& path) {
   if (int e = enter(Operation::kLock, path)) return e;
   return inner().lockFolder(path);
+}
+
+int RecordingFileSystem::holdLock(int fd) {
+  if (int e = enter(Operation::kHoldLock, names_[fd])) return e;
+  return inner().holdLock(fd);
 }
 
 }  // namespace testing_support

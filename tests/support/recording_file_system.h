@@ -16,6 +16,8 @@ namespace testing_support {
 enum class Operation {
   kOpenRead,
   kOpenWrite,
+  kOpenReadNoFollow,  // an open that takes no symbolic link at the name
+  kOpenWriteNoFollow,
   kRead,
   kWrite,
   kClose,
@@ -34,6 +36,13 @@ enum class Operation {
   kLink,      // an old target kept under a name of its own
   kSetTimes,  // old time stamps put back
   kTruncate,  // a file written into cut to its new length
+  kReadAt,
+  kExchange,       // an old target kept by swapping names where no hard link could keep it
+  kLinkStatus,     // the status of a name itself, a link there not followed
+  kFileStatus,     // the status of an open file
+  kAttributes,     // the extended attributes of an open file read
+  kSetAttributes,  // and given to another
+  kHoldLock,       // a bulletin written into locked against other runs
 };
 
 const char* operationName(Operation operation);
@@ -53,26 +62,34 @@ class RecordingFileSystem : public sys::ForwardingFileSystem {
   // One line per call, such as "open-write file1.dat".
   const std::vector<std::string>& log() const { return log_; }
 
-  int open(const std::string& path, OpenMode mode, mode_t permissions) override;
+  int open(const std::string& path, OpenMode mode, mode_t permissions = 0666,
+           LastPart last = LastPart::kFollow) override;
   ssize_t read(int fd, char* data, std::size_t size) override;
+  ssize_t readAt(int fd, std::uint64_t offset, char* data, std::size_t size) override;
   ssize_t write(int fd, const char* data, std::size_t size) override;
   int close(int fd) override;
   int truncate(int fd, std::uint64_t size) override;
   int remove(const std::string& path) override;
   int rename(const std::string& from, const std::string& to) override;
-  int setPermissions(const std::string& path, mode_t mode) override;
+  int exchange(const std::string& a, const std::string& b) override;
+  int setPermissions(int fd, mode_t mode) override;
   int link(const std::string& from, const std::string& to) override;
-  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override;
+  int setTimes(int fd, std::int64_t accessed, std::int64_t modified) override;
   int checkWritable(const std::string& path) override;
   int status(const std::string& path, sys::FileStatus& result) override;
+  int linkStatus(const std::string& path, sys::FileStatus& result) override;
+  int fileStatus(int fd, sys::FileStatus& result) override;
   int realPath(const std::string& path, std::string& result) override;
   int readLink(const std::string& path, std::string& target) override;
   int list(const std::string& path, std::vector<std::string>& names) override;
   int sync(int fd) override;
   int syncFolder(const std::string& path) override;
-  int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override;
+  int setOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
+  int attributes(int fd, sys::ExtendedAttributes& result) override;
+  int setAttributes(int fd, const sys::ExtendedAttributes& attributes) override;
   int tryLock(int fd) override;
   int lockFolder(const std::string& path) override;
+  int holdLock(int fd) override;
   // The host's naming rules, or those given to namesAs().
   sys::HostNames hostNames() const override {
     return hostNames_.value_or(ForwardingFileSystem::hostNames());

@@ -82,9 +82,10 @@ class BuiltInInterpreter : public CommandInterpreter {
     std::string targetPath = hostPath(target);
     FileStatus status;
     int out = -1;
-    if (!targetPath.empty() && fs.status(targetPath, status) == 0 &&
+    // The copy is a new file at the target's name, never one reached through a link there.
+    if (!targetPath.empty() && fs.linkStatus(targetPath, status) == 0 &&
         !(status.exists && status.regular && (status.mode & 0222) == 0)) {
-      out = fs.open(targetPath, FileSystem::OpenMode::kWrite);
+      out = openOwnFile(fs, targetPath, &status);
     }
     bool copied = out >= 0;
     std::vector<char> buffer(1 << 16);
@@ -105,15 +106,21 @@ class BuiltInInterpreter : public CommandInterpreter {
 
   void type(const std::string& name) {
     FileSystem& fs = files_.fileSystem();
-    int in = openSource(hostPath(name));
+    std::string path = hostPath(name);
+    // One of the run's own outputs is typed from the very file the run put in place.
+    int shown = path.empty() ? -1 : files_.takeShownOutput(path);
+    int in = shown >= 0 ? shown : openSource(path);
     if (in < 0) {
       report("File not found - " + name);
       return;
     }
     std::vector<char> buffer(1 << 16);
+    std::uint64_t offset = 0;
     for (;;) {
-      ssize_t n = fs.read(in, buffer.data(), buffer.size());
+      ssize_t n = shown >= 0 ? fs.readAt(in, offset, buffer.data(), buffer.size())
+                             : fs.read(in, buffer.data(), buffer.size());
       if (n <= 0) break;
+      offset += static_cast<std::uint64_t>(n);
       std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
       std::size_t ctrlZ = chunk.find('\x1A');
       console_.commandOutput(chunk.substr(0, ctrlZ));

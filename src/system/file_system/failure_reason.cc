@@ -17,6 +17,9 @@ std::string failureReason(FileSystem& fileSystem, int error, const std::string& 
   if (error == -ETXTBSY) return "the file is in use by another process";
   // A network path whose server or share does not answer (Windows).
   if (error == -EHOSTUNREACH) return "the network path cannot be reached";
+  if (error == kAnotherFileThere) return "another file has taken its place meanwhile";
+  if (error == -ELOOP)
+    return "a symbolic link has taken its place; the run does not write through it";
   std::string folder = folderOf(hostPath);
   if (error == -ENOENT) {
     FileStatus status;

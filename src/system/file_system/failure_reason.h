@@ -2,11 +2,16 @@
 // the folder when the folder is the cause.
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 namespace sys {
 
 class FileSystem;
+
+// What a call gives for a name at which another file than the one looked at before is found now
+// (one put there meanwhile).
+inline constexpr int kAnotherFileThere = -EIDRM;
 
 // The system's text for `error` (minus an errno value).
 std::string errorText(int error);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sys {
@@ -25,10 +26,15 @@ struct FileStatus {
   std::uint32_t owner = 0;  // user and group ids
   std::uint32_t group = 0;
   std::uint64_t links = 0;  // the names the file has
+  bool link = false;        // a symbolic link (linkStatus only; then neither regular nor a folder)
   // Time stamps, in nanoseconds since 1970-01-01 UTC.
   std::int64_t modified = 0;
   std::int64_t accessed = 0;
 };
+
+// A file's extended attributes, as name and value: access control lists among them where the
+// system keeps them so.
+using ExtendedAttributes = std::vector<std::pair<std::string, std::string>>;
 
 // How the host names files, where its rules differ: data that the program's name rules ask for,
 // so that the rules of one host can be tested on another.
@@ -48,6 +54,9 @@ struct HostNames {
   bool backslashSeparates = false;
   // COMSPEC names the system's own interpreter, cmd.exe, whose COPY and TYPE the built-in one does.
   bool systemInterpreterIsCmdExe = false;
+  // Files have a read-only attribute instead of owners and permission bits (Windows): a folder's
+  // mode and a link's owner say nothing there.
+  bool readOnlyAttribute = false;
 };
 
 class FileSystem {
@@ -58,17 +67,23 @@ class FileSystem {
   enum class OpenMode {
     kRead,       // an existing file, for reading
     kWrite,      // for writing: created when missing, emptied when present
-    kCreateNew,  // for writing: a new file that must not exist yet (temporary files)
+    kCreateNew,  // for reading and writing: a new file that must not exist yet, made without
+                 // following a symbolic link at its name (the program's own files)
     kUpdate,     // for writing from its first byte: an existing file, nothing emptied
   };
+  // Whether a symbolic link at the last part of a path is followed; one that is not gives -ELOOP.
+  enum class LastPart { kFollow, kNoLink };
 
   virtual ~FileSystem() = default;
 
   // Opens `path`; gives a descriptor.
-  virtual int open(const std::string& path, OpenMode mode, mode_t permissions = 0666) = 0;
+  virtual int open(const std::string& path, OpenMode mode, mode_t permissions = 0666,
+                   LastPart last = LastPart::kFollow) = 0;
   // Reads up to `size` bytes; gives the number read, 0 at the end of the file. A read that a
   // signal interrupts gives -EINTR.
   virtual ssize_t read(int fd, char* data, std::size_t size) = 0;
+  // Reads up to `size` bytes from `offset` of the file open as `fd`, wherever its reads stand.
+  virtual ssize_t readAt(int fd, std::uint64_t offset, char* data, std::size_t size) = 0;
   // Writes all `size` bytes or fails.
   virtual ssize_t write(int fd, const char* data, std::size_t size) = 0;
   virtual int close(int fd) = 0;
@@ -78,16 +93,24 @@ class FileSystem {
   // Puts `from` in the place of `to`; -ETXTBSY when another process holds `to` open and does not
   // let go (Windows, after retrying).
   virtual int rename(const std::string& from, const std::string& to) = 0;
-  virtual int setPermissions(const std::string& path, mode_t mode) = 0;
+  // Swaps the files at `a` and `b` in one step, both of which exist; -ENOTSUP where the system or
+  // the file system cannot.
+  virtual int exchange(const std::string& a, const std::string& b) = 0;
+  // The permission bits of the open file `fd`.
+  virtual int setPermissions(int fd, mode_t mode) = 0;
   // Gives the existing file `from` the further name `to` (a hard link); -EPERM, -ENOTSUP or
   // -EXDEV where the file system cannot.
   virtual int link(const std::string& from, const std::string& to) = 0;
-  // Sets the time stamps of `path` (nanoseconds since 1970-01-01 UTC).
-  virtual int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) = 0;
+  // Sets the time stamps of the open file `fd` (nanoseconds since 1970-01-01 UTC).
+  virtual int setTimes(int fd, std::int64_t accessed, std::int64_t modified) = 0;
   // 0 when this process may write the existing file `path`.
   virtual int checkWritable(const std::string& path) = 0;
   // Status of `path`, following symbolic links. A missing file is not a failure: exists is false.
   virtual int status(const std::string& path, FileStatus& result) = 0;
+  // The same for `path` itself: a symbolic link there is not followed (link is true).
+  virtual int linkStatus(const std::string& path, FileStatus& result) = 0;
+  // Status of the open file `fd`.
+  virtual int fileStatus(int fd, FileStatus& result) = 0;
   // The canonical path that `path` (which exists) stands for, symbolic links followed.
   virtual int realPath(const std::string& path, std::string& result) = 0;
   // The names in directory `path`, without "." and "..".
@@ -97,18 +120,29 @@ class FileSystem {
   virtual int sync(int fd) = 0;
   // Flushes the folder `path` (the names in it, a rename into it) to stable storage.
   virtual int syncFolder(const std::string& path) = 0;
-  // Gives `path` the owner and group with these ids.
-  virtual int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) = 0;
+  // Gives the open file `fd` the owner and group with these ids.
+  virtual int setOwner(int fd, std::uint32_t owner, std::uint32_t group) = 0;
+  // The extended attributes of the open file `fd`; none where the file system has none.
+  virtual int attributes(int fd, ExtendedAttributes& result) = 0;
+  // Gives the open file `fd` these extended attributes (and no others of those that this process
+  // may set).
+  virtual int setAttributes(int fd, const ExtendedAttributes& attributes) = 0;
   // Takes an exclusive lock on the open file `fd` without waiting; -EWOULDBLOCK when another
   // process holds one. It goes with the descriptor.
   virtual int tryLock(int fd) = 0;
   // Locks the folder `path` for this process until it ends, without waiting; -EWOULDBLOCK when
   // another process holds the lock. No file is made for it.
   virtual int lockFolder(const std::string& path) = 0;
+  // Locks the open file `fd` against the other runs of this program for as long as `fd` stays
+  // open, without waiting and without keeping other programs from reading or writing it;
+  // -EWOULDBLOCK when another run holds it.
+  virtual int holdLock(int fd) = 0;
   // The target of the symbolic link `path`, as the link holds it; -EINVAL when `path` is none.
   virtual int readLink(const std::string& path, std::string& target) = 0;
   // The id of this process, which its temporary files' names carry.
   virtual long processId() = 0;
+  // The id of the user this process works as, who owns the files it makes (0 on Windows).
+  virtual std::uint32_t userId() = 0;
 
   virtual HostNames hostNames() const = 0;
 };

@@ -10,11 +10,14 @@ class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  int open(const std::string& path, OpenMode mode, mode_t permissions) override {
-    return inner_.open(path, mode, permissions);
+  int open(const std::string& path, OpenMode mode, mode_t permissions, LastPart last) override {
+    return inner_.open(path, mode, permissions, last);
   }
   ssize_t read(int fd, char* data, std::size_t size) override {
     return inner_.read(fd, data, size);
+  }
+  ssize_t readAt(int fd, std::uint64_t offset, char* data, std::size_t size) override {
+    return inner_.readAt(fd, offset, data, size);
   }
   ssize_t write(int fd, const char* data, std::size_t size) override {
     return inner_.write(fd, data, size);
@@ -25,19 +28,24 @@ class ForwardingFileSystem : public FileSystem {
   int rename(const std::string& from, const std::string& to) override {
     return inner_.rename(from, to);
   }
-  int setPermissions(const std::string& path, mode_t mode) override {
-    return inner_.setPermissions(path, mode);
+  int exchange(const std::string& a, const std::string& b) override {
+    return inner_.exchange(a, b);
   }
+  int setPermissions(int fd, mode_t mode) override { return inner_.setPermissions(fd, mode); }
   int link(const std::string& from, const std::string& to) override {
     return inner_.link(from, to);
   }
-  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override {
-    return inner_.setTimes(path, accessed, modified);
+  int setTimes(int fd, std::int64_t accessed, std::int64_t modified) override {
+    return inner_.setTimes(fd, accessed, modified);
   }
   int checkWritable(const std::string& path) override { return inner_.checkWritable(path); }
   int status(const std::string& path, FileStatus& result) override {
     return inner_.status(path, result);
   }
+  int linkStatus(const std::string& path, FileStatus& result) override {
+    return inner_.linkStatus(path, result);
+  }
+  int fileStatus(int fd, FileStatus& result) override { return inner_.fileStatus(fd, result); }
   int realPath(const std::string& path, std::string& result) override {
     return inner_.realPath(path, result);
   }
@@ -46,15 +54,23 @@ class ForwardingFileSystem : public FileSystem {
   }
   int sync(int fd) override { return inner_.sync(fd); }
   int syncFolder(const std::string& path) override { return inner_.syncFolder(path); }
-  int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override {
-    return inner_.setOwner(path, owner, group);
+  int setOwner(int fd, std::uint32_t owner, std::uint32_t group) override {
+    return inner_.setOwner(fd, owner, group);
+  }
+  int attributes(int fd, ExtendedAttributes& result) override {
+    return inner_.attributes(fd, result);
+  }
+  int setAttributes(int fd, const ExtendedAttributes& attributes) override {
+    return inner_.setAttributes(fd, attributes);
   }
   int tryLock(int fd) override { return inner_.tryLock(fd); }
   int lockFolder(const std::string& path) override { return inner_.lockFolder(path); }
+  int holdLock(int fd) override { return inner_.holdLock(fd); }
   int readLink(const std::string& path, std::string& target) override {
     return inner_.readLink(path, target);
   }
   long processId() override { return inner_.processId(); }
+  std::uint32_t userId() override { return inner_.userId(); }
   HostNames hostNames() const override { return inner_.hostNames(); }
 
  protected:

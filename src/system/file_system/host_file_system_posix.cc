@@ -2,12 +2,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include "system/break_key/break_key.h"
 #include "system/file_system/file_system.h"
@@ -32,9 +36,55 @@ struct timespec timeOf(std::int64_t nanoseconds) {
   return time;
 }
 
+void statusOf(const struct stat& st, FileStatus& result) {
+  result.exists = true;
+  result.regular = S_ISREG(st.st_mode);
+  result.directory = S_ISDIR(st.st_mode);
+  result.link = S_ISLNK(st.st_mode);
+  result.mode = st.st_mode & 07777;
+  result.device = static_cast<std::uint64_t>(st.st_dev);
+  result.inode = static_cast<std::uint64_t>(st.st_ino);
+  result.owner = st.st_uid;
+  result.group = st.st_gid;
+  result.links = static_cast<std::uint64_t>(st.st_nlink);
+  result.modified = nanosecondsOf(st.st_mtim);
+  result.accessed = nanosecondsOf(st.st_atim);
+}
+
+// Extended attributes that the kernel's security modules and privileged tools keep: a file gets
+// them from the system's policy, so one that cannot be set or removed is no fault of the run.
+bool keptBySystem(std::string_view name) {
+  return name.starts_with("security.") || name.starts_with("trusted.");
+}
+
+// The names of the extended attributes of `fd`.
+int attributeNames(int fd, std::vector<std::string>& names) {
+  names.clear();
+  std::vector<char> list;
+  for (;;) {
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? 0 : -errno;
+    if (size == 0) return 0;
+    list.resize(static_cast<std::size_t>(size));
+    size = ::flistxattr(fd, list.data(), list.size());
+    if (size >= 0) {
+      list.resize(static_cast<std::size_t>(size));
+      break;
+    }
+    if (errno != ERANGE) return -errno;  // grew meanwhile: asked again
+  }
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t end = at;
+    while (end < list.size() && list[end] != '\0') ++end;
+    if (end > at) names.emplace_back(list.data() + at, end - at);
+    at = end + 1;
+  }
+  return 0;
+}
+
 class HostFileSystem : public FileSystem {
  public:
-  int open(const std::string& path, OpenMode mode, mode_t permissions) override {
+  int open(const std::string& path, OpenMode mode, mode_t permissions, LastPart last) override {
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::kRead:
@@ -44,12 +94,14 @@ class HostFileSystem : public FileSystem {
         flags |= O_WRONLY | O_CREAT | O_TRUNC;
         break;
       case OpenMode::kCreateNew:
-        flags |= O_WRONLY | O_CREAT | O_EXCL;
+        flags |= O_RDWR | O_CREAT | O_EXCL;
         break;
       case OpenMode::kUpdate:
         flags |= O_WRONLY;
         break;
     }
+    // A name that must be no link must be no named pipe either, swapped in to hold the open up.
+    if (last == LastPart::kNoLink) flags |= O_NOFOLLOW | (mode == OpenMode::kRead ? O_NONBLOCK : 0);
     int fd;
     // Opening a named pipe waits for its other end; a signal ends the wait when it is one that
     // stops the run.
@@ -61,6 +113,11 @@ class HostFileSystem : public FileSystem {
 
   ssize_t read(int fd, char* data, std::size_t size) override {
     ssize_t n = ::read(fd, data, size);
+    return n < 0 ? -errno : n;
+  }
+
+  ssize_t readAt(int fd, std::uint64_t offset, char* data, std::size_t size) override {
+    ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
     return n < 0 ? -errno : n;
   }
 
@@ -90,17 +147,27 @@ class HostFileSystem : public FileSystem {
     return ::rename(from.c_str(), to.c_str()) < 0 ? -errno : 0;
   }
 
-  int setPermissions(const std::string& path, mode_t mode) override {
-    return ::chmod(path.c_str(), mode) < 0 ? -errno : 0;
+  int exchange(const std::string& a, const std::string& b) override {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+    // An old kernel, or a file system that cannot, says so in one of these ways.
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? -ENOTSUP : -errno;
+#else
+    (void)a;
+    (void)b;
+    return -ENOTSUP;
+#endif
   }
+
+  int setPermissions(int fd, mode_t mode) override { return ::fchmod(fd, mode) < 0 ? -errno : 0; }
 
   int link(const std::string& from, const std::string& to) override {
     return ::link(from.c_str(), to.c_str()) < 0 ? -errno : 0;
   }
 
-  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override {
+  int setTimes(int fd, std::int64_t accessed, std::int64_t modified) override {
     struct timespec times[2] = {timeOf(accessed), timeOf(modified)};
-    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) < 0 ? -errno : 0;
+    return ::futimens(fd, times) < 0 ? -errno : 0;
   }
 
   int checkWritable(const std::string& path) override {
@@ -113,17 +180,25 @@ class HostFileSystem : public FileSystem {
     if (::stat(path.c_str(), &st) < 0) {
       return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
     }
-    result.exists = true;
-    result.regular = S_ISREG(st.st_mode);
-    result.directory = S_ISDIR(st.st_mode);
-    result.mode = st.st_mode & 07777;
-    result.device = static_cast<std::uint64_t>(st.st_dev);
-    result.inode = static_cast<std::uint64_t>(st.st_ino);
-    result.owner = st.st_uid;
-    result.group = st.st_gid;
-    result.links = static_cast<std::uint64_t>(st.st_nlink);
-    result.modified = nanosecondsOf(st.st_mtim);
-    result.accessed = nanosecondsOf(st.st_atim);
+    statusOf(st, result);
+    return 0;
+  }
+
+  int linkStatus(const std::string& path, FileStatus& result) override {
+    result = FileStatus{};
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) < 0) {
+      return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
+    }
+    statusOf(st, result);
+    return 0;
+  }
+
+  int fileStatus(int fd, FileStatus& result) override {
+    result = FileStatus{};
+    struct stat st {};
+    if (::fstat(fd, &st) < 0) return -errno;
+    statusOf(st, result);
     return 0;
   }
 
@@ -157,8 +232,50 @@ class HostFileSystem : public FileSystem {
     return result == -EINVAL ? 0 : result;
   }
 
-  int setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) override {
-    return ::chown(path.c_str(), owner, group) < 0 ? -errno : 0;
+  int setOwner(int fd, std::uint32_t owner, std::uint32_t group) override {
+    return ::fchown(fd, owner, group) < 0 ? -errno : 0;
+  }
+
+  int attributes(int fd, ExtendedAttributes& result) override {
+    result.clear();
+    std::vector<std::string> names;
+    if (int error = attributeNames(fd, names); error < 0) return error;
+    for (const std::string& name : names) {
+      std::string value;
+      for (;;) {
+        ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) break;  // gone meanwhile, or not for this process to read
+        value.resize(static_cast<std::size_t>(size));
+        size = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (size >= 0) {
+          value.resize(static_cast<std::size_t>(size));
+          result.emplace_back(name, value);
+          break;
+        }
+        if (errno != ERANGE) break;
+      }
+    }
+    return 0;
+  }
+
+  int setAttributes(int fd, const ExtendedAttributes& attributes) override {
+    int result = 0;
+    std::vector<std::string> names;
+    if (int error = attributeNames(fd, names); error < 0) return error;
+    for (const std::string& name : names) {
+      bool wanted = false;
+      for (const auto& attribute : attributes) wanted = wanted || attribute.first == name;
+      if (!wanted && ::fremovexattr(fd, name.c_str()) < 0 && !keptBySystem(name) &&
+          errno != ENODATA) {
+        result = -errno;
+      }
+    }
+    for (const auto& [name, value] : attributes) {
+      if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) < 0 && !keptBySystem(name)) {
+        result = -errno;
+      }
+    }
+    return result;
   }
 
   int tryLock(int fd) override { return ::flock(fd, LOCK_EX | LOCK_NB) < 0 ? -errno : 0; }
@@ -174,6 +291,8 @@ class HostFileSystem : public FileSystem {
     return 0;  // the descriptor stays open, and the lock held, until the process ends
   }
 
+  int holdLock(int fd) override { return ::flock(fd, LOCK_EX | LOCK_NB) < 0 ? -errno : 0; }
+
   int readLink(const std::string& path, std::string& target) override {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
@@ -183,6 +302,8 @@ class HostFileSystem : public FileSystem {
   }
 
   long processId() override { return static_cast<long>(::getpid()); }
+
+  std::uint32_t userId() override { return static_cast<std::uint32_t>(::geteuid()); }
 
   HostNames hostNames() const override { return HostNames{}; }
 };

@@ -203,16 +203,6 @@ FILETIME fileTimeOf(std::int64_t nanoseconds) {
   return time;
 }
 
-int setFileTimes(const std::wstring& path, std::int64_t accessed, std::int64_t modified) {
-  HANDLE handle = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return lastError();
-  FILETIME access = fileTimeOf(accessed), write = fileTimeOf(modified);
-  int result = SetFileTime(handle, nullptr, &access, &write) ? 0 : lastError();
-  CloseHandle(handle);
-  return result;
-}
-
 int truncateFile(HANDLE handle, std::uint64_t size) {
   if (handle == INVALID_HANDLE_VALUE) return -EBADF;
   LARGE_INTEGER at;
@@ -233,11 +223,36 @@ int linkError() {
   return -errnoOf(error);
 }
 
+// The status of the open file `handle`, from what the system tells of it.
+int statusOfHandle(HANDLE handle, FileStatus& result) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return lastError();
+  result.exists = true;
+  result.directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  result.link = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  result.regular = !result.directory && !result.link &&
+                   (information.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  result.mode = result.directory                                           ? 0777
+                : (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444
+                                                                           : 0666;
+  result.device = information.dwVolumeSerialNumber;
+  result.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  result.links = information.nNumberOfLinks;
+  result.modified = nanosecondsOf(information.ftLastWriteTime);
+  result.accessed = nanosecondsOf(information.ftLastAccessTime);
+  return 0;
+}
+
 class HostFileSystem : public FileSystem {
  public:
-  int open(const std::string& path, OpenMode mode, mode_t) override {
+  int open(const std::string& path, OpenMode mode, mode_t, LastPart last) override {
     std::wstring name = win32Path(path);
-    DWORD access = mode == OpenMode::kRead ? GENERIC_READ : GENERIC_WRITE;
+    DWORD access = mode == OpenMode::kRead        ? GENERIC_READ
+                   : mode == OpenMode::kCreateNew ? GENERIC_READ | GENERIC_WRITE
+                                                  : GENERIC_WRITE;
+    // A reparse point (a symbolic link or a junction) at the name is opened itself, and refused.
+    DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | (last == LastPart::kNoLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     // An existing file to be written is emptied, not made anew, so that it keeps its attributes;
     // a new one gets the folder's defaults.
     // A file written into from its first byte (kUpdate) must be there already.
@@ -247,9 +262,14 @@ class HostFileSystem : public FileSystem {
                                                     : CREATE_NEW;
     HeldFileWait wait;
     for (;;) {
-      HANDLE handle = CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE handle =
+          CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
       if (handle != INVALID_HANDLE_VALUE) {
+        FileStatus opened;
+        if (last == LastPart::kNoLink && statusOfHandle(handle, opened) == 0 && opened.link) {
+          CloseHandle(handle);
+          return -ELOOP;
+        }
         if (mode == OpenMode::kWrite && !SetEndOfFile(handle)) {
           int error = lastError();
           CloseHandle(handle);
@@ -291,6 +311,20 @@ class HostFileSystem : public FileSystem {
     return static_cast<ssize_t>(got);
   }
 
+  ssize_t readAt(int fd, std::uint64_t offset, char* data, std::size_t size) override {
+    HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return -EBADF;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+    if (!ReadFile(handle, data, wanted, &got, &at)) {
+      return GetLastError() == ERROR_HANDLE_EOF ? 0 : lastError();
+    }
+    return static_cast<ssize_t>(got);
+  }
+
   ssize_t write(int fd, const char* data, std::size_t size) override {
     HANDLE handle = handleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) return -EBADF;
@@ -320,8 +354,11 @@ class HostFileSystem : public FileSystem {
     return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) ? 0 : linkError();
   }
 
-  int setTimes(const std::string& path, std::int64_t accessed, std::int64_t modified) override {
-    return setFileTimes(wide(path), accessed, modified);
+  int setTimes(int fd, std::int64_t accessed, std::int64_t modified) override {
+    HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return -EBADF;
+    FILETIME access = fileTimeOf(accessed), write = fileTimeOf(modified);
+    return SetFileTime(handle, nullptr, &access, &write) ? 0 : lastError();
   }
 
   int remove(const std::string& path) override {
@@ -362,17 +399,28 @@ class HostFileSystem : public FileSystem {
     }
   }
 
-  int setPermissions(const std::string& path, mode_t mode) override {
-    std::wstring name = win32Path(path);
-    DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+  // No two names are swapped in one step here.
+  int exchange(const std::string&, const std::string&) override { return -ENOTSUP; }
+
+  int setPermissions(int fd, mode_t mode) override {
+    HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return -EBADF;
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+      return lastError();
+    }
+    DWORD attributes = basic.FileAttributes;
     if (mode & 0200) {
       attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     } else {
       attributes |= FILE_ATTRIBUTE_READONLY;
     }
-    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileAttributesW(name.c_str(), attributes) ? 0 : lastError();
+    basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    // Zero time stamps leave the file's own as they are.
+    basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = 0;
+    basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = 0;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) ? 0
+                                                                                   : lastError();
   }
 
   int checkWritable(const std::string& path) override {
@@ -412,6 +460,26 @@ class HostFileSystem : public FileSystem {
       CloseHandle(handle);
     }
     return 0;
+  }
+
+  int linkStatus(const std::string& path, FileStatus& result) override {
+    result = FileStatus{};
+    HANDLE handle = CreateFileW(win32Path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      int error = lastError();
+      return error == -ENOENT || error == -ENOTDIR ? 0 : error;
+    }
+    int error = statusOfHandle(handle, result);
+    CloseHandle(handle);
+    return error;
+  }
+
+  int fileStatus(int fd, FileStatus& result) override {
+    result = FileStatus{};
+    HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return -EBADF;
+    return statusOfHandle(handle, result);
   }
 
   int realPath(const std::string& path, std::string& result) override {
@@ -459,7 +527,13 @@ class HostFileSystem : public FileSystem {
   // The replacing moves are made with write-through: a folder has nothing more to flush.
   int syncFolder(const std::string&) override { return 0; }
 
-  int setOwner(const std::string&, std::uint32_t, std::uint32_t) override { return 0; }
+  // Owners and extended attributes are no part of the files the program sees here.
+  int setOwner(int, std::uint32_t, std::uint32_t) override { return 0; }
+  int attributes(int, ExtendedAttributes& result) override {
+    result.clear();
+    return 0;
+  }
+  int setAttributes(int, const ExtendedAttributes&) override { return 0; }
 
   int tryLock(int fd) override {
     HANDLE handle = handleOf(fd);
@@ -488,14 +562,26 @@ class HostFileSystem : public FileSystem {
       CloseHandle(folder);
       return error;
     }
-    int error = takeFolderLock(key);
+    int error = takeFolderLock(L"folder-" + key);
     if (error < 0) CloseHandle(folder);
     return error;
+  }
+
+  // A mutex of the whole machine named after the file's identity, as for a folder: a lock on the
+  // file's bytes would keep the board's nodes from reading it.
+  int holdLock(int fd) override {
+    HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return -EBADF;
+    std::wstring key;
+    if (!folderKey(handle, key)) return lastError();
+    return takeFolderLock(L"file-" + key);
   }
 
   int readLink(const std::string&, std::string&) override { return -EINVAL; }
 
   long processId() override { return static_cast<long>(GetCurrentProcessId()); }
+
+  std::uint32_t userId() override { return 0; }
 
   HostNames hostNames() const override {
     HostNames names;
@@ -506,13 +592,14 @@ class HostFileSystem : public FileSystem {
     names.networkPaths = true;
     names.backslashSeparates = true;
     names.systemInterpreterIsCmdExe = true;
+    names.readOnlyAttribute = true;
     return names;
   }
 
  private:
   // Takes the mutex of the folder whose key is `key`.
   int takeFolderLock(const std::wstring& key) {
-    std::wstring name = L"Global\\zelvorin-folder-" + key;
+    std::wstring name = L"Global\\zelvorin-" + key;
     // Runs of other users may wait for it too (an administrator's beside a scheduled task's).
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(

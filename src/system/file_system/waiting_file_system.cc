@@ -4,14 +4,20 @@
 
 namespace sys {
 
-int WaitingFileSystem::open(const std::string& path, OpenMode mode, mode_t permissions) {
+int WaitingFileSystem::open(const std::string& path, OpenMode mode, mode_t permissions,
+                            LastPart last) {
   ConsoleWait wait(console_);
-  return inner().open(path, mode, permissions);
+  return inner().open(path, mode, permissions, last);
 }
 
 ssize_t WaitingFileSystem::read(int fd, char* data, std::size_t size) {
   ConsoleWait wait(console_);
   return inner().read(fd, data, size);
+}
+
+ssize_t WaitingFileSystem::readAt(int fd, std::uint64_t offset, char* data, std::size_t size) {
+  ConsoleWait wait(console_);
+  return inner().readAt(fd, offset, data, size);
 }
 
 ssize_t WaitingFileSystem::write(int fd, const char* data, std::size_t size) {
@@ -39,9 +45,14 @@ int WaitingFileSystem::rename(const std::string& from, const std::string& to) {
   return inner().rename(from, to);
 }
 
-int WaitingFileSystem::setPermissions(const std::string& path, mode_t mode) {
+int WaitingFileSystem::exchange(const std::string& a, const std::string& b) {
   ConsoleWait wait(console_);
-  return inner().setPermissions(path, mode);
+  return inner().exchange(a, b);
+}
+
+int WaitingFileSystem::setPermissions(int fd, mode_t mode) {
+  ConsoleWait wait(console_);
+  return inner().setPermissions(fd, mode);
 }
 
 int WaitingFileSystem::link(const std::string& from, const std::string& to) {
@@ -49,10 +60,9 @@ int WaitingFileSystem::link(const std::string& from, const std::string& to) {
   return inner().link(from, to);
 }
 
-int WaitingFileSystem::setTimes(const std::string& path, std::int64_t accessed,
-                                std::int64_t modified) {
+int WaitingFileSystem::setTimes(int fd, std::int64_t accessed, std::int64_t modified) {
   ConsoleWait wait(console_);
-  return inner().setTimes(path, accessed, modified);
+  return inner().setTimes(fd, accessed, modified);
 }
 
 int WaitingFileSystem::checkWritable(const std::string& path) {
@@ -63,6 +73,16 @@ int WaitingFileSystem::checkWritable(const std::string& path) {
 int WaitingFileSystem::status(const std::string& path, FileStatus& result) {
   ConsoleWait wait(console_);
   return inner().status(path, result);
+}
+
+int WaitingFileSystem::linkStatus(const std::string& path, FileStatus& result) {
+  ConsoleWait wait(console_);
+  return inner().linkStatus(path, result);
+}
+
+int WaitingFileSystem::fileStatus(int fd, FileStatus& result) {
+  ConsoleWait wait(console_);
+  return inner().fileStatus(fd, result);
 }
 
 int WaitingFileSystem::realPath(const std::string& path, std::string& result) {
@@ -85,9 +105,19 @@ int WaitingFileSystem::syncFolder(const std::string& path) {
   return inner().syncFolder(path);
 }
 
-int WaitingFileSystem::setOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
+int WaitingFileSystem::setOwner(int fd, std::uint32_t owner, std::uint32_t group) {
   ConsoleWait wait(console_);
-  return inner().setOwner(path, owner, group);
+  return inner().setOwner(fd, owner, group);
+}
+
+int WaitingFileSystem::attributes(int fd, ExtendedAttributes& result) {
+  ConsoleWait wait(console_);
+  return inner().attributes(fd, result);
+}
+
+int WaitingFileSystem::setAttributes(int fd, const ExtendedAttributes& attributes) {
+  ConsoleWait wait(console_);
+  return inner().setAttributes(fd, attributes);
 }
 
 int WaitingFileSystem::tryLock(int fd) {
@@ -98,6 +128,11 @@ int WaitingFileSystem::tryLock(int fd) {
 int WaitingFileSystem::lockFolder(const std::string& path) {
   ConsoleWait wait(console_);
   return inner().lockFolder(path);
+}
+
+int WaitingFileSystem::holdLock(int fd) {
+  ConsoleWait wait(console_);
+  return inner().holdLock(fd);
 }
 
 int WaitingFileSystem::readLink(const std::string& path, std::string& target) {

@@ -11,6 +11,9 @@
 #include "system/file_system/file_name.h"
 #include "system/files/in_place_copy.h"
 #include "system/files/replacement.h"
+#include "system/files/set_record.h"
+#include "system/files/stopped_runs.h"
+#include "system/files/temporary_file.h"
 
 namespace sys {
 namespace {
@@ -24,7 +27,30 @@ std::string describe(std::string_view role, std::string_view name, const std::st
   return text;
 }
 
+// A link at one of the program's own names ends the run.
+[[noreturn]] void failLink(std::string_view name) {
+  fail(quoted(name) + " is a symbolic link; the run does not write through it");
+}
+
 }  // namespace
+
+int openOwnFile(FileSystem& fileSystem, const std::string& hostPath, const FileStatus* known) {
+  FileStatus status;
+  if (known != nullptr) {
+    status = *known;
+  } else if (int error = fileSystem.linkStatus(hostPath, status); error < 0) {
+    return error;
+  }
+  if (status.link) return -ELOOP;
+  if (!status.exists) return fileSystem.open(hostPath, FileSystem::OpenMode::kCreateNew, 0666);
+  if (!status.regular) return -EEXIST;
+  int fd =
+      fileSystem.open(hostPath, FileSystem::OpenMode::kWrite, 0666, FileSystem::LastPart::kNoLink);
+  if (fd != -EACCES && fd != -EPERM) return fd;
+  // Another user's (one that an earlier run as root left): made anew where it may be removed.
+  if (fileSystem.remove(hostPath) < 0) return fd;
+  return fileSystem.open(hostPath, FileSystem::OpenMode::kCreateNew, 0666);
+}
 
 struct Files::OpenFile {
   std::string name;      // as the program or the configuration spells it
@@ -42,7 +68,11 @@ struct Files::OpenFile {
 Files::Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize)
     : fileSystem_(fileSystem), console_(console), bufferSize_(bufferSize) {}
 
-Files::~Files() { closeAll(false); }
+Files::~Files() {
+  closeAll(false);
+  shown_.clear();
+  for (int fd : lockedFiles_) fileSystem_.close(fd);
+}
 
 std::string Files::resolve(std::string_view name) {
   return resolveName(fileSystem_, name, drives_);
@@ -179,11 +209,14 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
       fail(what + "the file is already open");
     }
   }
+  // The program's own names are never reached through a link; a bulletin's may be.
+  bool own = writing != Writing::kReplaceWhole;
   FileStatus status;
-  if (int error = fileSystem_.status(file->hostPath, status); error < 0) {
-    fail(what + failureReason(fileSystem_, error, file->hostPath));
-  }
-  if (!status.exists && writing == Writing::kReplaceWhole) {
+  int error = own ? fileSystem_.linkStatus(file->hostPath, status)
+                  : fileSystem_.status(file->hostPath, status);
+  if (error < 0) fail(what + failureReason(fileSystem_, error, file->hostPath));
+  if (status.link) failLink(name);
+  if (!status.exists && writing != Writing::kMadeAnew) {
     // Missing folders are never made: an output whose folder is missing fails before any
     // temporary file is looked for in it.
     FileStatus folder;
@@ -196,17 +229,20 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   if (status.exists && status.regular && (status.mode & 0222) == 0) {
     fail(what + "the file is read-only");
   }
-  if (status.exists && !status.regular) writing = Writing::kInPlace;  // devices, pipes
 
-  if (writing == Writing::kReplaceWhole) {
+  if (writing != Writing::kMadeAnew && (!status.exists || status.regular)) {
     file->replacement = std::make_unique<Replacement>(
         fileSystem_, file->hostPath,
-        sys::describe(role, name, file->hostPath, fileSystem_.hostNames()));
+        sys::describe(role, name, file->hostPath, fileSystem_.hostNames()), ".",
+        writing == Writing::kReplaceOwn);
     file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
     open_[number] = std::move(file);
     return;
   }
-  int fd = openHost(file->hostPath, FileSystem::OpenMode::kWrite);
+  // Devices and pipes are written as they are; a regular file of the program's own is made anew.
+  int fd = status.exists && !status.regular ? openHost(file->hostPath, FileSystem::OpenMode::kWrite)
+                                            : openOwnFile(fileSystem_, file->hostPath, &status);
+  if (fd == -ELOOP) failLink(name);
   if (fd == -ENOENT) {
     fail(describeMissing("cannot create", role, name, file->hostPath,
                          failureReason(fileSystem_, fd, file->hostPath, !status.exists)));
@@ -238,6 +274,7 @@ void Files::closeFile(int number) {
 
 void Files::putInPlace() {
   std::vector<std::string> folders;
+  TemporaryFile record;
   try {
     // A break or a stop signal noted while the last of them was completed replaces none of them.
     checkBreak();
@@ -245,6 +282,13 @@ void Files::putInPlace() {
     // targets back after a failure, so a target that cannot be read stops the run before any is.
     for (const auto& replacement : waiting_) replacement->readOld();
     for (const auto& replacement : waiting_) replacement->stage();
+    // Where a kill in what follows could leave some new and some old, the next run learns from
+    // the record what to complete or put back.
+    std::vector<SetMember> members;
+    for (const auto& replacement : waiting_) {
+      if (replacement->changes()) members.push_back(replacement->member());
+    }
+    if (members.size() > 1) writeSetRecord(members, record);
     for (const auto& replacement : waiting_) {
       if (replacement->changes() && replacement->writtenInto()) replacement->writeInPlace();
     }
@@ -268,14 +312,61 @@ void Files::putInPlace() {
     }
   } catch (const Failure&) {
     // Callers never see two different tables: what was put in place goes back.
-    for (const auto& replacement : waiting_) replacement->restore();
+    bool allBack = true;
+    for (const auto& replacement : waiting_) allBack = replacement->restore() && allBack;
     for (const std::string& folder : folders) fileSystem_.syncFolder(folder);
     waiting_.clear();
+    if (allBack) {
+      removeCopy(fileSystem_, record);
+    } else {
+      // What could not be brought back is the next run's to mend, from the record.
+      if (record.fd >= 0) fileSystem_.close(record.fd);
+      forgetTemporaryFile(record.path);
+      outputsReplaced_ = true;
+    }
     throw;
   }
   for (const auto& replacement : waiting_) replacement->finish();
+  for (auto& replacement : waiting_) {
+    if (replacement->holdsShownFile()) shown_.push_back(std::move(replacement));
+  }
   waiting_.clear();
+  // Once all are in place the record has nothing more to say: lost in a power loss, it is still
+  // there and tells the next run so.
+  if (!record.path.empty()) {
+    fileSystem_.remove(record.path);
+    forgetTemporaryFile(record.path);
+  }
+  if (record.fd >= 0) fileSystem_.close(record.fd);
   outputsReplaced_ = true;
+}
+
+void Files::writeSetRecord(const std::vector<SetMember>& members, TemporaryFile& record) {
+  std::string bytes = setRecordBytes(members);
+  int error = makeTemporaryFile(fileSystem_, ".", kSetSuffix, 0600, record);
+  if (error == 0) {
+    ssize_t n = fileSystem_.write(record.fd, bytes.data(), bytes.size());
+    error = n < 0 ? static_cast<int>(n) : fileSystem_.sync(record.fd);
+  }
+  // The record's name reaches the disk before any output changes.
+  if (error == 0) error = fileSystem_.syncFolder(".");
+  if (error < 0) {
+    std::string folder = ".";
+    fileSystem_.realPath(".", folder);
+    removeCopy(fileSystem_, record);
+    fail("cannot write the folder " + quoted(folder) + ": " + errorText(error));
+  }
+}
+
+int Files::takeShownOutput(const std::string& hostPath) {
+  for (const auto& replacement : shown_) {
+    if (sameHostPath(replacement->target(), hostPath, fileSystem_.hostNames()) ||
+        sameHostPath(replacement->target(), followLinks(fileSystem_, hostPath),
+                     fileSystem_.hostNames())) {
+      return replacement->takeShownFile();
+    }
+  }
+  return -1;
 }
 
 void Files::lockWorkingFolder() {
@@ -332,20 +423,43 @@ void Files::lockOutputFolders(const std::vector<std::string>& names) {
   }
 }
 
-std::vector<std::string> Files::putBackLeftCopies() {
+void Files::lockWrittenIntoOutputs() {
+  checkBreak();
+  for (const auto& [name, target] : outputPaths_) {
+    // A file with other names is written into: a run that reaches it through a folder of
+    // another name must not write it at the same time.
+    FileStatus status;
+    if (fileSystem_.linkStatus(target, status) < 0 || !status.regular || status.links < 2) continue;
+    int fd =
+        fileSystem_.open(target, FileSystem::OpenMode::kRead, 0, FileSystem::LastPart::kNoLink);
+    if (fd == -ENOENT) continue;  // gone meanwhile: made anew, in its turn
+    int error = fd < 0 ? fd : fileSystem_.holdLock(fd);
+    if (error == 0) {
+      lockedFiles_.push_back(fd);
+      continue;
+    }
+    if (fd >= 0) fileSystem_.close(fd);
+    if (error == -EWOULDBLOCK) {
+      fail("another run is writing " + quoted(name) + " through another of its names");
+    }
+    fail("cannot lock " + quoted(name) + ": " + errorText(error));
+  }
+}
+
+std::vector<std::string> Files::repairStoppedRuns(std::vector<std::string>& notes) {
   checkBreak();
   std::vector<std::string> folders = lockedFolders_;
   folders.insert(folders.begin(), ".");
+  Repairs repairs = sys::repairStoppedRuns(fileSystem_, folders, outputPaths_);
   std::vector<std::string> names;
-  for (const std::string& folder : folders) {
-    for (const std::string& path : sys::putBackLeftCopies(fileSystem_, folder)) {
-      std::string name = path;
-      for (const auto& [output, where] : outputPaths_) {
-        if (sameHostPath(where, path, fileSystem_.hostNames())) name = output;
-      }
-      names.push_back(name);
+  for (const std::string& path : repairs.putBack) {
+    std::string name = path;
+    for (const auto& [output, where] : outputPaths_) {
+      if (sameHostPath(where, path, fileSystem_.hostNames())) name = output;
     }
+    names.push_back(name);
   }
+  notes.insert(notes.end(), repairs.notes.begin(), repairs.notes.end());
   return names;
 }
 
@@ -365,6 +479,10 @@ void Files::closeAll(bool completed) {
   }
   if (completed && !waiting_.empty()) putInPlace();
   waiting_.clear();
+  // The run's end: what was held for it is let go.
+  shown_.clear();
+  for (int fd : lockedFiles_) fileSystem_.close(fd);
+  lockedFiles_.clear();
 }
 
 ReadStream& Files::reader(int number) {

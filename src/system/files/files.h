@@ -22,14 +22,31 @@ namespace sys {
 
 class Console;
 class Replacement;
+struct SetMember;
+struct TemporaryFile;
+
+// Opens one of the program's own files at `hostPath` for writing, emptied: a new one is made
+// exclusively; an existing regular one is opened without following a link (a link there gives
+// -ELOOP, anything else but a regular file -EEXIST), or, where this process may not open it but
+// may remove it, made anew. `known` is its status (not following a link) when the caller has it.
+// Gives a descriptor, or minus an errno value.
+int openOwnFile(FileSystem& fileSystem, const std::string& hostPath,
+                const FileStatus* known = nullptr);
 
 class Files {
  public:
   // How a file opened for writing reaches its name.
   enum class Writing {
-    kInPlace,       // the file itself is emptied and written (work files)
+    kMadeAnew,      // one of the program's own files (the work files), emptied: a new one is
+                    // made exclusively, an existing one is never reached through a link (a link
+                    // at the name ends the run) and is made anew where it may be removed but not
+                    // written. A device, or an existing file that is not a regular one, is
+                    // written into as it is.
     kReplaceWhole,  // put in place whole, with the run's other outputs, by putInPlace(); the
                     // old file stays when the new bytes are the same or the run fails first
+    kReplaceOwn,    // the same for one of the program's own names (the preview): a symbolic link
+                    // at the name ends the run, and the file in place stays open for reading
+                    // (takeShownOutput())
   };
 
   Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize = 1 << 18);
@@ -37,7 +54,7 @@ class Files {
 
   // `role` names the file in messages, as in "cannot open listing ...".
   void openForReading(int number, std::string_view name, std::string_view role = "");
-  void openForWriting(int number, std::string_view name, Writing writing = Writing::kInPlace,
+  void openForWriting(int number, std::string_view name, Writing writing = Writing::kMadeAnew,
                       std::string_view role = "");
   // Writes out the buffer and releases the file; a number with no open file is ignored. A file
   // written whole is then complete (flushed to stable storage under its temporary name) and
@@ -46,14 +63,19 @@ class Files {
   // Puts every file written whole since the last call in place, together: each one whose bytes
   // differ from its target's replaces the target, and the folders of the renames are synced.
   // Everything that can be done before the first rename is done before it (the targets written
-  // into are written then, each with a copy of its old bytes on the disk first); the renames then
-  // follow one another with nothing between them. A failure on the way brings back the old
-  // targets, as far as the system lets it. A break or a stop signal noted before the renames
-  // begin replaces none of them; one noted once they have begun lets them finish and is left for
-  // the run's next step to notice.
+  // into are written then, each with a copy of its old bytes on the disk first, and the record of
+  // the set, where more than one changes); the renames then follow one another with nothing
+  // between them. A failure on the way brings back the old targets, as far as the system lets it.
+  // A break or a stop signal noted before the renames begin replaces none of them; one noted once
+  // they have begun lets them finish and is left for the run's next step to notice.
   void putInPlace();
-  // True once putInPlace() has put the run's outputs in place.
+  // True once putInPlace() has put the run's outputs in place, or a failure after the first
+  // rename could not bring every old target back.
   bool outputsReplaced() const { return outputsReplaced_; }
+  // Once put in place: a descriptor, open for reading, of the output written as kReplaceOwn whose
+  // host path is `hostPath` (the very file the run put there), which the caller takes over and
+  // closes; else -1.
+  int takeShownOutput(const std::string& hostPath);
   // Closes every open file as closeFile does. Files written whole are abandoned (their targets
   // stay as they were), unless the run has `completed`, when those waiting are put in place.
   void closeAll(bool completed);
@@ -66,10 +88,15 @@ class Files {
   // writes into it meanwhile; one that another run holds is a Failure. The working folder counts
   // as locked already.
   void lockOutputFolders(const std::vector<std::string>& names);
-  // Puts back the old bytes that runs which were killed while they wrote into a file left in the
-  // locked folders; gives the files put back, as the names given to lockOutputFolders() (or the
-  // host path of a file that is none of them) spell them.
-  std::vector<std::string> putBackLeftCopies();
+  // Locks, for the rest of the run, each output given to lockOutputFolders() that has other names
+  // (so that it is written into) itself, against runs that reach it through a folder of another
+  // of its names; one that another run holds is a Failure.
+  void lockWrittenIntoOutputs();
+  // Mends what stopped runs left in the locked folders (the repair of the outputs given to
+  // lockOutputFolders()): gives the files whose old bytes were put back, as the names given to
+  // lockOutputFolders() (or the host path of a file that is none of them) spell them, and in
+  // `notes` one line for each other repair and for each file left alone.
+  std::vector<std::string> repairStoppedRuns(std::vector<std::string>& notes);
 
   bool atEnd(int number);
   // True when the file open for reading under `number` is a regular file (not a device, a pipe
@@ -118,13 +145,18 @@ class Files {
                               const std::string& hostPath, const std::string& reason);
   struct OpenFile;
   OpenFile& slot(int number, std::string_view operation);
+  // Writes the record of the set `members` in the working folder, flushed with its name to
+  // stable storage; a failure is a Failure.
+  void writeSetRecord(const std::vector<SetMember>& members, TemporaryFile& record);
   // Opens `path`, waiting as long as a named pipe makes it wait unless the break key ends it.
   int openHost(const std::string& path, FileSystem::OpenMode mode, mode_t permissions = 0666);
 
   FileSystem& fileSystem_;
   DriveMap drives_;
   std::vector<std::unique_ptr<Replacement>> waiting_;  // complete, to be put in place
+  std::vector<std::unique_ptr<Replacement>> shown_;    // put in place, held open for reading
   std::vector<std::string> lockedFolders_;             // besides the working folder
+  std::vector<int> lockedFiles_;                       // outputs written into, held locked
   // The outputs' names and where they are, as lockOutputFolders() found them.
   std::vector<std::pair<std::string, std::string>> outputPaths_;
   bool outputsReplaced_ = false;

@@ -1,5 +1,6 @@
 #include "system/files/in_place_copy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string_view>
@@ -73,24 +74,49 @@ int readRest(FileSystem& fileSystem, int fd, std::string& bytes) {
   return n < 0 ? static_cast<int>(n) : 0;
 }
 
-}  // namespace
-
-int writeInto(FileSystem& fileSystem, const std::string& path, const std::string& bytes) {
-  int fd = fileSystem.open(path, FileSystem::OpenMode::kUpdate);
+// Writes `bytes` into the file at `path` that has `device` and `inode`, and gives it the time
+// stamps `times` (accessed, modified) when there are any.
+int rewrite(FileSystem& fileSystem, const std::string& path, std::uint64_t device,
+            std::uint64_t inode, const std::string& bytes, const std::int64_t* times) {
+  int fd = fileSystem.open(path, FileSystem::OpenMode::kUpdate, 0, FileSystem::LastPart::kNoLink);
   if (fd < 0) return fd;
-  int error = 0;
-  if (ssize_t n = fileSystem.write(fd, bytes.data(), bytes.size()); n < 0) {
-    error = static_cast<int>(n);
-  } else if ((error = fileSystem.truncate(fd, bytes.size())) == 0) {
-    error = fileSystem.sync(fd);
+  FileStatus opened;
+  int error = fileSystem.fileStatus(fd, opened);
+  if (error == 0 && (opened.device != device || opened.inode != inode)) error = kAnotherFileThere;
+  if (error == 0) {
+    if (ssize_t n = fileSystem.write(fd, bytes.data(), bytes.size()); n < 0) {
+      error = static_cast<int>(n);
+    } else if ((error = fileSystem.truncate(fd, bytes.size())) == 0 &&
+               (error = fileSystem.sync(fd)) == 0 && times != nullptr) {
+      error = fileSystem.setTimes(fd, times[0], times[1]);
+    }
   }
   int closed = fileSystem.close(fd);
   return error < 0 ? error : closed;
 }
 
+}  // namespace
+
+bool readCopy(FileSystem& fileSystem, int fd, OldFile& old) {
+  std::string bytes;
+  std::uint64_t offset = 0;
+  char buffer[1 << 14];
+  ssize_t n;
+  while ((n = fileSystem.readAt(fd, offset, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return n == 0 && parseCopy(bytes, old);
+}
+
+int writeInto(FileSystem& fileSystem, const std::string& path, std::uint64_t device,
+              std::uint64_t inode, const std::string& bytes) {
+  return rewrite(fileSystem, path, device, inode, bytes, nullptr);
+}
+
 int putBack(FileSystem& fileSystem, const OldFile& old) {
-  if (int error = writeInto(fileSystem, old.path, old.bytes); error < 0) return error;
-  return fileSystem.setTimes(old.path, old.accessed, old.modified);
+  const std::int64_t times[] = {old.accessed, old.modified};
+  return rewrite(fileSystem, old.path, old.device, old.inode, old.bytes, times);
 }
 
 int writeCopy(FileSystem& fileSystem, const std::string& folder, const OldFile& old,
@@ -129,29 +155,40 @@ void removeCopy(FileSystem& fileSystem, TemporaryFile& copy) {
   copy.fd = -1;
 }
 
-std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::string& folder) {
+std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::string& folder,
+                                           const std::vector<std::string>& outputs,
+                                           std::vector<std::string>& leftAlone) {
   std::vector<std::string> putBackPaths;
   std::vector<std::string> names;
   if (fileSystem.list(folder, names) < 0) return putBackPaths;
+  std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     if (temporaryOwner(name, kOldBytesSuffix) == 0) continue;
     std::string path = childPath(folder, name);
-    TemporaryFile copy{path, takeLeftTemporaryFile(fileSystem, path)};
-    if (copy.fd < 0) continue;  // a live run's
-    std::string bytes;
+    TemporaryFile copy{path, -1};
+    LeftFile left = takeLeftTemporaryFile(fileSystem, path, copy.fd);
+    if (left == LeftFile::kForeign) leftAlone.push_back(name);
+    if (left != LeftFile::kTaken) continue;  // a live run's, or not this run's to read
     OldFile old;
-    if (readRest(fileSystem, copy.fd, bytes) < 0) {
+    if (!readCopy(fileSystem, copy.fd, old)) {
+      // Cut short, or a copy of a read that failed: the file itself was never touched.
+      removeCopy(fileSystem, copy);
+      continue;
+    }
+    // Only a copy of one of the run's own outputs is a source, and only for the file it was
+    // taken from, when its bytes changed.
+    if (std::find(outputs.begin(), outputs.end(), old.path) == outputs.end()) {
       fileSystem.close(copy.fd);
-      continue;  // left for a later run; the file itself is written anew by this one
+      leftAlone.push_back(name);
+      continue;
     }
     FileStatus status;
     std::string now;
-    // Only the file the copy was taken from gets its bytes back, and only when they changed.
-    bool complete = parseCopy(bytes, old);
-    int error = complete ? fileSystem.status(old.path, status) : 0;
-    if (complete && error == 0 && status.exists && status.regular && status.device == old.device &&
+    int error = fileSystem.linkStatus(old.path, status);
+    if (error == 0 && status.exists && status.regular && status.device == old.device &&
         status.inode == old.inode) {
-      int fd = fileSystem.open(old.path, FileSystem::OpenMode::kRead);
+      int fd =
+          fileSystem.open(old.path, FileSystem::OpenMode::kRead, 0, FileSystem::LastPart::kNoLink);
       if (fd < 0) {
         error = fd;
       } else {

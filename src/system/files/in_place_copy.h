@@ -25,11 +25,19 @@ struct OldFile {
 };
 
 // Writes `bytes` into the existing file `path` from its first byte, cuts the file to their length
-// and flushes it to stable storage. Gives 0 or minus an errno value.
-int writeInto(FileSystem& fileSystem, const std::string& path, const std::string& bytes);
+// and flushes it to stable storage, only when the file there is still the one with `device` and
+// `inode` (a link there is not followed). Gives 0 or minus an errno value: kAnotherFileThere
+// (failure_reason.h) when another file has taken its place, -ELOOP for a link.
+int writeInto(FileSystem& fileSystem, const std::string& path, std::uint64_t device,
+              std::uint64_t inode, const std::string& bytes);
 
-// Puts `old` back into its file: its bytes, then its time stamps. Gives 0 or minus an errno value.
+// Puts `old` back into its file (the same one): its bytes, then its time stamps. Gives 0 or minus
+// an errno value.
 int putBack(FileSystem& fileSystem, const OldFile& old);
+
+// Reads the copy open as `fd` (from its first byte): false when it is incomplete (its run was
+// killed while it was written, before the file itself was touched) or no copy at all.
+bool readCopy(FileSystem& fileSystem, int fd, OldFile& old);
 
 // Writes the copy of `old` into a new temporary file in `folder` and flushes it, and the folder,
 // to stable storage; `copy` stays open and locked. Gives 0, or minus an errno value with
@@ -41,9 +49,14 @@ int writeCopy(FileSystem& fileSystem, const std::string& folder, const OldFile& 
 // so that no later run puts it back.
 void removeCopy(FileSystem& fileSystem, TemporaryFile& copy);
 
-// The copies in `folder` that runs which were killed left: each is put back into its file when
-// that file is still the one it was taken from and holds other bytes now, and then removed. Gives
-// the paths of the files put back; a copy that cannot be put back stays and is a Failure.
-std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::string& folder);
+// The copies in `folder` that runs of this user which were killed left of the files `outputs`
+// (canonical host paths): each is put back into its file when that file is still the one it was
+// taken from and holds other bytes now, and then removed. Gives the paths of the files put back;
+// a copy that cannot be put back stays and is a Failure. Every other file named as a copy (a
+// link, another user's, one of another file) is left alone, never read, and its name added to
+// `leftAlone`.
+std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::string& folder,
+                                           const std::vector<std::string>& outputs,
+                                           std::vector<std::string>& leftAlone);
 
 }  // namespace sys

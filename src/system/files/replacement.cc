@@ -10,27 +10,25 @@
 namespace sys {
 namespace {
 
-// Reads the whole of the file at `path` into `bytes`; gives 0, or minus an errno value.
-int readWhole(FileSystem& fileSystem, const std::string& path, std::string& bytes) {
-  int fd = fileSystem.open(path, FileSystem::OpenMode::kRead);
-  if (fd < 0) return fd;
+// Reads the whole of the open file `fd` into `bytes`; gives 0, or minus an errno value.
+int readWhole(FileSystem& fileSystem, int fd, std::string& bytes) {
   bytes.clear();
   char buffer[1 << 14];
   ssize_t n;
   while ((n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  fileSystem.close(fd);
   return n < 0 ? static_cast<int>(n) : 0;
 }
 
 }  // namespace
 
 Replacement::Replacement(FileSystem& fileSystem, const std::string& hostPath, std::string described,
-                         std::string workingFolder)
+                         std::string workingFolder, bool keepOpen)
     : fileSystem_(fileSystem),
       described_(std::move(described)),
-      workingFolder_(std::move(workingFolder)) {
+      workingFolder_(std::move(workingFolder)),
+      keepOpen_(keepOpen) {
   prepare(hostPath);
 }
 
@@ -39,6 +37,7 @@ Replacement::~Replacement() {
   dropKept();
   // A copy still here holds old bytes that could not be put back: a later run puts them back.
   if (copy_.fd >= 0) fileSystem_.close(copy_.fd);
+  if (shown_ >= 0) fileSystem_.close(shown_);
 }
 
 void Replacement::failWith(const char* operation, int error, const std::string& path,
@@ -52,9 +51,10 @@ void Replacement::prepare(const std::string& hostPath) {
   std::string folder = folderOf(targetPath_);
   // First, so that an old target that a killed run kept under a second name has one name again.
   removeStaleTemporaries(folder);
-  if (int error = fileSystem_.status(targetPath_, targetStatus_); error < 0) {
+  if (int error = fileSystem_.linkStatus(targetPath_, targetStatus_); error < 0) {
     failWith("cannot create", error, targetPath_, false);
   }
+  if (targetStatus_.link) failWith("cannot create", -ELOOP, targetPath_, false);
   targetExisted_ = targetStatus_.exists;
   if (targetExisted_) {
     if (int error = fileSystem_.checkWritable(targetPath_); error < 0) {
@@ -68,7 +68,7 @@ void Replacement::prepare(const std::string& hostPath) {
     inPlace_ = true;
     return;
   }
-  if (!makeTemporary(folder)) inPlace_ = true;
+  makeTemporary(folder);
 }
 
 void Replacement::removeStaleTemporaries(const std::string& folder) {
@@ -77,14 +77,14 @@ void Replacement::removeStaleTemporaries(const std::string& folder) {
   for (const std::string& name : names) {
     if (temporaryOwner(name) == 0) continue;
     std::string path = childPath(folder, name);
-    int fd = takeLeftTemporaryFile(fileSystem_, path);
-    if (fd < 0) continue;
+    int fd = -1;
+    if (takeLeftTemporaryFile(fileSystem_, path, fd, false) != LeftFile::kTaken) continue;
     fileSystem_.remove(path);
     fileSystem_.close(fd);
   }
 }
 
-bool Replacement::makeTemporary(const std::string& folder) {
+void Replacement::makeTemporary(const std::string& folder) {
   mode_t permissions = targetExisted_ ? (targetStatus_.mode & 0777) | 0200 : 0666;
   if (int error = makeTemporaryFile(fileSystem_, folder, kNewBytesSuffix, permissions, temporary_);
       error < 0) {
@@ -92,17 +92,6 @@ bool Replacement::makeTemporary(const std::string& folder) {
     temporary_ = TemporaryFile{};
     failWith("cannot create", error, path, true);
   }
-  if (!targetExisted_) return true;
-  FileStatus made;
-  if (fileSystem_.status(temporary_.path, made) < 0 || made.owner != targetStatus_.owner ||
-      made.group != targetStatus_.group) {
-    if (fileSystem_.setOwner(temporary_.path, targetStatus_.owner, targetStatus_.group) < 0) {
-      // The new file could not be the old one's: the old one is written into instead.
-      dropTemporary();
-      return false;
-    }
-  }
-  return true;
 }
 
 void Replacement::dropTemporary() {
@@ -133,13 +122,39 @@ void Replacement::complete(const std::string& bytes) {
 
 void Replacement::readOld() {
   if (!targetExisted_) return;
-  // The time stamps and the bytes of one moment: those a restore puts back.
-  if (int error = fileSystem_.status(targetPath_, targetStatus_); error < 0) {
-    failWith("cannot read", error, targetPath_, false);
+  // The bytes, the time stamps and the attributes of one moment, from the one file that is
+  // there: those a restore puts back.
+  int fd =
+      fileSystem_.open(targetPath_, FileSystem::OpenMode::kRead, 0, FileSystem::LastPart::kNoLink);
+  if (fd < 0) failWith("cannot read", fd, targetPath_, false);
+  int error = fileSystem_.fileStatus(fd, targetStatus_);
+  if (error == 0 && !targetStatus_.regular) error = -EINVAL;
+  if (error == 0) error = readWhole(fileSystem_, fd, oldBytes_);
+  if (error == 0) error = fileSystem_.attributes(fd, oldAttributes_);
+  fileSystem_.close(fd);
+  if (error < 0) failWith("cannot read", error, targetPath_, false);
+  // A second name made since the target was first looked at: its other names must see the new
+  // bytes too.
+  if (targetStatus_.links > 1 && !inPlace_) writeIntoInstead();
+}
+
+void Replacement::writeIntoInstead() {
+  dropTemporary();
+  inPlace_ = true;
+}
+
+bool Replacement::takeOver() {
+  FileStatus made;
+  if (fileSystem_.fileStatus(temporary_.fd, made) < 0) return false;
+  if ((made.owner != targetStatus_.owner || made.group != targetStatus_.group) &&
+      fileSystem_.setOwner(temporary_.fd, targetStatus_.owner, targetStatus_.group) < 0) {
+    return false;
   }
-  if (int error = readWhole(fileSystem_, targetPath_, oldBytes_); error < 0) {
-    failWith("cannot read", error, targetPath_, false);
+  if (int error = fileSystem_.setPermissions(temporary_.fd, targetStatus_.mode); error < 0) {
+    fail("cannot write " + described_ + ": " + errorText(error));
   }
+  // Last: an access control list among them sets the group's bits to the old file's again.
+  return fileSystem_.setAttributes(temporary_.fd, oldAttributes_) == 0;
 }
 
 void Replacement::stage() {
@@ -158,6 +173,10 @@ void Replacement::stage() {
     changes_ = true;
   }
   std::string what = "cannot write " + described_ + ": ";
+  if (!inPlace_ && targetExisted_ && !takeOver()) {
+    // The new file could not be the old one's: the old one is written into instead.
+    writeIntoInstead();
+  }
   if (inPlace_) {
     std::string folder = folderWritable_ ? folderOf(targetPath_) : workingFolder_;
     if (int error = writeCopy(fileSystem_, folder, oldFile(), copy_); error < 0) {
@@ -167,29 +186,64 @@ void Replacement::stage() {
     }
     return;
   }
-  if (targetExisted_) {
-    if (int error = fileSystem_.setPermissions(temporary_.path, targetStatus_.mode); error < 0) {
-      fail(what + errorText(error));
-    }
+  if (temporary_.fd >= 0) {
+    if (fileSystem_.fileStatus(temporary_.fd, newStatus_) < 0) newStatus_ = FileStatus{};
+    fileSystem_.close(temporary_.fd);
+    temporary_.fd = -1;
   }
-  if (temporary_.fd >= 0) fileSystem_.close(temporary_.fd);
-  temporary_.fd = -1;
   // The old file keeps a name until the others are in place; where the file system has no hard
-  // links, its bytes and time stamps (read already) are what a restore puts back.
-  if (targetExisted_ && keepUnderTemporaryName(fileSystem_, targetPath_, kept_) < 0) kept_.clear();
+  // links, the new file takes its place in one swap, and the old one keeps the new one's name.
+  if (targetExisted_ && keepUnderTemporaryName(fileSystem_, targetPath_, kept_) < 0) {
+    kept_.clear();
+    exchange_ = true;
+  }
+}
+
+SetMember Replacement::member() const {
+  SetMember member;
+  member.target = targetPath_;
+  if (targetExisted_) {
+    member.oldDevice = targetStatus_.device;
+    member.oldInode = targetStatus_.inode;
+  }
+  if (inPlace_) {
+    member.how = SetMember::How::kWrittenInto;
+    member.keptPath = copy_.path;
+    return member;
+  }
+  member.how = exchange_ ? SetMember::How::kExchanged : SetMember::How::kRenamed;
+  member.newPath = temporary_.path;
+  member.newDevice = newStatus_.device;
+  member.newInode = newStatus_.inode;
+  member.keptPath = kept_;
+  return member;
 }
 
 void Replacement::writeInPlace() {
   touched_ = true;
-  if (int error = writeInto(fileSystem_, targetPath_, newBytes_); error < 0) {
-    fail("cannot write " + described_ + ": " + failureReason(fileSystem_, error, targetPath_));
+  if (int error =
+          writeInto(fileSystem_, targetPath_, targetStatus_.device, targetStatus_.inode, newBytes_);
+      error < 0) {
+    failWith("cannot write", error, targetPath_, false);
   }
 }
 
 void Replacement::rename() {
+  if (exchange_) {
+    int error = fileSystem_.exchange(temporary_.path, targetPath_);
+    if (error == 0) {
+      // The old file now has the new one's name: it is kept there until the others are in place.
+      touched_ = true;
+      kept_ = temporary_.path;
+      temporary_.path.clear();
+      return;
+    }
+    // Neither a second name nor a swap: the old bytes and time stamps, read already, are what
+    // a restore puts back.
+    if (error != -ENOTSUP) failWith("cannot write", error, targetPath_, true);
+  }
   if (int error = fileSystem_.rename(temporary_.path, targetPath_); error < 0) {
-    fail("cannot write " + described_ + ": " +
-         failureReason(fileSystem_, error, targetPath_, true));
+    failWith("cannot write", error, targetPath_, true);
   }
   touched_ = true;
   forgetTemporaryFile(temporary_.path);
@@ -210,51 +264,81 @@ OldFile Replacement::oldFile() const {
 void Replacement::finish() {
   dropKept();
   removeCopy(fileSystem_, copy_);
+  if (!keepOpen_) return;
+  // The file at the target is the new one where it was renamed there; else the old one
+  // (unchanged, or written into). Only that very file is held.
+  bool renamed = changes_ && !inPlace_;
+  const FileStatus& expected = renamed ? newStatus_ : targetStatus_;
+  int fd =
+      fileSystem_.open(targetPath_, FileSystem::OpenMode::kRead, 0, FileSystem::LastPart::kNoLink);
+  FileStatus opened;
+  if (fd >= 0 && (fileSystem_.fileStatus(fd, opened) < 0 || opened.device != expected.device ||
+                  opened.inode != expected.inode)) {
+    fileSystem_.close(fd);
+    fd = -1;
+  }
+  shown_ = fd;
 }
 
-void Replacement::restore() {
+int Replacement::takeShownFile() {
+  int fd = shown_;
+  shown_ = -1;
+  return fd;
+}
+
+bool Replacement::restore() {
   if (!touched_) {
     dropKept();
     removeCopy(fileSystem_, copy_);
-    return;
+    return true;
   }
   touched_ = false;
   if (!targetExisted_) {
-    fileSystem_.remove(targetPath_);
-    return;
+    int error = fileSystem_.remove(targetPath_);
+    return error == 0 || error == -ENOENT;
   }
   if (inPlace_) {
     // The copy stays where its bytes could not be put back, for a later run to put back.
-    if (putBack(fileSystem_, oldFile()) == 0) removeCopy(fileSystem_, copy_);
-    return;
+    if (putBack(fileSystem_, oldFile()) < 0) return false;
+    removeCopy(fileSystem_, copy_);
+    return true;
   }
   if (!kept_.empty() && fileSystem_.rename(kept_, targetPath_) == 0) {
     forgetTemporaryFile(kept_);
     kept_.clear();
-    return;
+    return true;
   }
   dropKept();
-  writeBack();
+  return writeBack();
 }
 
-void Replacement::writeBack() {
-  try {
-    if (!makeTemporary(folderOf(targetPath_))) {
-      putBack(fileSystem_, oldFile());
-      return;
+bool Replacement::writeBack() {
+  TemporaryFile back;
+  mode_t permissions = (targetStatus_.mode & 0777) | 0200;
+  if (makeTemporaryFile(fileSystem_, folderOf(targetPath_), kNewBytesSuffix, permissions, back) ==
+      0) {
+    bool made = fileSystem_.write(back.fd, oldBytes_.data(), oldBytes_.size()) >= 0 &&
+                fileSystem_.sync(back.fd) == 0 &&
+                fileSystem_.setOwner(back.fd, targetStatus_.owner, targetStatus_.group) >= 0 &&
+                fileSystem_.setPermissions(back.fd, targetStatus_.mode) == 0 &&
+                fileSystem_.setAttributes(back.fd, oldAttributes_) == 0 &&
+                fileSystem_.setTimes(back.fd, targetStatus_.accessed, targetStatus_.modified) == 0;
+    fileSystem_.close(back.fd);
+    if (made && fileSystem_.rename(back.path, targetPath_) == 0) {
+      forgetTemporaryFile(back.path);
+      return true;
     }
-    complete(oldBytes_);
-    fileSystem_.setPermissions(temporary_.path, targetStatus_.mode);
-    fileSystem_.setTimes(temporary_.path, targetStatus_.accessed, targetStatus_.modified);
-    fileSystem_.close(temporary_.fd);
-    temporary_.fd = -1;
-    if (fileSystem_.rename(temporary_.path, targetPath_) == 0) {
-      forgetTemporaryFile(temporary_.path);
-      temporary_.path.clear();
-    }
-  } catch (const Failure&) {
-    // As far as the system lets it: the failure that called for the restore is the one reported.
+    fileSystem_.remove(back.path);
+    forgetTemporaryFile(back.path);
   }
+  // No new file can be made (a full disk): the old bytes and time stamps go into the file that is
+  // at the target now, which took the old one's owner, bits and attributes already.
+  FileStatus now;
+  if (fileSystem_.linkStatus(targetPath_, now) < 0 || !now.regular) return false;
+  OldFile old = oldFile();
+  old.device = now.device;
+  old.inode = now.inode;
+  return putBack(fileSystem_, old) == 0;
 }
 
 }  // namespace sys

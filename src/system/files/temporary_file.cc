@@ -78,19 +78,33 @@ long temporaryOwner(const std::string& name, std::string_view suffix) {
   return dash + 1 < rest.size() ? id : 0;
 }
 
-int takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path) {
+LeftFile takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path, int& fd,
+                               bool ownOnly) {
   // A run holds its temporary files locked for as long as it lives: one that no run holds was
   // left by a run that was killed, whatever process has the id in its name now. Only a plain
-  // file is looked at (opening a named pipe would wait).
-  FileStatus status;
-  if (ownTemporaries().count(path) || fileSystem.status(path, status) < 0 || !status.regular) {
-    return -1;
+  // file of this user's is looked at (opening a named pipe would wait; a link or another user's
+  // file may have been put there to make the run read or remove what it points at).
+  fd = -1;
+  FileStatus named, opened;
+  if (ownTemporaries().count(path) || fileSystem.linkStatus(path, named) < 0 || !named.exists) {
+    return LeftFile::kHeld;
   }
-  int fd = fileSystem.open(path, FileSystem::OpenMode::kRead);
-  if (fd < 0) return -1;
-  if (fileSystem.tryLock(fd) == 0) return fd;
-  fileSystem.close(fd);
-  return -1;
+  std::uint32_t user = fileSystem.userId();
+  if (!named.regular || (ownOnly && named.owner != user)) return LeftFile::kForeign;
+  int taken = fileSystem.open(path, FileSystem::OpenMode::kRead, 0, FileSystem::LastPart::kNoLink);
+  if (taken < 0) return taken == -ENOENT ? LeftFile::kHeld : LeftFile::kForeign;
+  if (fileSystem.fileStatus(taken, opened) < 0 || !opened.regular ||
+      (ownOnly && opened.owner != user) || opened.device != named.device ||
+      opened.inode != named.inode) {
+    fileSystem.close(taken);
+    return LeftFile::kForeign;
+  }
+  if (fileSystem.tryLock(taken) < 0) {
+    fileSystem.close(taken);
+    return LeftFile::kHeld;
+  }
+  fd = taken;
+  return LeftFile::kTaken;
 }
 
 }  // namespace sys

@@ -1,7 +1,8 @@
 // The program's temporary files beside the files it replaces: ".zelvorin-PID-N.tmp" for new bytes
 // and for old targets kept under a name of their own, ".zelvorin-PID-N.old" for the old bytes of
-// a file being written into. Each is made new and held locked for as long as its run lives, so
-// that a later run can tell those that a killed run left.
+// a file being written into, ".zelvorin-PID-N.set" for the record of a set of outputs being put
+// in place. Each is made new (never through a symbolic link) and held locked for as long as its
+// run lives, so that a later run can tell those that a killed run left.
 #pragma once
 
 #include <sys/types.h>
@@ -15,10 +16,11 @@ class FileSystem;
 
 inline constexpr std::string_view kNewBytesSuffix = ".tmp";
 inline constexpr std::string_view kOldBytesSuffix = ".old";
+inline constexpr std::string_view kSetSuffix = ".set";
 
 struct TemporaryFile {
   std::string path;
-  int fd = -1;  // open for writing, and locked
+  int fd = -1;  // open for reading and writing, and locked
 };
 
 // Makes a new temporary file with `suffix` in `folder`, created with `permissions`, held open and
@@ -36,8 +38,17 @@ void forgetTemporaryFile(const std::string& path);
 // True when `name` is a temporary file of this program with `suffix`, and then its process id.
 long temporaryOwner(const std::string& name, std::string_view suffix = kNewBytesSuffix);
 
-// Opens the temporary file at `path` when no live run holds it (a killed run left it): gives the
-// descriptor, open for reading and locked, or -1 when it is a live run's or not a plain file.
-int takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path);
+// What a later run finds at the name of a temporary file.
+enum class LeftFile {
+  kTaken,    // a regular file that no live run holds: a killed run's
+  kHeld,     // a live run's, or nothing there (any more)
+  kForeign,  // something else: a link, a folder, or (for `ownOnly`) another user's file
+};
+
+// Opens the temporary file at `path` when no live run holds it (a killed run left it), without
+// following a link: gives kTaken with `fd` open for reading and locked; else `fd` is -1. With
+// `ownOnly`, only a file of this process's user is taken (one whose bytes are to be read).
+LeftFile takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path, int& fd,
+                               bool ownOnly = true);
 
 }  // namespace sys

@@ -328,8 +328,8 @@ TEST_F(FilesTest, TheFolderOfTheReplacementsIsSyncedOnceUnderItsRealPath) {
     }
     files.putInPlace();
   };
-  // The two temporary files' syncs, then the folder's.
-  fx.fileSystem.failAt(Operation::kSync, 3, EIO);
+  // The two temporary files' syncs, the record of the two and its folder's, then the folder's.
+  fx.fileSystem.failAt(Operation::kSync, 5, EIO);
   EXPECT_EQ(failureOf(replaceBoth),
             "cannot write the folder \"" + folder + "\": Input/output error");
   files.closeAll(false);
@@ -342,7 +342,7 @@ TEST_F(FilesTest, TheFolderOfTheReplacementsIsSyncedOnceUnderItsRealPath) {
   for (const std::string& entry : fx.fileSystem.log()) {
     if (entry.starts_with("sync ") && entry.ends_with("/")) folderSyncs.push_back(entry);
   }
-  EXPECT_EQ(fx.fileSystem.calls(Operation::kSync), syncs + 3);
+  EXPECT_EQ(fx.fileSystem.calls(Operation::kSync), syncs + 5);
   EXPECT_EQ(folderSyncs.back(), "sync " + folder + "/");
   EXPECT_EQ(readFile(fx.path("new.txt")), "new.txt\r\n");
 }

@@ -29,6 +29,16 @@ std::filesystem::file_time_type writeTime(const std::string& path) {
   return std::filesystem::last_write_time(path);
 }
 
+// Gives the file at `path` these time stamps.
+int setTimes(sys::FileSystem& fileSystem, const std::string& path, std::int64_t accessed,
+             std::int64_t modified) {
+  int fd = fileSystem.open(path, sys::FileSystem::OpenMode::kRead);
+  if (fd < 0) return fd;
+  int error = fileSystem.setTimes(fd, accessed, modified);
+  fileSystem.close(fd);
+  return error;
+}
+
 class InPlaceCopyTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -51,9 +61,14 @@ class InPlaceCopyTest : public ::testing::Test {
     sys::forgetTemporaryFile(copy.path);
     return copy.path;
   }
+  // The copies put back in the folder, where the target is the run's one output.
+  std::vector<std::string> putBackLeftCopies() {
+    std::vector<std::string> leftAlone;
+    return sys::putBackLeftCopies(fileSystem, dir.path(), {oldFile().path}, leftAlone);
+  }
   void SetUp() override {
     writeFile(target, kOld);
-    ASSERT_EQ(fileSystem.setTimes(target, kOldAccessed, kOldModified), 0);
+    ASSERT_EQ(setTimes(fileSystem, target, kOldAccessed, kOldModified), 0);
   }
 };
 
@@ -72,7 +87,9 @@ TEST_F(InPlaceCopyTest, WritingIntoAFileNeverEmptiesItFirst) {
     writeFile(target, kOld);
     RecordingFileSystem failing;
     if (c.failing != Operation::kList) failing.failAt(c.failing, 1, EIO);
-    EXPECT_EQ(sys::writeInto(failing, target, kNew), c.failing == Operation::kList ? 0 : -EIO);
+    sys::OldFile old = oldFile();
+    EXPECT_EQ(sys::writeInto(failing, target, old.device, old.inode, kNew),
+              c.failing == Operation::kList ? 0 : -EIO);
     EXPECT_EQ(readFile(target), c.after);
     EXPECT_TRUE(failing.openDescriptors().empty());
   }
@@ -103,7 +120,7 @@ TEST_F(InPlaceCopyTest, ACopyThatAKilledRunLeftIsPutBackWhereTheFileWasBegunToBe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writeFile(target, kOld);
-    ASSERT_EQ(fileSystem.setTimes(target, kOldAccessed, kOldModified), 0);
+    ASSERT_EQ(setTimes(fileSystem, target, kOldAccessed, kOldModified), 0);
     std::string copy = leaveCopy();
     if (c.sameFile) {
       writeFile(target, c.now);  // into the same file
@@ -113,7 +130,7 @@ TEST_F(InPlaceCopyTest, ACopyThatAKilledRunLeftIsPutBackWhereTheFileWasBegunToBe
     }
     auto stamp = writeTime(target);
     std::string canonical = oldFile().path;  // as the copy names its file
-    EXPECT_EQ(sys::putBackLeftCopies(fileSystem, dir.path()),
+    EXPECT_EQ(putBackLeftCopies(),
               c.putBack ? std::vector<std::string>{canonical} : std::vector<std::string>{});
     EXPECT_EQ(readFile(target), c.putBack ? kOld : c.now);
     if (c.putBack) {
@@ -133,7 +150,7 @@ TEST_F(InPlaceCopyTest, ACopyCutShortOrOfARunStillGoingIsNotPutBack) {
   std::string whole = readFile(copy);
   writeFile(copy, whole.substr(0, whole.size() - 1));
   writeFile(target, kNew);
-  EXPECT_EQ(sys::putBackLeftCopies(fileSystem, dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(putBackLeftCopies(), std::vector<std::string>{});
   EXPECT_EQ(readFile(target), kNew);
   EXPECT_FALSE(std::filesystem::exists(copy));
 
@@ -142,7 +159,7 @@ TEST_F(InPlaceCopyTest, ACopyCutShortOrOfARunStillGoingIsNotPutBack) {
   int held = fileSystem.open(copy, sys::FileSystem::OpenMode::kRead, 0);
   ASSERT_GE(held, 0);
   ASSERT_EQ(fileSystem.tryLock(held), 0);
-  EXPECT_EQ(sys::putBackLeftCopies(fileSystem, dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(putBackLeftCopies(), std::vector<std::string>{});
   EXPECT_EQ(readFile(target), kNew);
   EXPECT_TRUE(std::filesystem::exists(copy));
   fileSystem.close(held);
@@ -153,12 +170,12 @@ TEST_F(InPlaceCopyTest, ACopyThatCannotBePutBackStaysAndFailsTheRun) {
   writeFile(target, kNew);
   fileSystem.failAt(Operation::kWrite, fileSystem.calls(Operation::kWrite) + 1, ENOSPC);
   std::string canonical = oldFile().path;  // as the copy names its file
-  EXPECT_EQ(testing_support::failureOf([&] { sys::putBackLeftCopies(fileSystem, dir.path()); }),
+  EXPECT_EQ(testing_support::failureOf([&] { putBackLeftCopies(); }),
             "cannot put back the old bytes of \"" + canonical +
                 "\" that a stopped run had begun to rewrite: No space left on device");
   EXPECT_TRUE(std::filesystem::exists(copy));
   // The next time it goes.
-  EXPECT_EQ(sys::putBackLeftCopies(fileSystem, dir.path()), std::vector<std::string>{canonical});
+  EXPECT_EQ(putBackLeftCopies(), std::vector<std::string>{canonical});
   EXPECT_EQ(readFile(target), kOld);
 }
 
@@ -170,7 +187,7 @@ TEST_F(InPlaceCopyTest, ACopyThatCannotBeRemovedIsEmptiedSoThatNoRunPutsItBack) 
   sys::removeCopy(fileSystem, copy);
   EXPECT_EQ(readFile(path), "");
   writeFile(target, kNew);
-  EXPECT_EQ(sys::putBackLeftCopies(fileSystem, dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(putBackLeftCopies(), std::vector<std::string>{});
   EXPECT_EQ(readFile(target), kNew);
 }
 

@@ -71,7 +71,8 @@ TEST(ReplacementTest, TheRenamesFollowOneAnotherAfterEverythingElse) {
   // Each new file was synced, given its mode and closed, and each old one kept, before them.
   int syncs = 0, modes = 0, links = 0;
   for (std::size_t i = 0; i < renames[0]; ++i) {
-    syncs += log[i].starts_with("sync ") && log[i].find(".zelvorin-") != std::string::npos;
+    syncs += log[i].starts_with("sync ") && log[i].find(".zelvorin-") != std::string::npos &&
+             log[i].ends_with(".tmp");
     modes += log[i].starts_with("set-permissions ");
     links += log[i].starts_with("link ");
   }
@@ -115,7 +116,11 @@ TEST(ReplacementTest, AFailedRenameBringsBackTheOldFiles) {
     ::chmod(fx.path("plain.bbs").c_str(), 0640);
     ino_t before = inodeOf(fx, "plain.bbs");
     if (!c.hardLinks) {
-      for (int n = 1; n <= 3; ++n) fx.fileSystem.failAt(Operation::kLink, n, EPERM);
+      // A file system without hard links, which cannot swap two names either.
+      for (int n = 1; n <= 3; ++n) {
+        fx.fileSystem.failAt(Operation::kLink, n, EPERM);
+        fx.fileSystem.failAt(Operation::kExchange, n, ENOTSUP);
+      }
     }
     fx.fileSystem.failAt(Operation::kRename, 2, EIO);
     EXPECT_EQ(failureOf([&] { replace(fx, kNew); }),

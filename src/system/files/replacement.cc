@@ -131,8 +131,16 @@ void Replacement::readOld() {
   if (error == 0 && !targetStatus_.regular) error = -EINVAL;
   if (error == 0) error = readWhole(fileSystem_, fd, oldBytes_);
   if (error == 0) error = fileSystem_.attributes(fd, oldAttributes_);
-  fileSystem_.close(fd);
-  if (error < 0) failWith("cannot read", error, targetPath_, false);
+  if (error < 0) {
+    fileSystem_.close(fd);
+    failWith("cannot read", error, targetPath_, false);
+  }
+  // Shown, where the old file stays in place (the same bytes, or written into).
+  if (keepOpen_) {
+    shown_ = fd;
+  } else {
+    fileSystem_.close(fd);
+  }
   // A second name made since the target was first looked at: its other names must see the new
   // bytes too.
   if (targetStatus_.links > 1 && !inPlace_) writeIntoInstead();
@@ -187,16 +195,45 @@ void Replacement::stage() {
     return;
   }
   if (temporary_.fd >= 0) {
-    if (fileSystem_.fileStatus(temporary_.fd, newStatus_) < 0) newStatus_ = FileStatus{};
+    int error = fileSystem_.fileStatus(temporary_.fd, newStatus_);
     fileSystem_.close(temporary_.fd);
     temporary_.fd = -1;
+    if (error < 0) failWith("cannot write", error, temporary_.path, false);
   }
+  // The name must still lead to the file written: one that another user put there instead would
+  // be put in the target's place.
+  FileStatus named;
+  int error = fileSystem_.linkStatus(temporary_.path, named);
+  if (error == 0 &&
+      (!named.regular || named.device != newStatus_.device || named.inode != newStatus_.inode)) {
+    error = kAnotherFileThere;
+  }
+  if (error < 0) failWith("cannot write", error, temporary_.path, false);
+  if (keepOpen_) holdNewFile();
   // The old file keeps a name until the others are in place; where the file system has no hard
   // links, the new file takes its place in one swap, and the old one keeps the new one's name.
   if (targetExisted_ && keepUnderTemporaryName(fileSystem_, targetPath_, kept_) < 0) {
     kept_.clear();
     exchange_ = true;
   }
+}
+
+void Replacement::holdNewFile() {
+  // The new file, held from before it goes in place: the one shown is the one the run wrote.
+  if (shown_ >= 0) fileSystem_.close(shown_);
+  int fd = fileSystem_.open(temporary_.path, FileSystem::OpenMode::kRead, 0,
+                            FileSystem::LastPart::kNoLink);
+  FileStatus opened;
+  int error = fd < 0 ? fd : fileSystem_.fileStatus(fd, opened);
+  if (error == 0 && (opened.device != newStatus_.device || opened.inode != newStatus_.inode)) {
+    error = kAnotherFileThere;
+  }
+  if (error < 0) {
+    if (fd >= 0) fileSystem_.close(fd);
+    shown_ = -1;
+    failWith("cannot read", error, temporary_.path, false);
+  }
+  shown_ = fd;
 }
 
 SetMember Replacement::member() const {
@@ -264,20 +301,6 @@ OldFile Replacement::oldFile() const {
 void Replacement::finish() {
   dropKept();
   removeCopy(fileSystem_, copy_);
-  if (!keepOpen_) return;
-  // The file at the target is the new one where it was renamed there; else the old one
-  // (unchanged, or written into). Only that very file is held.
-  bool renamed = changes_ && !inPlace_;
-  const FileStatus& expected = renamed ? newStatus_ : targetStatus_;
-  int fd =
-      fileSystem_.open(targetPath_, FileSystem::OpenMode::kRead, 0, FileSystem::LastPart::kNoLink);
-  FileStatus opened;
-  if (fd >= 0 && (fileSystem_.fileStatus(fd, opened) < 0 || opened.device != expected.device ||
-                  opened.inode != expected.inode)) {
-    fileSystem_.close(fd);
-    fd = -1;
-  }
-  shown_ = fd;
 }
 
 int Replacement::takeShownFile() {

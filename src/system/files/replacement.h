@@ -71,9 +71,9 @@ class Replacement {
   // when the target could not be brought back.
   bool restore();
 
-  // With `keepOpen`, after finish(): a descriptor of the file now at the target, open for
-  // reading, when that is still the file this run put there; else -1. The caller takes it over
-  // (and closes it).
+  // With `keepOpen`, after finish(): a descriptor of the file now at the target (the very file
+  // this run put there, or left there), open for reading since before the renames; else -1. The
+  // caller takes it over (and closes it).
   int takeShownFile();
   bool holdsShownFile() const { return shown_ >= 0; }
 
@@ -86,6 +86,8 @@ class Replacement {
   bool takeOver();
   // From now on the target is written into: no temporary file.
   void writeIntoInstead();
+  // Opens the new file for reading, to be shown once in place.
+  void holdNewFile();
   // The target as readOld() found it.
   OldFile oldFile() const;
   void dropTemporary();

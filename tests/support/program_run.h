@@ -32,6 +32,10 @@ struct ProgramOptions {
   // Run as the user and group 65534 (nobody), so that a test run as root meets permissions. The
   // exit status 125 then says the user could not be changed.
   bool unprivileged = false;
+  // Run as the user and group with these ids (root only) when 0 or more, with no supplementary
+  // groups; exit status 125 then says the user could not be changed.
+  long userId = -1;
+  long groupId = -1;
   // Words before the program on its command line, such as a tracer and its options.
   std::vector<std::string> wrapper;
   // Signals the program starts with ignored, as nohup starts it with SIGHUP.

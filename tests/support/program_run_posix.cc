@@ -76,6 +76,11 @@ RunningProgram::RunningProgram(const std::string& binary, const ProgramOptions& 
         (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(125);
     }
+    if (options.userId >= 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.groupId)) != 0 ||
+         setuid(static_cast<uid_t>(options.userId)) != 0)) {
+      _exit(125);
+    }
     signal(SIGINT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
     for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);

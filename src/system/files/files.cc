@@ -359,10 +359,9 @@ void Files::writeSetRecord(const std::vector<SetMember>& members, TemporaryFile&
 }
 
 int Files::takeShownOutput(const std::string& hostPath) {
+  // By the name it was written under: whatever is at that name now is not looked at.
   for (const auto& replacement : shown_) {
-    if (sameHostPath(replacement->target(), hostPath, fileSystem_.hostNames()) ||
-        sameHostPath(replacement->target(), followLinks(fileSystem_, hostPath),
-                     fileSystem_.hostNames())) {
+    if (sameHostPath(replacement->named(), hostPath, fileSystem_.hostNames())) {
       return replacement->takeShownFile();
     }
   }

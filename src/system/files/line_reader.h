@@ -18,7 +18,6 @@ std::string readLine(ReadStream& stream);
 // `endedByCr` (when given) to whether a CR ended it rather than the end of data. Gives false for a
 // line over 32,767 bytes, with `line` as far as it was read. At the end of data it reads an empty
 // line.
-bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen,
-                    bool* endedByCr = nullptr);
+bool readLineWithin(ReadStream& stream, std::string& line, bool& crSeen, bool* endedByCr = nullptr);
 
 }  // namespace sys

@@ -24,11 +24,12 @@ int readWhole(FileSystem& fileSystem, int fd, std::string& bytes) {
 }  // namespace
 
 Replacement::Replacement(FileSystem& fileSystem, const std::string& hostPath, std::string described,
-                         std::string workingFolder, bool keepOpen)
+                         std::string workingFolder, bool own)
     : fileSystem_(fileSystem),
       described_(std::move(described)),
       workingFolder_(std::move(workingFolder)),
-      keepOpen_(keepOpen) {
+      keepOpen_(own),
+      namedPath_(hostPath) {
   prepare(hostPath);
 }
 
@@ -57,14 +58,17 @@ void Replacement::prepare(const std::string& hostPath) {
   if (targetStatus_.link) failWith("cannot create", -ELOOP, targetPath_, false);
   targetExisted_ = targetStatus_.exists;
   if (targetExisted_) {
-    if (int error = fileSystem_.checkWritable(targetPath_); error < 0) {
-      failWith("cannot create", error, targetPath_, false);
-    }
     folderWritable_ = fileSystem_.checkWritable(folder) == 0;
+    if (int error = fileSystem_.checkWritable(targetPath_); error < 0) {
+      // One of the program's own that an earlier run as another user left: made anew, as this
+      // user's file, where the folder lets it.
+      if (!keepOpen_ || !folderWritable_) failWith("cannot create", error, targetPath_, false);
+      madeAnew_ = true;
+    }
   }
   // A rename would give the target's other names the old bytes, and needs a folder that can be
   // written: the file is then written into instead.
-  if (targetExisted_ && (targetStatus_.links > 1 || !folderWritable_)) {
+  if (targetExisted_ && !madeAnew_ && (targetStatus_.links > 1 || !folderWritable_)) {
     inPlace_ = true;
     return;
   }
@@ -143,7 +147,7 @@ void Replacement::readOld() {
   }
   // A second name made since the target was first looked at: its other names must see the new
   // bytes too.
-  if (targetStatus_.links > 1 && !inPlace_) writeIntoInstead();
+  if (targetStatus_.links > 1 && !inPlace_ && !madeAnew_) writeIntoInstead();
 }
 
 void Replacement::writeIntoInstead() {
@@ -166,7 +170,7 @@ bool Replacement::takeOver() {
 }
 
 void Replacement::stage() {
-  changes_ = !targetExisted_ || oldBytes_ != newBytes_;
+  changes_ = !targetExisted_ || unreadable_ || oldBytes_ != newBytes_;
   if (!changes_) {
     // The same bytes: the old file stays untouched, its time stamp too. A temporary file that
     // cannot be removed replaces it instead, so that none is left behind.
@@ -181,7 +185,7 @@ void Replacement::stage() {
     changes_ = true;
   }
   std::string what = "cannot write " + described_ + ": ";
-  if (!inPlace_ && targetExisted_ && !takeOver()) {
+  if (!inPlace_ && targetExisted_ && !madeAnew_ && !takeOver()) {
     // The new file could not be the old one's: the old one is written into instead.
     writeIntoInstead();
   }
@@ -336,6 +340,7 @@ bool Replacement::restore() {
 }
 
 bool Replacement::writeBack() {
+  if (unreadable_) return false;  // nothing known to write back
   TemporaryFile back;
   mode_t permissions = (targetStatus_.mode & 0777) | 0200;
   if (makeTemporaryFile(fileSystem_, folderOf(targetPath_), kNewBytesSuffix, permissions, back) ==

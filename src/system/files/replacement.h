@@ -24,9 +24,11 @@ class Replacement {
   // Failure. Temporary files that killed runs left in that folder go. `described` names the file
   // in messages (plain bulletin "TOP.BBS" (top.bbs)). The copy of the old bytes of a target
   // written into goes beside it, or into `workingFolder` when its own folder cannot be written.
-  // With `keepOpen`, the file in place at the end stays open for reading (shownFile()).
+  // With `own` (one of the program's own names, which no link leads to), a target that this
+  // process may not write but whose folder it may is replaced by a file of its own, and the file
+  // in place at the end stays open for reading (takeShownFile()).
   Replacement(FileSystem& fileSystem, const std::string& hostPath, std::string described,
-              std::string workingFolder = ".", bool keepOpen = false);
+              std::string workingFolder = ".", bool own = false);
   // Removes the temporary file and the old target's other name if they are still there.
   ~Replacement();
   Replacement(const Replacement&) = delete;
@@ -58,8 +60,9 @@ class Replacement {
   void rename();
   // The folder the rename changed, to be synced after the renames.
   std::string folder() const;
-  // The target's canonical host path.
+  // The target's canonical host path, and the host path it was named by.
   const std::string& target() const { return targetPath_; }
+  const std::string& named() const { return namedPath_; }
 
   // Once every output is in place and on the disk: the old target's other name, or the copy of
   // its old bytes, goes.
@@ -102,8 +105,10 @@ class Replacement {
   std::string described_;
   std::string workingFolder_;
   bool keepOpen_ = false;
+  std::string namedPath_;
   std::string targetPath_;
   bool targetExisted_ = false;
+  bool madeAnew_ = false;  // one of the program's own that it may not write but may replace
   bool folderWritable_ = true;
   FileStatus targetStatus_;
   ExtendedAttributes oldAttributes_;
@@ -116,6 +121,7 @@ class Replacement {
   TemporaryFile copy_;       // the old bytes of a target written into
   std::string newBytes_;
   std::string oldBytes_;
+  bool unreadable_ = false;  // the old bytes of a target made anew could not be read
   bool changes_ = false;
   bool touched_ = false;  // the target has begun to change
 };

@@ -32,6 +32,22 @@ struct timespec timeOf(std::int64_t nanoseconds) {
   return time;
 }
 
+FileStatus statusOf(const struct stat& st) {
+  FileStatus result;
+  result.exists = true;
+  result.regular = S_ISREG(st.st_mode);
+  result.directory = S_ISDIR(st.st_mode);
+  result.mode = st.st_mode & 07777;
+  result.device = static_cast<std::uint64_t>(st.st_dev);
+  result.inode = static_cast<std::uint64_t>(st.st_ino);
+  result.owner = st.st_uid;
+  result.group = st.st_gid;
+  result.links = static_cast<std::uint64_t>(st.st_nlink);
+  result.modified = nanosecondsOf(st.st_mtim);
+  result.accessed = nanosecondsOf(st.st_atim);
+  return result;
+}
+
 class HostFileSystem : public FileSystem {
  public:
   int open(const std::string& path, OpenMode mode, mode_t permissions) override {
@@ -113,17 +129,7 @@ class HostFileSystem : public FileSystem {
     if (::stat(path.c_str(), &st) < 0) {
       return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
     }
-    result.exists = true;
-    result.regular = S_ISREG(st.st_mode);
-    result.directory = S_ISDIR(st.st_mode);
-    result.mode = st.st_mode & 07777;
-    result.device = static_cast<std::uint64_t>(st.st_dev);
-    result.inode = static_cast<std::uint64_t>(st.st_ino);
-    result.owner = st.st_uid;
-    result.group = st.st_gid;
-    result.links = static_cast<std::uint64_t>(st.st_nlink);
-    result.modified = nanosecondsOf(st.st_mtim);
-    result.accessed = nanosecondsOf(st.st_atim);
+    result = statusOf(st);
     return 0;
   }
 
@@ -179,6 +185,54 @@ class HostFileSystem : public FileSystem {
     ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
     if (n < 0) return -errno;
     target.assign(buffer, static_cast<std::size_t>(n));
+    return 0;
+  }
+
+  int openFolder(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? -errno : fd;
+  }
+
+  int openFolderAt(int folder, const std::string& name) override {
+    int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? -errno : fd;
+  }
+
+  int openFileAt(int folder, const std::string& name) override {
+    int fd;
+    do {
+      fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR && !breakPending());
+    return fd < 0 ? -errno : fd;
+  }
+
+  int listAt(int folder, std::vector<std::string>& names) override {
+    names.clear();
+    // A descriptor of its own for the listing, which closes it; read from the folder's start.
+    int fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return -errno;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      int error = errno;
+      ::close(fd);
+      return -error;
+    }
+    ::rewinddir(dir);
+    while (struct dirent* entry = ::readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return 0;
+  }
+
+  int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override {
+    result = FileStatus{};
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) < 0) {
+      return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
+    }
+    result = statusOf(st);
     return 0;
   }
 

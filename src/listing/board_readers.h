@@ -29,6 +29,10 @@ struct AreaFile {
   std::string hostPath;  // where it is on this machine
   std::string shown;     // as messages name it: FILES.BBS "C:\PB\FILES\GAMES\FILES.BBS" (...)
   std::string area;      // the name of the folder that holds it
+  // Below a folder named in the configuration: that folder's host path, and the path from it
+  // (with "/"), through which it is opened folder by folder; empty for a file named itself.
+  std::string topFolder;
+  std::string relative;
 };
 
 // The FILES.BBS files that `name` stands for: the file itself, or, for a folder, every file named

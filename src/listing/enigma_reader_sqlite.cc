@@ -146,6 +146,13 @@ EnigmaDatabase::EnigmaDatabase(sys::Files& files, std::string_view name, int bus
     connection.open(path, true);
     code = connection.checkTables(file, fileMeta);
   }
+  // SQLite cannot take up the -wal file of a board in WAL mode without writing beside it.
+  if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY) && exists(fileSystem, path + "-wal") &&
+      fileSystem.checkWritable(sys::folderOf(path)) < 0) {
+    sys::checkBreak();
+    sys::fail("cannot read " + connection.quoted +
+              ": its folder is read-only and a -wal file is there; run as the board's user");
+  }
   if (code != SQLITE_OK) connection.failWith(code);
   if (!fileMeta || !file) {
     sys::fail(connection.quoted + " is not an ENiGMA file database: no table " +

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -159,25 +160,65 @@ std::string folderName(sys::FileSystem& fileSystem, const std::string& hostFolde
   return slash == std::string::npos ? real : real.substr(slash + 1);
 }
 
-// Collects the FILES.BBS files below `folder` (whose path relative to the top is `relative`).
-void walk(sys::FileSystem& fileSystem, const std::string& folder, const std::string& relative,
-          std::vector<std::pair<std::string, std::string>>& found) {
+// Closes a descriptor of the file system at the end of its scope.
+struct Closer {
+  sys::FileSystem& fileSystem;
+  int fd;
+  ~Closer() { fileSystem.close(fd); }
+};
+
+// A FILES.BBS found below the top folder: its path relative to it (with "/"), its host path.
+using FoundFile = std::pair<std::string, std::string>;
+
+// Collects the FILES.BBS files below the open `folder`, whose host path is `path` and whose path
+// relative to the top is `relative`. Each folder is opened from the one that holds it, so a tree
+// of any depth is read whole.
+void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
+          const std::string& relative, std::vector<FoundFile>& found) {
+  auto cannotRead = [](const std::string& folderPath, int error) {
+    sys::fail("cannot read the folder " + sys::quoted(folderPath) + ": " + sys::errorText(error));
+  };
   std::vector<std::string> names;
-  if (int error = fileSystem.list(folder, names); error < 0) {
-    sys::fail("cannot read the folder " + sys::quoted(folder) + ": " + sys::errorText(error));
-  }
+  if (int error = fileSystem.listAt(folder, names); error < 0) cannotRead(path, error);
   for (const std::string& name : names) {
-    std::string path = sys::childPath(folder, name);
-    std::string target;
-    bool link = fileSystem.readLink(path, target) == 0;
+    std::string child = sys::childPath(path, name);
     sys::FileStatus status;
-    if (fileSystem.status(path, status) < 0 || !status.exists) continue;
+    if (int error = fileSystem.statusAt(folder, name, status, false); error < 0) {
+      cannotRead(path, error);
+    }
+    if (!status.exists) continue;
     if (status.directory) {
-      if (!link) walk(fileSystem, path, relative + name + "/", found);
-    } else if (status.regular && sys::equalIgnoringCase(name, kAreaFileName)) {
-      found.emplace_back(relative + name, path);
+      int fd = fileSystem.openFolderAt(folder, name);
+      // A folder that has gone, or become a link or a file, since it was looked at is not read.
+      if (fd == -ENOENT || fd == -ELOOP || fd == -ENOTDIR) continue;
+      if (fd < 0) cannotRead(child, fd);
+      Closer closer{fileSystem, fd};
+      walk(fileSystem, fd, child, relative + name + "/", found);
+    } else if (sys::equalIgnoringCase(name, kAreaFileName)) {
+      // A symbolic link to a FILES.BBS stands for it.
+      if (!status.regular && fileSystem.statusAt(folder, name, status, true) < 0) continue;
+      if (status.regular) found.emplace_back(relative + name, child);
     }
   }
+}
+
+// Opens `area` for reading; below a top folder, folder by folder, following no link to one.
+int openArea(sys::FileSystem& fileSystem, const AreaFile& area) {
+  if (area.relative.empty()) {
+    return fileSystem.open(area.hostPath, sys::FileSystem::OpenMode::kRead);
+  }
+  int folder = fileSystem.openFolder(area.topFolder);
+  std::string_view rest = area.relative;
+  for (std::size_t slash; folder >= 0 && (slash = rest.find('/')) != std::string_view::npos;
+       rest.remove_prefix(slash + 1)) {
+    int next = fileSystem.openFolderAt(folder, std::string(rest.substr(0, slash)));
+    fileSystem.close(folder);
+    folder = next;
+  }
+  if (folder < 0) return folder;
+  int fd = fileSystem.openFileAt(folder, std::string(rest));
+  fileSystem.close(folder);
+  return fd;
 }
 
 // The bytes of a line without its zero bytes, which the program's files drop wherever they stand.
@@ -195,16 +236,12 @@ class AreaReading {
   AreaReading(const AreaFile& area, DownloadRecords& records) : area_(area), records_(records) {}
 
   void read(sys::FileSystem& fileSystem, std::size_t bufferSize) {
-    int fd = fileSystem.open(area_.hostPath, sys::FileSystem::OpenMode::kRead);
+    int fd = openArea(fileSystem, area_);
     if (fd < 0) {
       sys::fail("cannot open " + area_.shown + ": " +
                 sys::failureReason(fileSystem, fd, area_.hostPath));
     }
-    struct Closer {
-      sys::FileSystem& fileSystem;
-      int fd;
-      ~Closer() { fileSystem.close(fd); }
-    } closer{fileSystem, fd};
+    Closer closer{fileSystem, fd};
     // The stream looks at the first bytes whole, for a byte-order mark.
     sys::ReadStream in(fileSystem, fd, area_.hostPath, std::max(bufferSize, kByteOrderMark.size()));
     if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
@@ -323,10 +360,17 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
     files.openForReading(1, name, "FILES.BBS");
     files.closeFile(1);
     return {AreaFile{host, files.describe("FILES.BBS", name),
-                     folderName(fileSystem, sys::folderOf(host))}};
+                     folderName(fileSystem, sys::folderOf(host)), "", ""}};
   }
-  std::vector<std::pair<std::string, std::string>> found;  // relative path, host path
-  walk(fileSystem, host, "", found);
+  std::vector<FoundFile> found;
+  int folder = fileSystem.openFolder(host);
+  if (folder < 0) {
+    sys::fail("cannot read the folder " + sys::quoted(host) + ": " + sys::errorText(folder));
+  }
+  {
+    Closer closer{fileSystem, folder};
+    walk(fileSystem, folder, host, "", found);
+  }
   if (found.empty()) sys::fail("no FILES.BBS in " + files.describe("folder", name));
   std::sort(found.begin(), found.end());
   // Messages name each one below the folder as the sysop wrote it.
@@ -347,7 +391,7 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
                                        : std::string(folders.substr(folders.rfind('/') + 1));
     std::string described = "FILES.BBS " + sys::quoted(shown);
     if (path != shown) described += " (" + path + ")";
-    areas.push_back(AreaFile{path, described, area});
+    areas.push_back(AreaFile{path, described, area, host, relative});
   }
   return areas;
 }

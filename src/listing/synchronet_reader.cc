@@ -6,6 +6,7 @@
 // jsexec writes the bytes of its strings as the file bases hold them, code page 437, which a JSON
 // parser refuses as ill-formed UTF-8: each byte above 0x7F is handed to the parser as the
 // character of the same number (as Latin-1 reads it) and taken back as that byte afterwards.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -145,9 +146,14 @@ std::string printable(std::string_view text) {
 // The parser's events, turned into one record per file object.
 class ListEvents {
  public:
-  ListEvents(ListBytes& bytes, std::string source, const Exclusions& exclusions,
+  // `source` names the list as "the file list ..." does, `quoted` without its role.
+  ListEvents(ListBytes& bytes, std::string source, std::string quoted, const Exclusions& exclusions,
              DownloadRecords& records)
-      : bytes_(bytes), source_(std::move(source)), exclusions_(exclusions), records_(records) {}
+      : bytes_(bytes),
+        source_(std::move(source)),
+        quoted_(std::move(quoted)),
+        exclusions_(exclusions),
+        records_(records) {}
 
   bool null() { return scalar("null"); }
   bool boolean(bool) { return scalar("true or false"); }
@@ -239,16 +245,22 @@ class ListEvents {
     --depth_;
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&,
+  // The parser's `position` counts the characters it has read, one past the end once it has met
+  // the end; its own text is not for the sysop.
+  bool parse_error(std::size_t position, const std::string& token,
                    const nlohmann::detail::exception& error) {
-    // The library's text after its own prefix and position ("... column 5: "), which count the
-    // characters it read, not the bytes of the list.
-    std::string text = error.what();
-    std::size_t colon = text.find(": ");
-    if (colon != std::string::npos) text.erase(0, colon + 2);
     records_.showCount();
-    sys::fail(source_ + " is not valid JSON at byte offset " +
-              std::to_string(bytes_.offsetOf(position)) + ": " + printable(text));
+    if (error.id == kNumberOverflow) {
+      // `token` is the number, which ends at `position`: it is named by its first byte.
+      std::size_t first = position + 1 - std::min(token.size(), position);
+      sys::fail(std::string(depth_ == 2 && key_ == Key::kTimesDownloaded ? "a count" : "a number") +
+                " in " + quoted_ + " at byte " + std::to_string(bytes_.offsetOf(first)) +
+                " is too large");
+    }
+    std::string message =
+        source_ + " is not valid JSON at byte offset " + std::to_string(bytes_.offsetOf(position));
+    if (position > bytes_.delivered) message += ": it ends before its JSON is complete";
+    sys::fail(message);
   }
 
   // After the whole list: one whose objects have no key that a reading of the counts gives was
@@ -261,6 +273,9 @@ class ListEvents {
 
  private:
   enum class Key { kOther, kName, kTimesDownloaded, kDir };
+
+  // The id of the parser's exception for a number beyond a double's range.
+  static constexpr int kNumberOverflow = 406;
 
   std::string near() const { return " near byte offset " + std::to_string(bytes_.taken); }
 
@@ -301,6 +316,7 @@ class ListEvents {
 
   ListBytes& bytes_;
   std::string source_;
+  std::string quoted_;
   const Exclusions& exclusions_;
   DownloadRecords& records_;
   int depth_ = 0;  // 1 inside the list, 2 inside a file's object, more inside its values
@@ -321,7 +337,8 @@ void readSynchronetList(sys::Files& files, std::string_view name, const Exclusio
   sys::ReadStream& in = files.reader(1);
   if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
   ListBytes bytes(in);
-  ListEvents events(bytes, files.describe("the file list", name), exclusions, records);
+  ListEvents events(bytes, files.describe("the file list", name), files.describe("", name),
+                    exclusions, records);
   Json::sax_parse(ListIterator(bytes), ListIterator(), &events);
   events.finish();
   records.showCount();

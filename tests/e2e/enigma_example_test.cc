@@ -1,6 +1,7 @@
 // ENiGMA's example board run as make demo-enigma runs it, in a fresh folder, its database made
 // from the SQL of examples/enigma as the demo makes it; and a database in a folder that the run
-// cannot write, read as it stands.
+// cannot write, read as it stands, or, where the board's -wal file is there, a message that says
+// what to do.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -62,28 +63,59 @@ TEST(EnigmaExampleTest, TheBoardsDatabaseGivesItsTop30) {
   EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 32);
 }
 
-TEST(EnigmaExampleTest, ADatabaseInAFolderTheRunCannotWriteIsReadAsItStands) {
-  TempDir dir;
-  std::filesystem::create_directories(dir / "board/db");
-  std::filesystem::create_directories(dir / "work");
-  makeExampleDatabase(dir / "board/db/file.sqlite3");
-  // No -wal or -shm file beside it, and a folder that the run may not write.
-  ASSERT_FALSE(fileExists(dir / "board/db/file.sqlite3-wal"));
-  ASSERT_EQ(::chmod((dir / "board/db").c_str(), 0555), 0);
-  ASSERT_TRUE(giveToUnprivilegedUser(dir / "work"));
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  writeFile(dir / "work/cfg.txt",
-            configText(dir / "board/db/file.sqlite3", "Heading", "ansi.bbs", "plain.bbs"));
-  ProgramOptions options;
-  options.directory = dir / "work";
-  options.arguments = {"--from", "enigma", "cfg.txt"};
-  options.unprivileged = true;
-  ProgramResult result = runZelvorin(options);
-  ::chmod((dir / "board/db").c_str(), 0755);
-  ASSERT_NE(result.exitStatus, 125) << "could not run as another user";
-  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-  EXPECT_NE(readFile(dir / "work/plain.bbs").find(cell("PKZ204G.EXE", "505")), std::string::npos);
-  EXPECT_FALSE(fileExists(dir / "board/db/file.sqlite3-shm"));
+TEST(EnigmaExampleTest, ADatabaseInAFolderTheRunCannotWriteIsReadAsItStandsOrSaysWhatToDo) {
+  struct Case {
+    const char* what;
+    bool wal;             // the board's database in WAL mode, with a -wal file beside it
+    std::string message;  // "" when the run reads it
+  } cases[] = {
+      {"no -wal or -shm file beside it", false, ""},
+      {"a -wal file beside it, which SQLite cannot take up without writing there", true,
+       "zelvorin: cannot read \"DIR/board/db/file.sqlite3\": its folder is read-only and a -wal "
+       "file is there; run as the board's user"},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (std::size_t at = c.message.find("DIR"); at != std::string::npos) {
+      c.message.replace(at, 3, dir.path());
+    }
+    std::filesystem::create_directories(dir / "board/db");
+    std::filesystem::create_directories(dir / "work");
+    makeExampleDatabase(dir / "board/db/file.sqlite3");
+    if (c.wal) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((dir / "board/db/file.sqlite3").c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+      writeFile(dir / "board/db/file.sqlite3-wal", "");
+    } else {
+      ASSERT_FALSE(fileExists(dir / "board/db/file.sqlite3-wal"));
+    }
+    // A folder that the run may not write.
+    ASSERT_EQ(::chmod((dir / "board/db").c_str(), 0555), 0);
+    ASSERT_TRUE(giveToUnprivilegedUser(dir / "work"));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    writeFile(dir / "work/cfg.txt",
+              configText(dir / "board/db/file.sqlite3", "Heading", "ansi.bbs", "plain.bbs"));
+    ProgramOptions options;
+    options.directory = dir / "work";
+    options.arguments = {"--from", "enigma", "cfg.txt"};
+    options.unprivileged = true;
+    ProgramResult result = runZelvorin(options);
+    ::chmod((dir / "board/db").c_str(), 0755);
+    ASSERT_NE(result.exitStatus, 125) << "could not run as another user";
+    if (c.message.empty()) {
+      EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+      EXPECT_NE(readFile(dir / "work/plain.bbs").find(cell("PKZ204G.EXE", "505")),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_EQ(result.standardError, errorLine(c.message));
+    }
+    EXPECT_FALSE(fileExists(dir / "board/db/file.sqlite3-shm"));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/listing_builder.h"
 #include "support/program_run.h"
@@ -247,6 +248,95 @@ TEST(SignalsTest, AStopReachesTheCommandsWholeGroupAndWaitsOnlyForTheCommand) {
     EXPECT_LT(seconds, c.within);
     EXPECT_EQ(result.exitStatus, 143);
     EXPECT_EQ(result.standardError, "zelvorin: stopped by SIGTERM (the bulletins were replaced)\n");
+  }
+}
+
+// The processes whose program is `program` (as its first word holds it), from /proc.
+std::vector<pid_t> processesRunning(const std::string& program) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string commandLine;
+    try {
+      commandLine = readFile(entry.path().string() + "/cmdline");
+    } catch (const std::exception&) {
+      continue;  // it has ended meanwhile
+    }
+    if (commandLine.c_str() == program) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+TEST(SignalsTest, WhatIsLeftOfTheCommandsGroupEndsWithItAfterAStop) {
+  // A shell's background jobs start with SIGINT ignored. The sleepers run programs of unique
+  // names (links to sleep), so that they can be told from every other process.
+  struct Case {
+    const char* what;
+    int signal;
+    const char* jobs;  // started by the script for TYPE
+    const char* then;  // what the script does after
+  } cases[] = {
+      {"Ctrl-C while the script waits", SIGINT, "\"$S\" 1001 & \"$S\" 1001 &", "sleep 20"},
+      {"Ctrl-C once the script has ended, its jobs holding the output", SIGINT, "\"$S\" 1001 &",
+       ":"},
+      {"SIGTERM, a job ignoring it", SIGTERM, "(trap '' TERM; exec \"$S\" 1001) &", "sleep 20"},
+  };
+  const std::string sleep = std::filesystem::canonical("/bin/sleep").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string sleeper = dir / "sleeper", away = dir / "away";
+    std::filesystem::create_symlink(sleep, sleeper);
+    std::filesystem::create_symlink(sleep, away);
+    struct Reaper {  // whatever the test leaves running ends with it
+      std::vector<std::string> programs;
+      ~Reaper() {
+        for (const std::string& program : programs) {
+          for (pid_t pid : processesRunning(program)) kill(pid, SIGKILL);
+        }
+      }
+    } reaper{{sleeper, away}};
+    writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}}));
+    writeFile(dir / "cfg.txt", configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"));
+    std::string comspec = dir / "hook.sh";
+    // One more job leaves the group (setsid): it is the sysop's, and stays.
+    writeFile(comspec, "#!/bin/sh\nS=" + shellQuote(sleeper) + "\ncase \"$2\" in type*) " + c.jobs +
+                           " setsid " + shellQuote(away) + " 1001 & : > started; " + c.then +
+                           ";; esac\n");
+    chmod(comspec.c_str(), 0755);
+    ProgramOptions options;
+    options.directory = dir.path();
+    options.arguments = {"cfg.txt"};
+    options.environment["COMSPEC"] = comspec;
+    RunningProgram program(zelvorinBinary(), options);
+    for (int i = 0; i < 500 && !fileExists(dir / "started"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(fileExists(dir / "started"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(processesRunning(sleeper).empty());
+    auto sent = Clock::now();
+    kill(program.pid(), c.signal);
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {  // a run that waits for its jobs is ended here
+      while (!ended && Clock::now() - sent < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) kill(program.pid(), SIGKILL);
+    });
+    ProgramResult result = program.wait();
+    ended = true;
+    watchdog.join();
+    double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+    EXPECT_LT(seconds, 1.5);
+    EXPECT_EQ(result.exitStatus, 128 + c.signal);
+    // The kill has been sent when the run ends; the system may take a moment to carry it out.
+    for (int i = 0; i < 100 && !processesRunning(sleeper).empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(processesRunning(sleeper).size(), 0u) << "jobs of the command's group were left";
+    EXPECT_EQ(processesRunning(away).size(), 1u) << "the job that left the group was ended";
   }
 }
 

@@ -113,34 +113,48 @@ TEST(SynchronetReaderTest, AListThatIsWrongFailsNamingIt) {
   const std::string truncated = "[" + file("A.ZIP", ", \"times_downloaded\": 2") + ",";
   const std::string notACount =
       list + "has a times_downloaded that is not a whole number of 0 or more";
+  // The list's own name in a message that says what is wrong with something in it.
+  const std::string in = "in \"FL.JSON\"" + foundAs("fl.json") + " ";
+  const std::string huge = "[" + file("\x82\x82.ZIP", ", \"times_downloaded\": 1e400") + "]";
+  const std::string hugeSize =
+      "[{\"name\": \"A.ZIP\", \"desc\": \"d\", \"size\": -1" + std::string(400, '0') + "}]";
   struct Case {
     const char* what;
     std::string list;
-    std::string failure;  // how the message begins
+    std::string failure;  // the message, or how it begins where it ends in "..."
     std::string records = "";
   } cases[] = {
       {"a list of plain strings (no detail option)", "[\"DOOM19S.ZIP\", \"OTHER.ZIP\"]", noCounts},
       {"objects made with -v alone", "[{\"name\": \"A.ZIP\", \"size\": 1, \"time\": 2}]", noCounts,
        recordLine("A.ZIP", "0")},
-      {"not JSON", "DOOM19S.ZIP 42\r\n", list + "is not valid JSON at byte offset 0: "},
-      {"a byte that no JSON holds", "[\x82]", list + "is not valid JSON at byte offset 1: "},
+      // The JSON library's own words are not the sysop's.
+      {"not JSON", "DOOM19S.ZIP 42\r\n", list + "is not valid JSON at byte offset 0"},
+      {"a byte that no JSON holds", "[\x82]", list + "is not valid JSON at byte offset 1"},
       {"a syntax error after code page 437 names (offset 28: the last brace)",
-       "[{\"name\": \"\x82\x82\", \"desc\": 1}, }",
-       list + "is not valid JSON at byte offset 28: ", recordLine("\x82\x82", "0")},
+       "[{\"name\": \"\x82\x82\", \"desc\": 1}, }", list + "is not valid JSON at byte offset 28",
+       recordLine("\x82\x82", "0")},
       {"truncated JSON", truncated,
-       list + "is not valid JSON at byte offset " + std::to_string(truncated.size()) + ": ",
+       list + "is not valid JSON at byte offset " + std::to_string(truncated.size()) +
+           ": it ends before its JSON is complete",
        recordLine("A.ZIP", "2")},
+      {"an empty list", "",
+       list + "is not valid JSON at byte offset 0: it ends before its JSON is complete"},
+      {"a count too large for any number, after code page 437 names", huge,
+       "a count " + in + "at byte " + std::to_string(huge.find("1e400")) + " is too large"},
+      {"another number too large", hugeSize,
+       "a number " + in + "at byte " + std::to_string(hugeSize.find("-1")) + " is too large"},
       {"an object, not an array", "{\"name\": \"A.ZIP\"}", list + "is not a JSON array of files"},
-      {"a number among the files", "[1]", list + "is not a JSON array of files: it holds a number"},
+      {"a number among the files", "[1]",
+       list + "is not a JSON array of files: it holds a number..."},
       {"a name that is not a string", "[{\"name\": 17, \"desc\": \"d\"}]",
-       list + "has a file whose name is not a string near byte offset "},
-      {"a file without a name", "[{\"desc\": \"d\"}]", list + "has a file without a name"},
+       list + "has a file whose name is not a string near byte offset ..."},
+      {"a file without a name", "[{\"desc\": \"d\"}]", list + "has a file without a name..."},
       {"a negative count", "[" + file("A.ZIP", ", \"times_downloaded\": -1") + "]",
-       notACount + " (-1)"},
+       notACount + " (-1)..."},
       {"a fractional count", "[" + file("A.ZIP", ", \"times_downloaded\": 2.5") + "]",
-       notACount + " (2.5)"},
+       notACount + " (2.5)..."},
       {"a count that is a string", "[" + file("A.ZIP", ", \"times_downloaded\": \"3\"") + "]",
-       notACount + " (a string)"},
+       notACount + " (a string)..."},
       {"a count beyond single precision", "[" + file("A.ZIP", ", \"times_downloaded\": 1e39") + "]",
        "number out of range in the file list \"FL.JSON\"" + foundAs("fl.json") + ": 1e39"},
   };
@@ -148,7 +162,12 @@ TEST(SynchronetReaderTest, AListThatIsWrongFailsNamingIt) {
     SCOPED_TRACE(c.what);
     FakeServices run;
     ReaderOutcome outcome = readList(run, c.list);
-    EXPECT_EQ(outcome.failure.substr(0, c.failure.size()), c.failure) << outcome.failure;
+    if (c.failure.ends_with("...")) {
+      std::string begins = c.failure.substr(0, c.failure.size() - 3);
+      EXPECT_EQ(outcome.failure.substr(0, begins.size()), begins) << outcome.failure;
+    } else {
+      EXPECT_EQ(outcome.failure, c.failure);
+    }
     EXPECT_EQ(outcome.records, c.records);
   }
 }

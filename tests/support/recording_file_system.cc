@@ -97,12 +97,19 @@ int RecordingFileSystem::open(const std::string& path, OpenMode mode, mode_t per
           ? (reading ? Operation::kOpenReadNoFollow : Operation::kOpenWriteNoFollow)
           : (reading ? Operation::kOpenRead : Operation::kOpenWrite);
   if (int e = enter(operation, path)) return e;
-  int fd = inner().open(path, mode, permissions, last);
+  return opened(inner().open(path, mode, permissions, last), path);
+}
+
+int RecordingFileSystem::opened(int fd, const std::string& path) {
   if (fd >= 0) {
     open_.insert(fd);
     names_[fd] = path;
   }
   return fd;
+}
+
+std::string RecordingFileSystem::pathIn(int folder, const std::string& name) {
+  return names_[folder] + "/" + name;
 }
 
 ssize_t RecordingFileSystem::read(int fd, char* data, std::size_t size) {
@@ -247,6 +254,37 @@ int RecordingFileSystem::lockFolder(const std::string& path) {
 int RecordingFileSystem::holdLock(int fd) {
   if (int e = enter(Operation::kHoldLock, names_[fd])) return e;
   return inner().holdLock(fd);
+}
+
+int RecordingFileSystem::openFolder(const std::string& path) {
+  if (int e = enter(Operation::kOpenRead, path)) return e;
+  return opened(inner().openFolder(path), path);
+}
+
+int RecordingFileSystem::openFolderAt(int folder, const std::string& name) {
+  std::string path = pathIn(folder, name);
+  if (int e = enter(Operation::kOpenRead, path)) return e;
+  return opened(inner().openFolderAt(folder, name), path);
+}
+
+int RecordingFileSystem::openFileAt(int folder, const std::string& name) {
+  std::string path = pathIn(folder, name);
+  if (int e = enter(Operation::kOpenRead, path)) return e;
+  return opened(inner().openFileAt(folder, name), path);
+}
+
+int RecordingFileSystem::listAt(int folder, std::vector<std::string>& names) {
+  if (int e = enter(Operation::kList, names_[folder])) return e;
+  return inner().listAt(folder, names);
+}
+
+int RecordingFileSystem::statusAt(int folder, const std::string& name, sys::FileStatus& result,
+                                  bool followLinks) {
+  if (int e = enter(Operation::kStatus, pathIn(folder, name))) {
+    result = sys::FileStatus{};
+    return e;
+  }
+  return inner().statusAt(folder, name, result, followLinks);
 }
 
 }  // namespace testing_support

@@ -90,6 +90,14 @@ class RecordingFileSystem : public sys::ForwardingFileSystem {
   int tryLock(int fd) override;
   int lockFolder(const std::string& path) override;
   int holdLock(int fd) override;
+  // Calls on an open folder count as the calls by path they stand for (an open is "open-read",
+  // listAt is "list", statusAt is "status"), naming the folder's path and the name in it.
+  int openFolder(const std::string& path) override;
+  int openFolderAt(int folder, const std::string& name) override;
+  int openFileAt(int folder, const std::string& name) override;
+  int listAt(int folder, std::vector<std::string>& names) override;
+  int statusAt(int folder, const std::string& name, sys::FileStatus& result,
+               bool followLinks) override;
   // The host's naming rules, or those given to namesAs().
   sys::HostNames hostNames() const override {
     return hostNames_.value_or(ForwardingFileSystem::hostNames());
@@ -100,6 +108,10 @@ class RecordingFileSystem : public sys::ForwardingFileSystem {
  private:
   // Counts the call; gives the injected errno (negative) or 0.
   int enter(Operation operation, const std::string& what);
+  // Notes a descriptor that an open gave, with the path it stands for.
+  int opened(int fd, const std::string& path);
+  // The path of `name` in the open `folder`.
+  std::string pathIn(int folder, const std::string& name);
 
   std::map<Operation, int> counts_;
   std::map<std::pair<Operation, int>, int> failures_;

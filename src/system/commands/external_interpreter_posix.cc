@@ -133,6 +133,20 @@ class ExternalInterpreter : public CommandInterpreter {
     stop.killed = true;
   }
 
+  // True once the command has ended after a stop; what is left of its group (background jobs,
+  // which a shell starts with SIGINT ignored) then gets SIGKILL before the command is reaped, so
+  // that the group's number cannot have gone to another.
+  static bool endedAfterStop(pid_t child, int& waitStatus) {
+    siginfo_t info{};
+    int result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (result < 0 && errno == EINTR) return false;
+    if (result == 0 && info.si_pid != child) return false;
+    ::kill(-child, SIGKILL);
+    while (result == 0 && waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+
   // Shows the command's output as it comes, until its end; after a stop, only until the command
   // itself has ended (whatever else still holds the pipe). Gives true when the command has been
   // waited for then.
@@ -154,7 +168,7 @@ class ExternalInterpreter : public CommandInterpreter {
           console_.commandOutput(std::string_view(buffer, static_cast<std::size_t>(got)));
       }
       if (!stop.passedOn) continue;
-      if (waitpid(child, &waitStatus, WNOHANG) == child) {
+      if (endedAfterStop(child, waitStatus)) {
         showWaiting(fd);
         return true;
       }
@@ -178,18 +192,27 @@ class ExternalInterpreter : public CommandInterpreter {
   void waitFor(pid_t child, Stop& stop, int& waitStatus) {
     for (;;) {
       if (breakPending()) passOn(child, stop);
+      if (stop.passedOn) {
+        if (endedAfterStop(child, waitStatus)) return;
+        {
+          ConsoleWait wait(console_);
+          poll(nullptr, 0, kLookEvery);
+        }
+        killWhenOverdue(child, stop);
+        continue;
+      }
+      siginfo_t info{};
       int result;
       {
         ConsoleWait wait(console_);
-        if (stop.passedOn) {
-          result = waitpid(child, &waitStatus, WNOHANG);
-          if (result == 0) poll(nullptr, 0, kLookEvery);
-        } else {
-          result = waitpid(child, &waitStatus, 0);
-        }
+        result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
       }
-      if (result > 0 || (result < 0 && errno != EINTR)) return;
-      if (stop.passedOn) killWhenOverdue(child, stop);
+      if (result < 0 && errno == EINTR) continue;
+      // A stop that came just before the wait began is passed on now, and the group ended.
+      if (breakPending()) continue;
+      while (result == 0 && waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+      }
+      return;
     }
   }
 

@@ -18,6 +18,8 @@ namespace {
 
 // How often the pipe is looked at: a blocking read could not be ended by the break key.
 constexpr DWORD kPollMilliseconds = 5;
+// A command still there this long after a stop is ended, with every process it started.
+constexpr ULONGLONG kEndAfterStop = 2000;
 
 std::wstring wide(std::string_view text) {
   std::u16string converted = cp437ToUtf16(text);
@@ -90,6 +92,22 @@ std::wstring systemCmdExe() {
   return std::wstring(folder, size) + L"\\cmd.exe";
 }
 
+// A job of its own for the suspended `process`, so that every process it starts can be ended
+// with it after a stop (one started to break away from the job is the sysop's); null where the
+// system gives none.
+HANDLE jobOf(HANDLE process) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+      !AssignProcessToJobObject(job, process)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
 class ExternalInterpreter : public CommandInterpreter {
  public:
   ExternalInterpreter(std::string comspec, Console& console)
@@ -139,31 +157,46 @@ class ExternalInterpreter : public CommandInterpreter {
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                  nullptr, nullptr, &startup, &process);
+    BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                  CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
     DWORD startError = GetLastError();
     CloseHandle(writeEnd);
     if (!started) {
       CloseHandle(readEnd);
       fail(what + reasonOf(startError));
     }
+    HANDLE job = jobOf(process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
 
+    // The console gives a stop to the command itself. The run then waits for the command alone,
+    // for at most kEndAfterStop, ends what is left of its job, and shows what the pipe holds.
+    ULONGLONG stopSeen = 0;
+    int partsAfterEnd = -1;  // parts of the output shown since then
     char buffer[4096];
     for (;;) {
+      if (stopSeen == 0 && breakPending()) stopSeen = GetTickCount64();
+      if (partsAfterEnd < 0 && stopSeen != 0 &&
+          (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0 ||
+           GetTickCount64() - stopSeen >= kEndAfterStop)) {
+        if (job == nullptr || !TerminateJobObject(job, 1)) TerminateProcess(process.hProcess, 1);
+        partsAfterEnd = 0;
+      }
       DWORD available = 0;
       bool open;
       {
         ConsoleWait wait(console_);
         open = PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) != 0;
-        if (open && available == 0) Sleep(kPollMilliseconds);
+        if (open && available == 0 && partsAfterEnd < 0) Sleep(kPollMilliseconds);
       }
       if (!open) break;  // the command and all it started have ended
+      if (available == 0 && partsAfterEnd >= 0) break;
       if (available == 0) continue;
       DWORD got = 0;
       DWORD wanted = available < sizeof buffer ? available : static_cast<DWORD>(sizeof buffer);
       if (!ReadFile(readEnd, buffer, wanted, &got, nullptr) || got == 0) break;
       console_.commandOutput(std::string_view(buffer, got));
+      if (partsAfterEnd >= 0 && ++partsAfterEnd == 16) break;
     }
     CloseHandle(readEnd);
     {
@@ -171,6 +204,7 @@ class ExternalInterpreter : public CommandInterpreter {
       WaitForSingleObject(process.hProcess, INFINITE);
     }
     CloseHandle(process.hProcess);
+    if (job != nullptr) CloseHandle(job);
   }
 
  private:

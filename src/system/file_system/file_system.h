@@ -139,6 +139,22 @@ class FileSystem {
   virtual int holdLock(int fd) = 0;
   // The target of the symbolic link `path`, as the link holds it; -EINVAL when `path` is none.
   virtual int readLink(const std::string& path, std::string& target) = 0;
+  // Calls on an open folder, which reach a tree at any depth (a path to it may be longer than the
+  // system takes whole). A folder's descriptor is closed with close().
+  // Opens the folder `path`, following symbolic links.
+  virtual int openFolder(const std::string& path) = 0;
+  // Opens the folder `name` in the open `folder`; -ELOOP when `name` is a symbolic link, -ENOTDIR
+  // when it is no folder.
+  virtual int openFolderAt(int folder, const std::string& name) = 0;
+  // Opens the file `name` in the open `folder` for reading, following a symbolic link.
+  virtual int openFileAt(int folder, const std::string& name) = 0;
+  // The names in the open `folder`, without "." and "..".
+  virtual int listAt(int folder, std::vector<std::string>& names) = 0;
+  // Status of `name` in the open `folder`; of a symbolic link itself (neither regular nor a
+  // directory) unless `followLinks`. A missing file is not a failure: exists is false.
+  virtual int statusAt(int folder, const std::string& name, FileStatus& result,
+                       bool followLinks) = 0;
+
   // The id of this process, which its temporary files' names carry.
   virtual long processId() = 0;
   // The id of the user this process works as, who owns the files it makes (0 on Windows).

@@ -69,6 +69,19 @@ class ForwardingFileSystem : public FileSystem {
   int readLink(const std::string& path, std::string& target) override {
     return inner_.readLink(path, target);
   }
+  int openFolder(const std::string& path) override { return inner_.openFolder(path); }
+  int openFolderAt(int folder, const std::string& name) override {
+    return inner_.openFolderAt(folder, name);
+  }
+  int openFileAt(int folder, const std::string& name) override {
+    return inner_.openFileAt(folder, name);
+  }
+  int listAt(int folder, std::vector<std::string>& names) override {
+    return inner_.listAt(folder, names);
+  }
+  int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override {
+    return inner_.statusAt(folder, name, result, followLinks);
+  }
   long processId() override { return inner_.processId(); }
   std::uint32_t userId() override { return inner_.userId(); }
   HostNames hostNames() const override { return inner_.hostNames(); }

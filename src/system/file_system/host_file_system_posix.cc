@@ -36,7 +36,8 @@ struct timespec timeOf(std::int64_t nanoseconds) {
   return time;
 }
 
-void statusOf(const struct stat& st, FileStatus& result) {
+FileStatus statusOf(const struct stat& st) {
+  FileStatus result;
   result.exists = true;
   result.regular = S_ISREG(st.st_mode);
   result.directory = S_ISDIR(st.st_mode);
@@ -49,6 +50,7 @@ void statusOf(const struct stat& st, FileStatus& result) {
   result.links = static_cast<std::uint64_t>(st.st_nlink);
   result.modified = nanosecondsOf(st.st_mtim);
   result.accessed = nanosecondsOf(st.st_atim);
+  return result;
 }
 
 // Extended attributes that the kernel's security modules and privileged tools keep: a file gets
@@ -180,7 +182,7 @@ class HostFileSystem : public FileSystem {
     if (::stat(path.c_str(), &st) < 0) {
       return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
     }
-    statusOf(st, result);
+    result = statusOf(st);
     return 0;
   }
 
@@ -190,7 +192,7 @@ class HostFileSystem : public FileSystem {
     if (::lstat(path.c_str(), &st) < 0) {
       return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
     }
-    statusOf(st, result);
+    result = statusOf(st);
     return 0;
   }
 
@@ -198,7 +200,7 @@ class HostFileSystem : public FileSystem {
     result = FileStatus{};
     struct stat st {};
     if (::fstat(fd, &st) < 0) return -errno;
-    statusOf(st, result);
+    result = statusOf(st);
     return 0;
   }
 
@@ -298,6 +300,54 @@ class HostFileSystem : public FileSystem {
     ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
     if (n < 0) return -errno;
     target.assign(buffer, static_cast<std::size_t>(n));
+    return 0;
+  }
+
+  int openFolder(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? -errno : fd;
+  }
+
+  int openFolderAt(int folder, const std::string& name) override {
+    int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? -errno : fd;
+  }
+
+  int openFileAt(int folder, const std::string& name) override {
+    int fd;
+    do {
+      fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR && !breakPending());
+    return fd < 0 ? -errno : fd;
+  }
+
+  int listAt(int folder, std::vector<std::string>& names) override {
+    names.clear();
+    // A descriptor of its own for the listing, which closes it; read from the folder's start.
+    int fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return -errno;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      int error = errno;
+      ::close(fd);
+      return -error;
+    }
+    ::rewinddir(dir);
+    while (struct dirent* entry = ::readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return 0;
+  }
+
+  int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override {
+    result = FileStatus{};
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) < 0) {
+      return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
+    }
+    result = statusOf(st);
     return 0;
   }
 

@@ -243,6 +243,24 @@ int statusOfHandle(HANDLE handle, FileStatus& result) {
   return 0;
 }
 
+// True when `path` is a symbolic link or a junction (a reparse point of another kind, such as a
+// file kept in the cloud, is the file or folder itself).
+bool isLink(const std::string& path) {
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(win32Path(path).c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+          entry.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// The path of `name` in the folder `folder`.
+std::string pathIn(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == ':') return folder + name;
+  return folder + "/" + name;
+}
+
 class HostFileSystem : public FileSystem {
  public:
   int open(const std::string& path, OpenMode mode, mode_t, LastPart last) override {
@@ -340,6 +358,10 @@ class HostFileSystem : public FileSystem {
   }
 
   int close(int fd) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (folders_.erase(fd) > 0) return 0;
+    }
     HANDLE handle = take(fd);
     if (handle == INVALID_HANDLE_VALUE) return 0;
     return CloseHandle(handle) ? 0 : lastError();
@@ -579,6 +601,50 @@ class HostFileSystem : public FileSystem {
 
   int readLink(const std::string&, std::string&) override { return -EINVAL; }
 
+  // A path reaches as deep as Windows makes trees (\\?\ beyond MAX_PATH): an open folder here is
+  // its path.
+  int openFolder(const std::string& path) override {
+    DWORD attributes = GetFileAttributesW(win32Path(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return -ENOTDIR;
+    return addFolder(path);
+  }
+
+  int openFolderAt(int folder, const std::string& name) override {
+    std::string path;
+    if (!folderPath(folder, path)) return -EBADF;
+    path = pathIn(path, name);
+    DWORD attributes = GetFileAttributesW(win32Path(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+    if (isLink(path)) return -ELOOP;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return -ENOTDIR;
+    return addFolder(path);
+  }
+
+  int openFileAt(int folder, const std::string& name) override {
+    std::string path;
+    if (!folderPath(folder, path)) return -EBADF;
+    return open(pathIn(path, name), OpenMode::kRead, 0);
+  }
+
+  int listAt(int folder, std::vector<std::string>& names) override {
+    std::string path;
+    if (!folderPath(folder, path)) return -EBADF;
+    return list(path, names);
+  }
+
+  int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override {
+    std::string path;
+    if (!folderPath(folder, path)) return -EBADF;
+    path = pathIn(path, name);
+    if (!followLinks && isLink(path)) {
+      result = FileStatus{};
+      result.exists = true;
+      return 0;
+    }
+    return status(path, result);
+  }
+
   long processId() override { return static_cast<long>(GetCurrentProcessId()); }
 
   std::uint32_t userId() override { return 0; }
@@ -642,6 +708,19 @@ class HostFileSystem : public FileSystem {
     auto it = handles_.find(fd);
     return it == handles_.end() ? INVALID_HANDLE_VALUE : it->second;
   }
+  int addFolder(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int fd = next_++;
+    folders_[fd] = path;
+    return fd;
+  }
+  bool folderPath(int fd, std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = folders_.find(fd);
+    if (it == folders_.end()) return false;
+    path = it->second;
+    return true;
+  }
   HANDLE take(int fd) {
     if (fd == kStandardInput) return INVALID_HANDLE_VALUE;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -654,6 +733,7 @@ class HostFileSystem : public FileSystem {
 
   std::mutex mutex_;
   std::map<int, HANDLE> handles_;
+  std::map<int, std::string> folders_;    // open folders, by their paths
   std::set<std::wstring> lockedFolders_;  // by their keys
   int next_ = 3;
 };

@@ -140,4 +140,30 @@ int WaitingFileSystem::readLink(const std::string& path, std::string& target) {
   return inner().readLink(path, target);
 }
 
+int WaitingFileSystem::openFolder(const std::string& path) {
+  ConsoleWait wait(console_);
+  return inner().openFolder(path);
+}
+
+int WaitingFileSystem::openFolderAt(int folder, const std::string& name) {
+  ConsoleWait wait(console_);
+  return inner().openFolderAt(folder, name);
+}
+
+int WaitingFileSystem::openFileAt(int folder, const std::string& name) {
+  ConsoleWait wait(console_);
+  return inner().openFileAt(folder, name);
+}
+
+int WaitingFileSystem::listAt(int folder, std::vector<std::string>& names) {
+  ConsoleWait wait(console_);
+  return inner().listAt(folder, names);
+}
+
+int WaitingFileSystem::statusAt(int folder, const std::string& name, FileStatus& result,
+                                bool followLinks) {
+  ConsoleWait wait(console_);
+  return inner().statusAt(folder, name, result, followLinks);
+}
+
 }  // namespace sys

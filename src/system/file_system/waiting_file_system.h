@@ -40,6 +40,11 @@ class WaitingFileSystem : public ForwardingFileSystem {
   int lockFolder(const std::string& path) override;
   int holdLock(int fd) override;
   int readLink(const std::string& path, std::string& target) override;
+  int openFolder(const std::string& path) override;
+  int openFolderAt(int folder, const std::string& name) override;
+  int openFileAt(int folder, const std::string& name) override;
+  int listAt(int folder, std::vector<std::string>& names) override;
+  int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override;
 
  private:
   Console& console_;

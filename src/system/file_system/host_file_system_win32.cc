@@ -624,7 +624,7 @@ class HostFileSystem : public FileSystem {
   int openFileAt(int folder, const std::string& name) override {
     std::string path;
     if (!folderPath(folder, path)) return -EBADF;
-    return open(pathIn(path, name), OpenMode::kRead, 0);
+    return open(pathIn(path, name), OpenMode::kRead, 0, LastPart::kFollow);
   }
 
   int listAt(int folder, std::vector<std::string>& names) override {

@@ -1,0 +1,36 @@
+// Fuzzes the readers of what a stopped run leaves for the next one: the record of a set of
+// outputs being put in place, and the copy of a file's old bytes. Both come from files that a
+// later run reads back. The first byte picks which; the rest is the file. A record that reads
+// back is written again to the very same bytes; a copy that reads back holds a path and old bytes
+// that the file held.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "memory_file.h"
+#include "system/file_system/file_system.h"
+#include "system/files/in_place_copy.h"
+#include "system/files/set_record.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (data[0] & 1) {
+    std::vector<sys::SetMember> members;
+    if (sys::parseSetRecord(bytes, members)) {
+      fuzz::check(sys::setRecordBytes(members) == bytes, "a record read back writes other bytes");
+    }
+    return 0;
+  }
+  static fuzz::MemoryFile file;
+  file.hold(data + 1, size - 1);
+  sys::OldFile old;
+  if (sys::readCopy(sys::hostFileSystem(), file.fd(), old)) {
+    fuzz::check(old.bytes.size() + old.path.size() <= bytes.size(),
+                "a copy read back holds more than its file");
+    fuzz::check(bytes.ends_with(old.bytes), "a copy's old bytes are not the end of its file");
+  }
+  return 0;
+}

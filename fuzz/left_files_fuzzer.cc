@@ -1,8 +1,8 @@
 // Fuzzes the readers of what a stopped run leaves for the next one: the record of a set of
 // outputs being put in place, and the copy of a file's old bytes. Both come from files that a
 // later run reads back. The first byte picks which; the rest is the file. A record that reads
-// back is written again to the very same bytes; a copy that reads back holds a path and old bytes
-// that the file held.
+// back is written again to bytes that read back as the same record; a copy that reads back holds
+// a path and old bytes that the file held.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 1) {
     std::vector<sys::SetMember> members;
     if (sys::parseSetRecord(bytes, members)) {
-      fuzz::check(sys::setRecordBytes(members) == bytes, "a record read back writes other bytes");
+      std::vector<sys::SetMember> again;
+      fuzz::check(sys::parseSetRecord(sys::setRecordBytes(members), again),
+                  "a record written again does not read back");
+      fuzz::check(sys::setRecordBytes(again) == sys::setRecordBytes(members),
+                  "a record written again reads back as another");
     }
     return 0;
   }

@@ -361,6 +361,13 @@ class HostFileSystem : public FileSystem {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (folders_.erase(fd) > 0) return 0;
+      // The lock of a file goes with its descriptor, as on POSIX.
+      if (auto held = fileLocks_.find(fd); held != fileLocks_.end()) {
+        ReleaseMutex(held->second.first);
+        CloseHandle(held->second.first);
+        lockedFolders_.erase(held->second.second);
+        fileLocks_.erase(held);
+      }
     }
     HANDLE handle = take(fd);
     if (handle == INVALID_HANDLE_VALUE) return 0;
@@ -596,7 +603,13 @@ class HostFileSystem : public FileSystem {
     if (handle == INVALID_HANDLE_VALUE) return -EBADF;
     std::wstring key;
     if (!folderKey(handle, key)) return lastError();
-    return takeFolderLock(L"file-" + key);
+    HANDLE mutex = nullptr;
+    int error = takeFolderLock(L"file-" + key, &mutex);
+    if (error == 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fileLocks_[fd] = {mutex, L"file-" + key};
+    }
+    return error;
   }
 
   int readLink(const std::string&, std::string&) override { return -EINVAL; }
@@ -663,8 +676,9 @@ class HostFileSystem : public FileSystem {
   }
 
  private:
-  // Takes the mutex of the folder whose key is `key`.
-  int takeFolderLock(const std::wstring& key) {
+  // Takes the mutex of the folder (or file) whose key is `key`; with `held`, its handle is given
+  // there, for it to be let go of.
+  int takeFolderLock(const std::wstring& key, HANDLE* held = nullptr) {
     std::wstring name = L"Global\\zelvorin-" + key;
     // Runs of other users may wait for it too (an administrator's beside a scheduled task's).
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -687,7 +701,10 @@ class HostFileSystem : public FileSystem {
     DWORD taken = WaitForSingleObject(mutex, 0);
     if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (lockedFolders_.insert(key).second) return 0;
+      if (lockedFolders_.insert(key).second) {
+        if (held != nullptr) *held = mutex;
+        return 0;
+      }
       ReleaseMutex(mutex);
       taken = WAIT_TIMEOUT;
     }
@@ -735,6 +752,8 @@ class HostFileSystem : public FileSystem {
   std::map<int, HANDLE> handles_;
   std::map<int, std::string> folders_;    // open folders, by their paths
   std::set<std::wstring> lockedFolders_;  // by their keys
+  // The locks of files, by their descriptors: the mutex and its key.
+  std::map<int, std::pair<HANDLE, std::wstring>> fileLocks_;
   int next_ = 3;
 };
 

@@ -314,6 +314,9 @@ int Replacement::takeShownFile() {
 }
 
 bool Replacement::restore() {
+  // What was held to be shown is no longer to be shown (and must not keep the old file out).
+  if (shown_ >= 0) fileSystem_.close(shown_);
+  shown_ = -1;
   if (!touched_) {
     dropKept();
     removeCopy(fileSystem_, copy_);

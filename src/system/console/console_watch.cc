@@ -22,13 +22,21 @@ constexpr auto kShowAfter = 40ms;
 ConsoleWatch::ConsoleWatch(Console& console) : console_(console), thread_([this] { watch(); }) {}
 
 ConsoleWatch::~ConsoleWatch() {
-  stop_.store(true);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  stopped_.notify_one();
   thread_.join();
 }
 
 void ConsoleWatch::watch() {
-  while (!stop_.load()) {
-    std::this_thread::sleep_for(kTick);
+  for (;;) {
+    {
+      // A tick, or the end of the run, which does not wait for the tick.
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (stopped_.wait_for(lock, kTick, [this] { return stop_; })) return;
+    }
     try {
       console_.showOverdue(std::chrono::steady_clock::now() - kShowAfter);
     } catch (...) {

@@ -4,7 +4,8 @@
 // or a stop signal has come, so that the program notices it within 100 ms.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace sys {
@@ -15,7 +16,7 @@ class ConsoleWatch {
  public:
   // Starts watching `console`.
   explicit ConsoleWatch(Console& console);
-  // Stops the thread and waits for it.
+  // Stops the thread, which wakes at once for it, and waits for it.
   ~ConsoleWatch();
   ConsoleWatch(const ConsoleWatch&) = delete;
   ConsoleWatch& operator=(const ConsoleWatch&) = delete;
@@ -24,7 +25,9 @@ class ConsoleWatch {
   void watch();
 
   Console& console_;
-  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stop_ = false;  // under mutex_
   std::thread thread_;
 };
 

@@ -46,11 +46,12 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   services.files.lockWorkingFolder();
   services.files.lockOutputFolders(
       {config.plainBulletinPath, config.ansiBulletinPath, std::string(bulletin::kPreviewFile)});
+  // Before the mending, which may write into them.
+  services.files.lockWrittenIntoOutputs();
   for (const std::string& name : services.files.repairStoppedRuns(repairs)) {
     sys::writeErrorLine("zelvorin: put back the old bytes of ", sys::quoted(name),
                         " that a stopped run had begun to rewrite");
   }
-  services.files.lockWrittenIntoOutputs();
   console.clearScreen();
 
   console.setColor(layout::kTitle.foreground, layout::kBackground);

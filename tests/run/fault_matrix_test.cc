@@ -588,6 +588,12 @@ bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
     // Closing a new file, or removing one whose bytes are its target's (renamed instead).
     return is(call, Operation::kClose) || is(call, Operation::kRemove);
   }
+  // The record's word that all are in place, once they are: a run killed before it would only
+  // mend what was mended already.
+  if (call.phase == kInPlace && isRecord(call) &&
+      (is(call, Operation::kWrite) || is(call, Operation::kSync))) {
+    return true;
+  }
   // The preview held open for its showing is let go at the run's end.
   if (call.phase == kShown && call.command < 0 && is(call, Operation::kClose)) return true;
   // Once the outputs are in place and on the disk, the old targets' kept names and the copies go.

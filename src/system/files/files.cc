@@ -326,6 +326,14 @@ void Files::putInPlace() {
     }
     throw;
   }
+  // Where a target was written into, the record says that all are in place before its copy goes:
+  // a kill among the removals that follow must not have the next run put some of them back.
+  if (record.fd >= 0 && std::any_of(waiting_.begin(), waiting_.end(), [](const auto& r) {
+        return r->changes() && r->writtenInto();
+      })) {
+    std::string done = kSetDone;
+    if (fileSystem_.write(record.fd, done.data(), done.size()) >= 0) fileSystem_.sync(record.fd);
+  }
   for (const auto& replacement : waiting_) replacement->finish();
   for (auto& replacement : waiting_) {
     if (replacement->holdsShownFile()) shown_.push_back(std::move(replacement));
@@ -449,7 +457,12 @@ std::vector<std::string> Files::repairStoppedRuns(std::vector<std::string>& note
   checkBreak();
   std::vector<std::string> folders = lockedFolders_;
   folders.insert(folders.begin(), ".");
-  Repairs repairs = sys::repairStoppedRuns(fileSystem_, folders, outputPaths_);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> locked;
+  for (int fd : lockedFiles_) {
+    FileStatus status;
+    if (fileSystem_.fileStatus(fd, status) == 0) locked.emplace_back(status.device, status.inode);
+  }
+  Repairs repairs = sys::repairStoppedRuns(fileSystem_, folders, outputPaths_, locked);
   std::vector<std::string> names;
   for (const std::string& path : repairs.putBack) {
     std::string name = path;

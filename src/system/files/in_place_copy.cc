@@ -14,16 +14,20 @@ namespace sys {
 namespace {
 
 // The first line of a copy; the fields follow, then a line with the size, then the old bytes.
+// Version 2 tells the new bytes too, after the old ones.
 constexpr std::string_view kMagic = "zelvorin old bytes 1\n";
+constexpr std::string_view kMagic2 = "zelvorin old bytes 2\n";
 
-// The copy's bytes: the header, then the old bytes.
+// The copy's bytes: the header, then the old bytes (and the new ones).
 std::string copyBytes(const OldFile& old) {
-  std::string text(kMagic);
+  std::string text(old.newBytes ? kMagic2 : kMagic);
   text += "path " + std::to_string(old.path.size()) + " " + old.path + "\n";
   text += "file " + std::to_string(old.device) + " " + std::to_string(old.inode) + "\n";
   text += "times " + std::to_string(old.accessed) + " " + std::to_string(old.modified) + "\n";
   text += "size " + std::to_string(old.bytes.size()) + "\n";
+  if (old.newBytes) text += "new " + std::to_string(old.newBytes->size()) + "\n";
   text += old.bytes;
+  if (old.newBytes) text += *old.newBytes;
   return text;
 }
 
@@ -46,9 +50,10 @@ bool number(std::string_view& text, T& value) {
 // The old file a copy holds; false when the copy is incomplete (its run was killed while it was
 // written, before the file itself was touched) or is no copy at all.
 bool parseCopy(std::string_view text, OldFile& old) {
-  std::size_t length = 0, size = 0;
-  if (!take(text, kMagic) || !take(text, "path ") || !number(text, length) || !take(text, " ") ||
-      text.size() < length) {
+  std::size_t length = 0, size = 0, newSize = 0;
+  bool second = take(text, kMagic2);
+  if ((!second && !take(text, kMagic)) || !take(text, "path ") || !number(text, length) ||
+      !take(text, " ") || text.size() < length) {
     return false;
   }
   old.path = std::string(text.substr(0, length));
@@ -56,10 +61,14 @@ bool parseCopy(std::string_view text, OldFile& old) {
   if (!take(text, "\nfile ") || !number(text, old.device) || !take(text, " ") ||
       !number(text, old.inode) || !take(text, "\ntimes ") || !number(text, old.accessed) ||
       !take(text, " ") || !number(text, old.modified) || !take(text, "\nsize ") ||
-      !number(text, size) || !take(text, "\n") || text.size() != size) {
+      !number(text, size) || !take(text, "\n")) {
     return false;
   }
-  old.bytes = std::string(text);
+  if (second && (!take(text, "new ") || !number(text, newSize) || !take(text, "\n"))) return false;
+  if (text.size() != size + newSize || (second && text.size() < size)) return false;
+  old.bytes = std::string(text.substr(0, size));
+  old.newBytes.reset();
+  if (second) old.newBytes = std::string(text.substr(size));
   return true;
 }
 
@@ -96,6 +105,23 @@ int rewrite(FileSystem& fileSystem, const std::string& path, std::uint64_t devic
 }
 
 }  // namespace
+
+bool isRewriteOf(const OldFile& old, std::string_view now) {
+  if (now == old.bytes) return false;
+  if (!old.newBytes) return true;
+  std::string_view past = old.bytes, written = *old.newBytes;
+  if (now == written) return true;
+  // The new bytes are written from the first byte on, then the file is cut to their length: now
+  // holds the start of the new bytes and the rest of the old ones, or only new bytes where they
+  // ran past the old ones' end.
+  std::size_t same = 0;
+  while (same < now.size() && same < written.size() && now[same] == written[same]) ++same;
+  if (now.size() > past.size()) return same == now.size();
+  if (now.size() < past.size()) return false;
+  std::size_t from = now.size();
+  while (from > 0 && now[from - 1] == past[from - 1]) --from;
+  return from <= same;
+}
 
 bool readCopy(FileSystem& fileSystem, int fd, OldFile& old) {
   std::string bytes;
@@ -195,7 +221,7 @@ std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::st
         error = readRest(fileSystem, fd, now);
         fileSystem.close(fd);
       }
-      if (error == 0 && now != old.bytes) {
+      if (error == 0 && isRewriteOf(old, now)) {
         error = putBack(fileSystem, old);
         if (error == 0) putBackPaths.push_back(old.path);
       }

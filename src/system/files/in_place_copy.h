@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "system/files/temporary_file.h"
@@ -22,7 +24,14 @@ struct OldFile {
   std::int64_t accessed = 0;  // time stamps, nanoseconds since 1970
   std::int64_t modified = 0;
   std::string bytes;
+  // The bytes it was being rewritten with, where the copy tells them.
+  std::optional<std::string> newBytes;
 };
+
+// Whether the file that holds `now` was left so by its rewriting with `old.newBytes` over
+// `old.bytes` (begun, cut short or complete): only then are the old bytes its own to get back.
+// Without new bytes known, any bytes but the old ones count.
+bool isRewriteOf(const OldFile& old, std::string_view now);
 
 // Writes `bytes` into the existing file `path` from its first byte, cuts the file to their length
 // and flushes it to stable storage, only when the file there is still the one with `device` and
@@ -39,8 +48,9 @@ int putBack(FileSystem& fileSystem, const OldFile& old);
 // killed while it was written, before the file itself was touched) or no copy at all.
 bool readCopy(FileSystem& fileSystem, int fd, OldFile& old);
 
-// Writes the copy of `old` into a new temporary file in `folder` and flushes it, and the folder,
-// to stable storage; `copy` stays open and locked. Gives 0, or minus an errno value with
+// Writes the copy of `old` (with the new bytes it is about to be rewritten with) into a new
+// temporary file in `folder` and flushes it, and the folder, to stable storage; `copy` stays
+// open and locked. Gives 0, or minus an errno value with
 // `copy.path` the file that failed (nothing is left then).
 int writeCopy(FileSystem& fileSystem, const std::string& folder, const OldFile& old,
               TemporaryFile& copy);
@@ -51,10 +61,10 @@ void removeCopy(FileSystem& fileSystem, TemporaryFile& copy);
 
 // The copies in `folder` that runs of this user which were killed left of the files `outputs`
 // (canonical host paths): each is put back into its file when that file is still the one it was
-// taken from and holds other bytes now, and then removed. Gives the paths of the files put back;
-// a copy that cannot be put back stays and is a Failure. Every other file named as a copy (a
-// link, another user's, one of another file) is left alone, never read, and its name added to
-// `leftAlone`.
+// taken from and its rewriting left it as it is now (isRewriteOf), and then removed. Gives the
+// paths of the files put back; a copy that cannot be put back stays and is a Failure. Every other
+// file named as a copy (a link, another user's, one of another file) is left alone, never read, and
+// its name added to `leftAlone`.
 std::vector<std::string> putBackLeftCopies(FileSystem& fileSystem, const std::string& folder,
                                            const std::vector<std::string>& outputs,
                                            std::vector<std::string>& leftAlone);

@@ -191,7 +191,9 @@ void Replacement::stage() {
   }
   if (inPlace_) {
     std::string folder = folderWritable_ ? folderOf(targetPath_) : workingFolder_;
-    if (int error = writeCopy(fileSystem_, folder, oldFile(), copy_); error < 0) {
+    OldFile old = oldFile();
+    old.newBytes = newBytes_;
+    if (int error = writeCopy(fileSystem_, folder, old, copy_); error < 0) {
       std::string path = copy_.path;
       copy_ = TemporaryFile{};
       fail(what + failureReason(fileSystem_, error, path, true));
@@ -299,7 +301,8 @@ OldFile Replacement::oldFile() const {
                  targetStatus_.inode,
                  targetStatus_.accessed,
                  targetStatus_.modified,
-                 oldBytes_};
+                 oldBytes_,
+                 std::nullopt};
 }
 
 void Replacement::finish() {

@@ -62,8 +62,9 @@ std::string setRecordBytes(const std::vector<SetMember>& members) {
   return text;
 }
 
-bool parseSetRecord(const std::string& bytes, std::vector<SetMember>& members) {
+bool parseSetRecord(const std::string& bytes, std::vector<SetMember>& members, bool* done) {
   members.clear();
+  if (done != nullptr) *done = false;
   std::string_view text = bytes;
   if (!take(text, kMagic)) return false;
   while (!take(text, "end\n")) {
@@ -89,6 +90,8 @@ bool parseSetRecord(const std::string& bytes, std::vector<SetMember>& members) {
     }
     members.push_back(std::move(member));
   }
+  bool finished = take(text, kSetDone);
+  if (done != nullptr) *done = finished;
   return text.empty() && !members.empty();
 }
 

@@ -29,8 +29,14 @@ struct SetMember {
 // The record's bytes for `members`.
 std::string setRecordBytes(const std::vector<SetMember>& members);
 
-// The members a record's bytes name; false when the bytes are no complete record (its run was
-// killed while it was written, before any output changed).
-bool parseSetRecord(const std::string& bytes, std::vector<SetMember>& members);
+// What is added to a record once every member is in place, before what kept the old files goes:
+// a run killed after it has nothing left to mend.
+inline constexpr const char* kSetDone = "done\n";
+
+// The members a record's bytes name, and whether they were all in place (`done`); false when the
+// bytes are no complete record (its run was killed while it was written, before any output
+// changed).
+bool parseSetRecord(const std::string& bytes, std::vector<SetMember>& members,
+                    bool* done = nullptr);
 
 }  // namespace sys

@@ -97,7 +97,8 @@ void putBackCopy(FileSystem& fileSystem, const SetMember& member, const std::str
       if (!readWhole(fileSystem, fd, now)) error = -EIO;
       fileSystem.close(fd);
     }
-    if (error == 0 && now != old.bytes && (error = putBack(fileSystem, old)) == 0) {
+    // Only where its rewriting left it so: another run may have written it since.
+    if (error == 0 && isRewriteOf(old, now) && (error = putBack(fileSystem, old)) == 0) {
       repairs.putBack.push_back(old.path);
     }
     if (error < 0) {
@@ -223,6 +224,23 @@ void mendSet(FileSystem& fileSystem, const std::vector<SetMember>& members, cons
   }
 }
 
+// What kept the old files of a set that is all in place: second names and swapped names of the
+// old files, and the copies of old bytes.
+void dropLeftovers(FileSystem& fileSystem, const std::vector<SetMember>& members) {
+  for (const SetMember& member : members) {
+    if (member.how == SetMember::How::kWrittenInto) {
+      TemporaryFile copy{member.keptPath, -1};
+      if (takeLeftTemporaryFile(fileSystem, copy.path, copy.fd) == LeftFile::kTaken) {
+        removeCopy(fileSystem, copy);
+      }
+      continue;
+    }
+    const std::string& oldAt =
+        member.how == SetMember::How::kExchanged ? member.newPath : member.keptPath;
+    if (holds(fileSystem, oldAt, member.oldDevice, member.oldInode)) fileSystem.remove(oldAt);
+  }
+}
+
 // The records of sets that stopped runs left in `folder`.
 void mendRecords(FileSystem& fileSystem, const std::string& folder, const Outputs& outputs,
                  Repairs& repairs) {
@@ -238,7 +256,8 @@ void mendRecords(FileSystem& fileSystem, const std::string& folder, const Output
     if (left != LeftFile::kTaken) continue;
     std::string bytes;
     std::vector<SetMember> members;
-    bool complete = readWhole(fileSystem, fd, bytes) && parseSetRecord(bytes, members);
+    bool done = false;
+    bool complete = readWhole(fileSystem, fd, bytes) && parseSetRecord(bytes, members, &done);
     if (complete && !std::all_of(members.begin(), members.end(), [&](const SetMember& member) {
           return isOutput(outputs, member.target);
         })) {
@@ -246,8 +265,11 @@ void mendRecords(FileSystem& fileSystem, const std::string& folder, const Output
       repairs.notes.push_back(leftAlone(fileSystem, folder, name));
       continue;
     }
-    // One cut short was being written when its run was killed, before anything changed.
-    if (complete) {
+    // One cut short was being written when its run was killed, before anything changed; one
+    // done only lost some of what kept the old files.
+    if (complete && done) {
+      dropLeftovers(fileSystem, members);
+    } else if (complete) {
       try {
         mendSet(fileSystem, members, outputs, repairs);
       } catch (const Failure&) {
@@ -262,7 +284,9 @@ void mendRecords(FileSystem& fileSystem, const std::string& folder, const Output
 
 // The temporary files that killed runs left in `folder`: each goes; anything else of their names
 // is left alone.
-void removeLeftTemporaries(FileSystem& fileSystem, const std::string& folder, Repairs& repairs) {
+void removeLeftTemporaries(FileSystem& fileSystem, const std::string& folder,
+                           const std::vector<std::pair<std::uint64_t, std::uint64_t>>& locked,
+                           Repairs& repairs) {
   std::vector<std::string> names;
   if (fileSystem.list(folder, names) < 0) return;
   std::sort(names.begin(), names.end());
@@ -271,7 +295,7 @@ void removeLeftTemporaries(FileSystem& fileSystem, const std::string& folder, Re
     std::string path = childPath(folder, name);
     int fd = -1;
     // Never read: whoever's file it is, it is only removed.
-    LeftFile left = takeLeftTemporaryFile(fileSystem, path, fd, false);
+    LeftFile left = takeLeftTemporaryFile(fileSystem, path, fd, false, &locked);
     if (left == LeftFile::kForeign) repairs.notes.push_back(leftAlone(fileSystem, folder, name));
     if (left != LeftFile::kTaken) continue;
     fileSystem.remove(path);
@@ -282,14 +306,15 @@ void removeLeftTemporaries(FileSystem& fileSystem, const std::string& folder, Re
 }  // namespace
 
 Repairs repairStoppedRuns(FileSystem& fileSystem, const std::vector<std::string>& folders,
-                          const Outputs& outputs) {
+                          const Outputs& outputs,
+                          const std::vector<std::pair<std::uint64_t, std::uint64_t>>& locked) {
   Repairs repairs;
   if (folders.empty()) return repairs;
   mendRecords(fileSystem, folders.front(), outputs, repairs);
   std::vector<std::string> targets;
   for (const auto& output : outputs) targets.push_back(output.second);
   for (const std::string& folder : folders) {
-    removeLeftTemporaries(fileSystem, folder, repairs);
+    removeLeftTemporaries(fileSystem, folder, locked, repairs);
     std::vector<std::string> strangers;
     for (std::string& path : putBackLeftCopies(fileSystem, folder, targets, strangers)) {
       repairs.putBack.push_back(std::move(path));

@@ -6,6 +6,7 @@
 // this run's outputs) is left alone and never read as a source.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,9 +23,11 @@ struct Repairs {
 };
 
 // Mends what stopped runs left in `folders` (the working folder first), where `outputs` are this
-// run's outputs, each as (its name in messages, its canonical host path). A copy that cannot be
-// put back stays, and is a Failure.
+// run's outputs, each as (its name in messages, its canonical host path), and `locked` the files
+// (device and inode) this run holds locked itself. A copy that cannot be put back stays, and is
+// a Failure.
 Repairs repairStoppedRuns(FileSystem& fileSystem, const std::vector<std::string>& folders,
-                          const std::vector<std::pair<std::string, std::string>>& outputs);
+                          const std::vector<std::pair<std::string, std::string>>& outputs,
+                          const std::vector<std::pair<std::uint64_t, std::uint64_t>>& locked = {});
 
 }  // namespace sys

@@ -1,5 +1,6 @@
 #include "system/files/temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -79,7 +80,8 @@ long temporaryOwner(const std::string& name, std::string_view suffix) {
 }
 
 LeftFile takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path, int& fd,
-                               bool ownOnly) {
+                               bool ownOnly,
+                               const std::vector<std::pair<std::uint64_t, std::uint64_t>>* locked) {
   // A run holds its temporary files locked for as long as it lives: one that no run holds was
   // left by a run that was killed, whatever process has the id in its name now. Only a plain
   // file of this user's is looked at (opening a named pipe would wait; a link or another user's
@@ -100,8 +102,13 @@ LeftFile takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path, 
     return LeftFile::kForeign;
   }
   if (fileSystem.tryLock(taken) < 0) {
-    fileSystem.close(taken);
-    return LeftFile::kHeld;
+    bool ours = locked != nullptr &&
+                std::find(locked->begin(), locked->end(), std::pair{opened.device, opened.inode}) !=
+                    locked->end();
+    if (!ours) {
+      fileSystem.close(taken);
+      return LeftFile::kHeld;
+    }
   }
   fd = taken;
   return LeftFile::kTaken;

@@ -7,8 +7,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sys {
 
@@ -47,8 +50,11 @@ enum class LeftFile {
 
 // Opens the temporary file at `path` when no live run holds it (a killed run left it), without
 // following a link: gives kTaken with `fd` open for reading and locked; else `fd` is -1. With
-// `ownOnly`, only a file of this process's user is taken (one whose bytes are to be read).
-LeftFile takeLeftTemporaryFile(FileSystem& fileSystem, const std::string& path, int& fd,
-                               bool ownOnly = true);
+// `ownOnly`, only a file of this process's user is taken (one whose bytes are to be read). A
+// second name of one of the files `locked` (device and inode) that this process holds locked
+// itself is taken too, though it cannot be locked again.
+LeftFile takeLeftTemporaryFile(
+    FileSystem& fileSystem, const std::string& path, int& fd, bool ownOnly = true,
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>>* locked = nullptr);
 
 }  // namespace sys

@@ -51,7 +51,7 @@ class InPlaceCopyTest : public ::testing::Test {
     EXPECT_EQ(fileSystem.status(target, status), 0);
     std::string canonical;
     EXPECT_EQ(fileSystem.realPath(target, canonical), 0);
-    return {canonical, status.device, status.inode, kOldAccessed, kOldModified, kOld};
+    return {canonical, status.device, status.inode, kOldAccessed, kOldModified, kOld, std::nullopt};
   }
   // A copy of the old target as a run that was killed leaves it: written, no longer held.
   std::string leaveCopy() {

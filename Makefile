@@ -129,10 +129,11 @@ bench-boards: build
 	BUILD=$(BUILD) bench/run_board_bench.sh
 
 # SIGKILL at random and aimed instants of runs over a large listing with old bulletins in place,
-# replaced or (hard-linked) written into: each output must hold its old or its new bytes (or,
-# written into, the start of its new ones, which the next run puts back), and the next run must
-# leave no temporary file (see tools/README.md). Takes minutes; CRASH_FILES=100000
-# CRASH_KILLS=50 make crash-check is quick.
+# replaced, (hard-linked) written into, both, or shared by two working folders: each output must
+# hold its old or its new bytes (or, written into, the start of its new ones), the next run (which
+# fails) must leave the outputs all old or all new, the run after it must leave no temporary file,
+# and no run may touch a file it is not given (see tools/README.md). Takes a few minutes;
+# CRASH_FILES=100000 CRASH_KILLS=50 make crash-check is quick.
 crash-check: build
 	BUILD=$(BUILD) tools/crash-check
 

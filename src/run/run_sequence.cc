@@ -20,7 +20,7 @@
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
-#include "system/date/local_date.h"
+#include "system/date/clock.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 
@@ -69,7 +69,7 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
 
   bulletin::BulletinStyle& style = options.style;
   if (style.sauce) {
-    sys::LocalDate today = sys::localDate();
+    sys::LocalDate today = services.clock.now().date;
     char date[16];
     std::snprintf(date, sizeof date, "%04d%02d%02d", today.year, today.month, today.day);
     style.sauceDate = date;

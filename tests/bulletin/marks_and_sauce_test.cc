@@ -88,6 +88,14 @@ TEST(SauceTest, TheRecordsFieldsAtTheirOffsets) {
   EXPECT_EQ(plain[95], 0);  // ASCII
 }
 
+TEST(SauceTest, TheDateIsTodayByTheRunsClock) {
+  testing_support::FakeServices fx;
+  fx.clock.set({{2027, 1, 9}, 3, 30, 0});
+  EXPECT_EQ(bulletin::sauceDate(fx.clock), "20270109");
+  fx.clock.set({{987, 12, 31}, 23, 59, 0});
+  EXPECT_EQ(bulletin::sauceDate(fx.clock), "09871231");
+}
+
 TEST(SauceTest, BothBulletinsEndWithTheirRecord) {
   expected_bulletin::Places places = expected_bulletin::fullPlaces();
   rank::TopList list = expected_bulletin::topListOf(places);

@@ -19,6 +19,7 @@
 #include "fuzz_check.h"
 #include "rank/work_files.h"
 #include "system/console/console.h"
+#include "system/date/clock.h"
 #include "system/failure.h"
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
@@ -90,7 +91,8 @@ struct Record {
   bool operator==(const Record&) const = default;
 };
 
-// A console and files over the host's file system, with file buffers of `bufferSize` bytes.
+// A console and files over the host's file system, with file buffers of `bufferSize` bytes, and
+// the host's clock.
 struct ScratchServices {
   explicit ScratchServices(std::size_t bufferSize)
       : console(sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii,
@@ -118,6 +120,7 @@ struct ScratchServices {
   NullSink sink;
   sys::Console console;
   sys::Files files;
+  sys::HostClock clock;
 };
 
 }  // namespace fuzz

@@ -15,6 +15,7 @@
 #include "system/console/console.h"
 #include "system/console/console_watch.h"
 #include "system/console/standard_output.h"
+#include "system/date/clock.h"
 #include "system/file_system/waiting_file_system.h"
 #include "system/files/files.h"
 #include "system/services.h"
@@ -31,7 +32,8 @@ int runOnThisHost(int argc, char** argv) {
   files.mapDrives(sys::DriveMap::fromEnvironment());
   std::optional<std::string> comspec = sys::environmentVariable("COMSPEC");
   auto interpreter = sys::makeInterpreter(comspec ? comspec->c_str() : nullptr, files, console);
-  sys::Services services{console, files, *interpreter, sys::hostRunUser()};
+  sys::HostClock clock(sys::environmentVariable(std::string(sys::kTestTimeVariable)));
+  sys::Services services{console, files, *interpreter, sys::hostRunUser(), clock};
   sys::ConsoleWatch watch(console);
   return run::runProgram(services, sys::programArguments(argc, argv));
 }

@@ -5,7 +5,6 @@
 
 namespace bulletin {
 
-inline constexpr std::string_view kMakerCredit = "the Zelvorin developers";
 inline constexpr std::string_view kCreditText = "Zelvorin (V 1.2) By the Zelvorin developers";
 
 }  // namespace bulletin

@@ -1,6 +1,7 @@
 #include "bulletin/sauce.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace bulletin {
 namespace {
@@ -17,6 +18,13 @@ void appendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
 }
 
 }  // namespace
+
+std::string sauceDate(sys::Clock& clock) {
+  sys::LocalDate today = clock.now().date;
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", today.year, today.month, today.day);
+  return date;
+}
 
 std::string sauceRecord(std::string_view body, std::string_view heading, SauceFileType type,
                         std::string_view date) {

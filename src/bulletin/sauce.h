@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/date/clock.h"
+
 namespace bulletin {
 
 inline constexpr std::size_t kSauceSize = 128;
@@ -14,6 +16,9 @@ inline constexpr std::size_t kSauceDateOffset = 82;  // the 8 bytes CCYYMMDD wit
 inline constexpr std::string_view kSauceAuthor = "Zelvorin";
 
 enum class SauceFileType : std::uint8_t { kAscii = 0, kAnsi = 1 };
+
+// Today by `clock`, as the record's date: CCYYMMDD.
+std::string sauceDate(sys::Clock& clock);
 
 // The record for a file whose bytes before the Ctrl-Z are `body`: the heading (without its
 // leading and trailing blanks, cut to 35 bytes) as title, "Zelvorin" as author, `date` (CCYYMMDD),

@@ -17,7 +17,7 @@ void clearWorkFiles(sys::Services& services) {
   sys::Files& files = services.files;
   for (std::string_view name : {kRecordFile, kKeptFile, kSpareFile}) {
     files.openForWriting(1, name);
-    text::writeRecord(files.writer(1), {sys::todayText()});
+    text::writeRecord(files.writer(1), {sys::todayText(services.clock)});
     files.closeFile(1);
     files.deleteFile(name);
   }

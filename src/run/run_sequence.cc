@@ -1,12 +1,12 @@
 #include "run/run_sequence.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/credit_text.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
+#include "bulletin/sauce.h"
 #include "layout/screen_layout.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
@@ -20,7 +20,6 @@
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
-#include "system/date/local_date.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 
@@ -69,12 +68,7 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   rank::rankRecords(services, *table, *topList);
 
   bulletin::BulletinStyle& style = options.style;
-  if (style.sauce) {
-    sys::LocalDate today = sys::localDate();
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d%02d%02d", today.year, today.month, today.day);
-    style.sauceDate = date;
-  }
+  if (style.sauce) style.sauceDate = bulletin::sauceDate(services.clock);
   bulletin::writePlainBulletin(services, config.plainBulletinPath, config.bulletinHeading, *topList,
                                style);
   bulletin::writeAnsiBulletin(services, config.ansiBulletinPath, config.bulletinHeading, *topList,

@@ -4,6 +4,7 @@
 
 namespace sys {
 
+class Clock;
 class CommandInterpreter;
 class Console;
 class Files;
@@ -14,6 +15,7 @@ struct Services {
   Files& files;
   CommandInterpreter& interpreter;
   RunUser& user;
+  Clock& clock;
 };
 
 }  // namespace sys

@@ -299,16 +299,6 @@ bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count) 
   return true;
 }
 
-void readTextAndNumber(sys::ReadStream& in, std::string& text, float& number) {
-  std::string_view plain;
-  if (readPlainRecord(in, plain, number)) {
-    text.assign(plain);
-    return;
-  }
-  text = readTextField(in);
-  number = readNumberField(in);
-}
-
 float readNumberField(sys::ReadStream& in) {
   if (skipBlanks(in) == sys::ReadStream::kEnd) failPastEnd(in);
   static constexpr sys::RunStops kEnds(" ,\r\n");

@@ -67,8 +67,4 @@ float readNumberField(sys::ReadStream& in);
 // nothing, for any other line.
 bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count);
 
-// Reads one record line of a text field and a number field into `text` and `number`: a plain one
-// whole, any other field by field.
-void readTextAndNumber(sys::ReadStream& in, std::string& text, float& number);
-
 }  // namespace text

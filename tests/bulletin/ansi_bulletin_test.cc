@@ -5,36 +5,31 @@
 #include <filesystem>
 #include <regex>
 
-#include "bulletin/expected_bulletin.h"
+#include "bulletin/golden_bulletins.h"
 #include "bulletin/plain_bulletin.h"
 #include "support/fake_services.h"
 #include "system/files/files.h"
 
 namespace {
 
-using expected_bulletin::crlfLines;
+using golden::crlfLines;
 using testing_support::readFile;
 using testing_support::writeFile;
 
 TEST(AnsiBulletinTest, WritesTheColourTableByteForByte) {
-  for (const expected_bulletin::Sample& sample : expected_bulletin::samples()) {
+  for (const golden::Sample& sample : golden::samples()) {
     testing_support::FakeServices fx;
     writeFile(fx.path("top.ans"), std::string(5000, 'x'));
-    bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading,
-                                expected_bulletin::topListOf(sample.places));
+    bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading, sample.topList);
     fx.files.putInPlace();
-    EXPECT_EQ(
-        readFile(fx.path("top.ans")),
-        expected_bulletin::crlfJoined(expected_bulletin::ansiLines(sample.heading, sample.places)))
-        << sample.what;
+    EXPECT_EQ(readFile(fx.path("top.ans")), sample.colour) << sample.what;
   }
 }
 
 TEST(AnsiBulletinTest, LinesHaveTheirLengthsAndCursorRows) {
-  for (const expected_bulletin::Sample& sample : expected_bulletin::samples()) {
+  for (const golden::Sample& sample : golden::samples()) {
     testing_support::FakeServices fx;
-    bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading,
-                                expected_bulletin::topListOf(sample.places));
+    bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading, sample.topList);
     fx.files.putInPlace();
     std::string bytes = readFile(fx.path("top.ans"));
     std::vector<std::string> lines = crlfLines(bytes);
@@ -68,15 +63,13 @@ TEST(AnsiBulletinTest, LinesHaveTheirLengthsAndCursorRows) {
 }
 
 TEST(AnsiBulletinTest, SamePathForBothBulletinsEndsHoldingTheColourOne) {
-  expected_bulletin::Sample sample = expected_bulletin::samples()[0];
-  rank::TopList list = expected_bulletin::topListOf(sample.places);
+  golden::Sample sample = golden::samples()[0];
+  const rank::TopList& list = sample.topList;
   testing_support::FakeServices fx;
   bulletin::writePlainBulletin(fx.services(), "top.txt", sample.heading, list);
   bulletin::writeAnsiBulletin(fx.services(), "top.txt", sample.heading, list);
   fx.files.putInPlace();  // in the order they were written
-  EXPECT_EQ(
-      readFile(fx.path("top.txt")),
-      expected_bulletin::crlfJoined(expected_bulletin::ansiLines(sample.heading, sample.places)));
+  EXPECT_EQ(readFile(fx.path("top.txt")), sample.colour);
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(fx.dir.path())) {
     ++entries;

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "bulletin/ansi_bulletin.h"
-#include "bulletin/expected_bulletin.h"
+#include "bulletin/golden_bulletins.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "support/failure_of.h"
@@ -28,7 +28,7 @@ using testing_support::readFile;
 using testing_support::writeFile;
 
 const std::string kHeading = "Top downloads";
-const rank::TopList kList = expected_bulletin::topListOf(expected_bulletin::fullPlaces());
+const rank::TopList kList = golden::sample("full").topList;
 
 struct Writer {
   const char* role;

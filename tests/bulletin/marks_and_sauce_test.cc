@@ -9,7 +9,7 @@
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/bulletin_style.h"
-#include "bulletin/expected_bulletin.h"
+#include "bulletin/golden_bulletins.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "bulletin/sauce.h"
@@ -20,7 +20,8 @@
 namespace {
 
 using bulletin::PagingMarks;
-using expected_bulletin::esc;
+using golden::crlfJoined;
+using golden::crlfLines;
 
 std::vector<std::string> without(std::vector<std::string> lines, std::size_t index) {
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
@@ -28,24 +29,25 @@ std::vector<std::string> without(std::vector<std::string> lines, std::size_t ind
 }
 
 TEST(MarksTest, EachChoiceLeavesOutItsMarks) {
-  expected_bulletin::Places places = expected_bulletin::fullPlaces();
-  rank::TopList list = expected_bulletin::topListOf(places);
-  std::vector<std::string> plain = expected_bulletin::plainLines("Heading", places);
-  std::vector<std::string> colour = expected_bulletin::ansiLines("Heading", places);
+  golden::Sample sample = golden::sample("full");
+  const std::string& heading = sample.heading;
+  const rank::TopList& list = sample.topList;
+  std::vector<std::string> plain = crlfLines(sample.plain);
+  std::vector<std::string> colour = crlfLines(sample.colour);
   ASSERT_EQ(plain[0], "@MOREON@");
   ASSERT_EQ(plain[17], "@MORE@");
-  ASSERT_EQ(colour[19], esc("[20H") + esc("[0m") + "@MORE@");
+  ASSERT_EQ(colour[19], "\x1b[20H\x1b[0m@MORE@");
 
-  EXPECT_EQ(bulletin::plainBulletinLines("Heading", list, PagingMarks::kMoreOn), plain);
-  EXPECT_EQ(bulletin::plainBulletinLines("Heading", list, PagingMarks::kMore), without(plain, 0));
-  EXPECT_EQ(bulletin::plainBulletinLines("Heading", list, PagingMarks::kNone),
+  EXPECT_EQ(bulletin::plainBulletinLines(heading, list, PagingMarks::kMoreOn), plain);
+  EXPECT_EQ(bulletin::plainBulletinLines(heading, list, PagingMarks::kMore), without(plain, 0));
+  EXPECT_EQ(bulletin::plainBulletinLines(heading, list, PagingMarks::kNone),
             without(without(plain, 17), 0));
 
-  EXPECT_EQ(bulletin::ansiBulletinLines("Heading", list, PagingMarks::kMoreOn), colour);
-  EXPECT_EQ(bulletin::ansiBulletinLines("Heading", list, PagingMarks::kMore), without(colour, 0));
+  EXPECT_EQ(bulletin::ansiBulletinLines(heading, list, PagingMarks::kMoreOn), colour);
+  EXPECT_EQ(bulletin::ansiBulletinLines(heading, list, PagingMarks::kMore), without(colour, 0));
   std::vector<std::string> none = without(colour, 0);
-  none.back() = esc("[20H") + esc("[0m");  // the closing line keeps its cursor and its reset
-  EXPECT_EQ(bulletin::ansiBulletinLines("Heading", list, PagingMarks::kNone), none);
+  none.back() = "\x1b[20H\x1b[0m";  // the closing line keeps its cursor and its reset
+  EXPECT_EQ(bulletin::ansiBulletinLines(heading, list, PagingMarks::kNone), none);
 }
 
 std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size) {
@@ -88,9 +90,16 @@ TEST(SauceTest, TheRecordsFieldsAtTheirOffsets) {
   EXPECT_EQ(plain[95], 0);  // ASCII
 }
 
+TEST(SauceTest, TheDateIsTodayByTheRunsClock) {
+  testing_support::FakeServices fx;
+  fx.clock.set({{2027, 1, 9}, 3, 30, 0});
+  EXPECT_EQ(bulletin::sauceDate(fx.clock), "20270109");
+  fx.clock.set({{987, 12, 31}, 23, 59, 0});
+  EXPECT_EQ(bulletin::sauceDate(fx.clock), "09871231");
+}
+
 TEST(SauceTest, BothBulletinsEndWithTheirRecord) {
-  expected_bulletin::Places places = expected_bulletin::fullPlaces();
-  rank::TopList list = expected_bulletin::topListOf(places);
+  const rank::TopList list = golden::sample("full").topList;
   struct Case {
     PagingMarks marks;
     std::uint32_t plainLines, colourLines;
@@ -103,10 +112,8 @@ TEST(SauceTest, BothBulletinsEndWithTheirRecord) {
     bulletin::writeAnsiBulletin(fx.services(), "top.ans", "Heading", list, style);
     bulletin::writePreviewCopy(fx.services(), "Heading", list);
     fx.files.putInPlace();
-    std::string plainBody =
-        expected_bulletin::crlfJoined(bulletin::plainBulletinLines("Heading", list, c.marks));
-    std::string colourBody =
-        expected_bulletin::crlfJoined(bulletin::ansiBulletinLines("Heading", list, c.marks));
+    std::string plainBody = crlfJoined(bulletin::plainBulletinLines("Heading", list, c.marks));
+    std::string colourBody = crlfJoined(bulletin::ansiBulletinLines("Heading", list, c.marks));
     std::string plain = testing_support::readFile(fx.path("top.asc"));
     std::string colour = testing_support::readFile(fx.path("top.ans"));
     ASSERT_EQ(plain.size(), plainBody.size() + 129);
@@ -123,15 +130,14 @@ TEST(SauceTest, BothBulletinsEndWithTheirRecord) {
     EXPECT_EQ(littleEndian(colourRecord, 98, 2), c.colourLines);
     // The preview has no record.
     EXPECT_EQ(testing_support::readFile(fx.path("zelvorin.dat")),
-              expected_bulletin::crlfJoined(bulletin::previewLines("Heading", list)));
+              crlfJoined(bulletin::previewLines("Heading", list)));
   }
 }
 
 TEST(SauceTest, AnUnchangedTableKeepsTheOldFileWhateverTheRecordsDate) {
-  expected_bulletin::Places places = expected_bulletin::fullPlaces();
-  rank::TopList list = expected_bulletin::topListOf(places);
+  rank::TopList list = golden::sample("full").topList;
   testing_support::FakeServices fx;
-  std::string body = expected_bulletin::crlfJoined(bulletin::plainBulletinLines("Heading", list));
+  std::string body = crlfJoined(bulletin::plainBulletinLines("Heading", list));
   std::string yesterday =
       body + "\x1A" +
       bulletin::sauceRecord(body, "Heading", bulletin::SauceFileType::kAscii, "20261224");

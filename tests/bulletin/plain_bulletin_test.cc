@@ -3,36 +3,31 @@
 #include <gtest/gtest.h>
 
 #include "bulletin/ansi_bulletin.h"
-#include "bulletin/expected_bulletin.h"
+#include "bulletin/golden_bulletins.h"
 #include "bulletin/preview.h"
 #include "support/fake_services.h"
 #include "system/files/files.h"
 
 namespace {
 
-using expected_bulletin::crlfLines;
+using golden::crlfLines;
 using testing_support::readFile;
 using testing_support::writeFile;
 
 TEST(PlainBulletinTest, WritesTheTableByteForByte) {
-  for (const expected_bulletin::Sample& sample : expected_bulletin::samples()) {
+  for (const golden::Sample& sample : golden::samples()) {
     testing_support::FakeServices fx;
     writeFile(fx.path("top.bbs"), std::string(5000, 'x'));  // longer than the new bulletin
-    bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading,
-                                 expected_bulletin::topListOf(sample.places));
+    bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading, sample.topList);
     fx.files.putInPlace();
-    EXPECT_EQ(
-        readFile(fx.path("top.bbs")),
-        expected_bulletin::crlfJoined(expected_bulletin::plainLines(sample.heading, sample.places)))
-        << sample.what;
+    EXPECT_EQ(readFile(fx.path("top.bbs")), sample.plain) << sample.what;
   }
 }
 
 TEST(PlainBulletinTest, LinesHaveTheirLengths) {
-  for (const expected_bulletin::Sample& sample : expected_bulletin::samples()) {
+  for (const golden::Sample& sample : golden::samples()) {
     testing_support::FakeServices fx;
-    bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading,
-                                 expected_bulletin::topListOf(sample.places));
+    bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading, sample.topList);
     fx.files.putInPlace();
     std::string bytes = readFile(fx.path("top.bbs"));
     std::vector<std::string> lines = crlfLines(bytes);
@@ -52,8 +47,7 @@ TEST(PlainBulletinTest, LinesHaveTheirLengths) {
 // A name is taken from text a caller may have uploaded: its control bytes are written as blanks
 // in all three outputs, so that none of them can drive a caller's terminal.
 TEST(PlainBulletinTest, ControlBytesOfANameAreWrittenAsBlanks) {
-  expected_bulletin::Places places = expected_bulletin::fullPlaces();
-  rank::TopList list = expected_bulletin::topListOf(places);
+  rank::TopList list = golden::sample("full").topList;
   list[1].name.assign(std::string("\x1b]0;PWN\x07\x7f\x01\x1f.ZIP", 15));
   const std::string shown = "  ]0;PWN    .ZIP   ";  // the blank before the cell, then the cell
   std::vector<std::string> plain = bulletin::plainBulletinLines("Heading", list);

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "bulletin/ansi_bulletin.h"
-#include "bulletin/expected_bulletin.h"
+#include "bulletin/golden_bulletins.h"
 #include "bulletin/plain_bulletin.h"
 #include "run/run_program.h"
 #include "run/run_sequence.h"
@@ -16,8 +16,7 @@
 
 namespace {
 
-using expected_bulletin::crlfJoined;
-using expected_bulletin::crlfLines;
+using golden::crlfLines;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -30,15 +29,13 @@ std::set<std::string> namesIn(const std::string& directory) {
 }
 
 TEST(PreviewTest, WritesTheColourBulletinWithoutItsFirstAndLastLine) {
-  for (const expected_bulletin::Sample& sample : expected_bulletin::samples()) {
+  for (const golden::Sample& sample : golden::samples()) {
     testing_support::FakeServices fx;
     writeFile(fx.path("zelvorin.dat"), std::string(5000, 'x'));  // left by an earlier run
-    bulletin::writePreviewCopy(fx.services(), sample.heading,
-                               expected_bulletin::topListOf(sample.places));
+    bulletin::writePreviewCopy(fx.services(), sample.heading, sample.topList);
     fx.files.putInPlace();
     std::string bytes = readFile(fx.path("zelvorin.dat"));
-    EXPECT_EQ(bytes, crlfJoined(expected_bulletin::previewLines(sample.heading, sample.places)))
-        << sample.what;
+    EXPECT_EQ(bytes, sample.preview) << sample.what;
     std::vector<std::string> lines = crlfLines(bytes);
     ASSERT_EQ(lines.size(), 19u) << sample.what;
     EXPECT_EQ(bytes.front(), '\x1b');
@@ -47,11 +44,13 @@ TEST(PreviewTest, WritesTheColourBulletinWithoutItsFirstAndLastLine) {
 }
 
 TEST(PreviewTest, TypeShowsTheTableInItsColours) {
-  const std::string heading = "Top downloads";
-  expected_bulletin::Places places = expected_bulletin::fullPlaces();
-  std::vector<std::string> plain = expected_bulletin::plainLines(heading, places);
+  golden::Sample sample = golden::sample("full");
+  const std::string& heading = sample.heading;
+  std::vector<std::string> plain = crlfLines(sample.plain);
+  const std::string boxTop = plain[2].substr(1);
+  const std::string credit = plain[16].substr(2);
   testing_support::FakeServices fx;
-  bulletin::writePreviewCopy(fx.services(), heading, expected_bulletin::topListOf(places));
+  bulletin::writePreviewCopy(fx.services(), heading, sample.topList);
   fx.files.putInPlace();
   bulletin::showPreviewCopy(fx.services());
 
@@ -60,9 +59,9 @@ TEST(PreviewTest, TypeShowsTheTableInItsColours) {
   for (int row = 2; row <= 16; ++row) {
     EXPECT_EQ(fx.row(row).substr(0, plain[row - 1].size()), plain[row - 1]) << "row " << row;
   }
-  EXPECT_EQ(fx.row(3).substr(1, 76), expected_bulletin::kBoxTop);
+  EXPECT_EQ(fx.row(3).substr(1, 76), boxTop);
   EXPECT_EQ(fx.trimmedRow(17), "");
-  EXPECT_EQ(fx.trimmedRow(18), "  " + expected_bulletin::kCredit);
+  EXPECT_EQ(fx.trimmedRow(18), "  " + credit);
   for (int row : {1, 19, 20}) EXPECT_EQ(fx.trimmedRow(row), "") << "row " << row;
 
   // Attribute bytes (background * 16 + foreground) of runs of columns.
@@ -70,12 +69,12 @@ TEST(PreviewTest, TypeShowsTheTableInItsColours) {
     int row, from, to, attribute;
   };
   std::vector<Span> spans = {
-      {2, 1, 15, 0x0F},  // the heading: bold white on black
-      {3, 2, 77, 0x09},  // boxTop: bold blue
+      {2, 1, 2 + static_cast<int>(heading.size()), 0x0F},  // the heading: bold white on black
+      {3, 2, 77, 0x09},                                    // boxTop: bold blue
       {4, 1, 2, 0x09},
       {5, 1, 77, 0x09},
       {16, 1, 77, 0x09},
-      {18, 3, 2 + static_cast<int>(expected_bulletin::kCredit.size()), 0x07},  // normal
+      {18, 3, 2 + static_cast<int>(credit.size()), 0x07},  // normal
   };
   for (int shift : {0, 25, 50}) {  // the three columns of the table
     // Column headings: three blanks on red, the heading bold white on red, the bar bold blue.

@@ -62,6 +62,15 @@ TEST(WorkFilesClearing, ClearsTheFirstThreeWhetherOrNotTheyExistedAndLeavesFile4
   }
 }
 
+TEST_F(WorkFilesTest, TheDateLineIsTheClocksDate) {
+  fx.clock.set({{2027, 1, 9}, 3, 30, 0});
+  std::string dateLine;
+  fx.fileSystem.hookAt(testing_support::Operation::kRemove, 1,
+                       [&] { dateLine = readFile(fx.path("file1.dat")); });
+  rank::clearWorkFiles(fx.services());
+  EXPECT_EQ(dateLine, "\"01-09-2027\"\r\n");
+}
+
 TEST_F(WorkFilesTest, EachFileIsCreatedGivenADateLineClosedAndDeletedInTurn) {
   rank::clearWorkFiles(fx.services());
   std::vector<std::string> expected;

@@ -1,6 +1,6 @@
 // The services of a run for in-process tests: a fresh temporary directory made current, a
-// console that writes into a string, files over a RecordingFileSystem and the built-in command
-// interpreter (or another one a test installs).
+// console that writes into a string, files over a RecordingFileSystem, the built-in command
+// interpreter (or another one a test installs) and a clock a test may set.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
+#include "system/date/clock.h"
 #include "system/files/files.h"
 #include "system/services.h"
 #include "system/user/run_user.h"
@@ -33,6 +34,17 @@ class FakeRunUser : public sys::RunUser {
   bool isRoot() override { return false; }
   void become(std::uint32_t, std::uint32_t) override {}
   std::string nameOf(std::uint32_t id) override { return sys::hostRunUser().nameOf(id); }
+};
+
+// The host's clock until a test sets the time, from which on it stands at that time.
+class FakeClock : public sys::Clock {
+ public:
+  sys::LocalTime now() override { return set_ ? *set_ : host_.now(); }
+  void set(const sys::LocalTime& time) { set_ = time; }
+
+ private:
+  sys::HostClock host_;
+  std::optional<sys::LocalTime> set_;
 };
 
 class FakeServices {
@@ -59,6 +71,7 @@ class FakeServices {
   sys::Files files;
   std::unique_ptr<sys::CommandInterpreter> interpreter;
   FakeRunUser user;
+  FakeClock clock;
   sys::Services& services() { return *services_; }
 
  private:

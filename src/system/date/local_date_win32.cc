@@ -4,10 +4,10 @@
 
 namespace sys {
 
-LocalDate localDate() {
+LocalTime hostLocalTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
-  return LocalDate{now.wYear, now.wMonth, now.wDay};
+  return LocalTime{{now.wYear, now.wMonth, now.wDay}, now.wHour, now.wMinute, now.wSecond};
 }
 
 }  // namespace sys

@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "system/date/local_date.h"
-
 namespace sys {
 
-std::string todayText() {
-  LocalDate today = localDate();
+std::string todayText(Clock& clock) {
+  LocalDate today = clock.now().date;
   return dateText(today.year, today.month, today.day);
 }
 

@@ -12,7 +12,8 @@ TEST(TodayTextTest, WritesMonthDayYear) {
 }
 
 TEST(TodayTextTest, TodayIsTenBytes) {
-  std::string today = todayText();
+  HostClock clock;
+  std::string today = todayText(clock);
   ASSERT_EQ(today.size(), 10u);
   EXPECT_EQ(today[2], '-');
   EXPECT_EQ(today[5], '-');

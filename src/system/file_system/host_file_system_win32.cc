@@ -670,7 +670,6 @@ class HostFileSystem : public FileSystem {
     names.dropsTrailingDotsAndBlanks = true;
     names.networkPaths = true;
     names.backslashSeparates = true;
-    names.systemInterpreterIsCmdExe = true;
     names.readOnlyAttribute = true;
     return names;
   }

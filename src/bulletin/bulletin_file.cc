@@ -21,9 +21,10 @@ namespace {
 std::string currentBytes(sys::Files& files, std::string_view path, std::size_t most) {
   std::string bytes;
   try {
-    if (files.deviceNamed(path) != sys::Device::kNone) return bytes;
+    sys::ResolvedName name = files.resolveName(path);
+    if (name.device != sys::Device::kNone) return bytes;
     sys::FileSystem& fileSystem = files.fileSystem();
-    std::string host = files.resolve(path);
+    const std::string& host = name.hostPath;
     sys::FileStatus status;
     if (fileSystem.status(host, status) < 0 || !status.regular) return bytes;
     int fd = fileSystem.open(host, sys::FileSystem::OpenMode::kRead);

@@ -18,15 +18,6 @@
 namespace sys {
 namespace {
 
-// The file as a message names it: its role, the name as written and, where it tells more than
-// the name, the host path it stands for.
-std::string describe(std::string_view role, std::string_view name, const std::string& hostPath,
-                     const HostNames& names) {
-  std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
-  if (hostPathTellsMore(name, hostPath, names)) text += " (" + escaped(hostPath) + ")";
-  return text;
-}
-
 // A link at one of the program's own names ends the run.
 [[noreturn]] void failLink(std::string_view name) {
   fail(quoted(name) + " is a symbolic link; the run does not write through it");
@@ -75,42 +66,41 @@ Files::~Files() {
 }
 
 std::string Files::resolve(std::string_view name) {
-  return resolveName(fileSystem_, name, drives_);
+  return hostPathOf(fileSystem_, splitName(name, fileSystem_.hostNames()), drives_);
+}
+
+ResolvedName Files::resolveName(std::string_view name) {
+  return sys::resolveName(fileSystem_, name, drives_);
 }
 
 std::string Files::describe(std::string_view role, std::string_view name) {
-  std::string hostPath;
   try {
-    if (deviceNamed(name) == Device::kNone) hostPath = resolve(name);
+    return resolveName(name).described(role);
   } catch (const Failure&) {
     // A name that breaks the rules is shown as written.
+    return describedFile(role, name, "");
   }
-  return sys::describe(role, name, hostPath, fileSystem_.hostNames());
 }
 
 std::string Files::describeMissing(std::string_view verb, std::string_view role,
-                                   std::string_view name, const std::string& hostPath,
-                                   const std::string& reason) {
-  std::string shown = hostPath;
+                                   const ResolvedName& file, const std::string& reason) {
+  std::string shown = file.hostPath;
   std::string hint;
-  try {
-    NameParts split = splitName(name, fileSystem_.hostNames());
-    if (!split.absolute && split.drive == 0) {
-      // A relative name is looked for in the working folder.
-      std::string folder;
-      if (fileSystem_.realPath(".", folder) == 0) shown = childPath(folder, hostPath);
-    }
-    if (split.drive != 0 && drives_.folderOf(split.drive).empty() &&
-        !fileSystem_.hostNames().keepsDriveLetters) {
-      std::string drive = std::string(1, split.drive) + ":";
-      hint = " (" + drive + " is not mapped; set ZELVORIN_DRIVE_" + split.drive +
-             " to the folder that stands for " + drive + ")";
-    }
-  } catch (const Failure&) {
-    // A name that breaks the rules never gets this far.
+  const NameParts& split = file.parts;
+  if (!split.absolute && split.drive == 0) {
+    // A relative name is looked for in the working folder.
+    std::string folder;
+    if (fileSystem_.realPath(".", folder) == 0) shown = childPath(folder, file.hostPath);
   }
-  return std::string(verb) + " " + sys::describe(role, name, shown, fileSystem_.hostNames()) +
-         ": " + reason + hint;
+  if (split.drive != 0 && drives_.folderOf(split.drive).empty() &&
+      !fileSystem_.hostNames().keepsDriveLetters) {
+    std::string drive = std::string(1, split.drive) + ":";
+    hint = " (" + drive + " is not mapped; set ZELVORIN_DRIVE_" + split.drive +
+           " to the folder that stands for " + drive + ")";
+  }
+  bool tellsMore = hostPathTellsMore(file.name, shown, fileSystem_.hostNames());
+  return std::string(verb) + " " + describedFile(role, file.name, tellsMore ? shown : "") + ": " +
+         reason + hint;
 }
 
 bool Files::existsAsSpelled(std::string_view name) {
@@ -153,16 +143,15 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
   file->reading = true;
-  Device device = deviceNamed(name);
-  if (device == Device::kKeyboard || device == Device::kConsole) {
+  ResolvedName resolved = resolveName(name);
+  if (resolved.device == Device::kKeyboard || resolved.device == Device::kConsole) {
     file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;
-  } else if (device != Device::kNone) {
-    fail("cannot open " + sys::describe(role, name, "", {}) + ": device not available");
+  } else if (resolved.device != Device::kNone) {
+    fail("cannot open " + resolved.described(role) + ": device not available");
   } else {
-    file->hostPath = resolve(name);
-    std::string what =
-        "cannot open " + sys::describe(role, name, file->hostPath, fileSystem_.hostNames()) + ": ";
+    file->hostPath = resolved.hostPath;
+    std::string what = "cannot open " + resolved.described(role) + ": ";
     FileStatus status;
     int error = fileSystem_.status(file->hostPath, status);
     if (error == 0 && status.directory) error = -EISDIR;
@@ -173,7 +162,7 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
       file->fd = fd;
     }
     if (error == -ENOENT) {
-      fail(describeMissing("cannot open", role, name, file->hostPath,
+      fail(describeMissing("cannot open", role, resolved,
                            failureReason(fileSystem_, error, file->hostPath)));
     }
     if (error < 0) fail(what + failureReason(fileSystem_, error, file->hostPath));
@@ -189,20 +178,19 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
-  Device device = deviceNamed(name);
-  if (device == Device::kScreen || device == Device::kConsole) {
+  ResolvedName resolved = resolveName(name);
+  if (resolved.device == Device::kScreen || resolved.device == Device::kConsole) {
     console_.beginCommand();
     file->writer = std::make_unique<WriteStream>(console_, file->name);
     open_[number] = std::move(file);
     return;
   }
-  if (device != Device::kNone) {
-    fail("cannot create " + sys::describe(role, name, "", {}) + ": device not available");
+  if (resolved.device != Device::kNone) {
+    fail("cannot create " + resolved.described(role) + ": device not available");
   }
 
-  file->hostPath = resolve(name);
-  std::string what =
-      "cannot create " + sys::describe(role, name, file->hostPath, fileSystem_.hostNames()) + ": ";
+  file->hostPath = resolved.hostPath;
+  std::string what = "cannot create " + resolved.described(role) + ": ";
   for (const auto& other : open_) {
     if (other && !other->hostPath.empty() &&
         sameHostPath(other->hostPath, file->hostPath, fileSystem_.hostNames())) {
@@ -221,7 +209,7 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
     // temporary file is looked for in it.
     FileStatus folder;
     if (fileSystem_.status(folderOf(file->hostPath), folder) == 0 && !folder.exists) {
-      fail(describeMissing("cannot create", role, name, file->hostPath,
+      fail(describeMissing("cannot create", role, resolved,
                            failureReason(fileSystem_, -ENOENT, file->hostPath)));
     }
   }
@@ -231,10 +219,9 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   }
 
   if (writing != Writing::kMadeAnew && (!status.exists || status.regular)) {
-    file->replacement = std::make_unique<Replacement>(
-        fileSystem_, file->hostPath,
-        sys::describe(role, name, file->hostPath, fileSystem_.hostNames()), ".",
-        writing == Writing::kReplaceOwn);
+    file->replacement =
+        std::make_unique<Replacement>(fileSystem_, file->hostPath, resolved.described(role), ".",
+                                      writing == Writing::kReplaceOwn);
     file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
     open_[number] = std::move(file);
     return;
@@ -244,7 +231,7 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
                                             : openOwnFile(fileSystem_, file->hostPath, &status);
   if (fd == -ELOOP) failLink(name);
   if (fd == -ENOENT) {
-    fail(describeMissing("cannot create", role, name, file->hostPath,
+    fail(describeMissing("cannot create", role, resolved,
                          failureReason(fileSystem_, fd, file->hostPath, !status.exists)));
   }
   if (fd < 0) fail(what + failureReason(fileSystem_, fd, file->hostPath, !status.exists));
@@ -395,8 +382,9 @@ void Files::lockOutputFolders(const std::vector<std::string>& names) {
   FileStatus working;
   if (int error = fileSystem_.status(".", working); error < 0) failOn(".", error);
   for (const std::string& name : names) {
-    if (deviceNamed(name) != Device::kNone) continue;
-    std::string target = followLinks(fileSystem_, resolve(name));
+    ResolvedName output = resolveName(name);
+    if (output.device != Device::kNone) continue;
+    std::string target = followLinks(fileSystem_, output.hostPath);
     std::string folder = folderOf(target);
     FileStatus status, identity;
     if (int error = fileSystem_.status(target, status); error < 0) failOn(folder, error);

@@ -122,6 +122,10 @@ class Files {
   // part found without regard to case). Breaking the name rules is a Failure.
   std::string resolve(std::string_view name);
 
+  // `name` resolved once: the device it stands for, or the file, its host path and how messages
+  // name it. Breaking the name rules is a Failure.
+  ResolvedName resolveName(std::string_view name);
+
   // The device `name` stands for: one of the program's device names, or on a host with reserved
   // device names (CON, NUL, ...) a name with such a part, which is a device not available.
   // Breaking the name rules is a Failure.
@@ -138,11 +142,11 @@ class Files {
   FileSystem& fileSystem() { return fileSystem_; }
 
  private:
-  // A file whose host path is `hostPath` (or its folder) that does not exist, as messages name
-  // it: the name as written and the full host path the program looked for, with the hint for a
-  // drive letter that no folder stands for after the reason `reason`.
-  std::string describeMissing(std::string_view verb, std::string_view role, std::string_view name,
-                              const std::string& hostPath, const std::string& reason);
+  // The resolved `file` (or its folder) that does not exist, as messages name it: the name as
+  // written and the full host path the program looked for, with the hint for a drive letter that
+  // no folder stands for after the reason `reason`.
+  std::string describeMissing(std::string_view verb, std::string_view role,
+                              const ResolvedName& file, const std::string& reason);
   struct OpenFile;
   OpenFile& slot(int number, std::string_view operation);
   // Writes the record of the set `members` in the working folder, flushed with its name to

@@ -9,11 +9,11 @@
 #include "system/failure.h"
 #include "system/file_system/failure_reason.h"
 #include "system/file_system/file_name.h"
-#include "system/files/in_place_copy.h"
-#include "system/files/replacement.h"
-#include "system/files/set_record.h"
-#include "system/files/stopped_runs.h"
-#include "system/files/temporary_file.h"
+#include "system/output_set/in_place_copy.h"
+#include "system/output_set/replacement.h"
+#include "system/output_set/set_record.h"
+#include "system/output_set/stopped_runs.h"
+#include "system/output_set/temporary_file.h"
 
 namespace sys {
 namespace {

@@ -1,4 +1,4 @@
-#include "system/files/replacement.h"
+#include "system/output_set/replacement.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The outputs put in place together through Files: what comes before the first rename, what
 // comes between the renames (nothing), and what a failure after a rename brings back.
-#include "system/files/replacement.h"
+#include "system/output_set/replacement.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

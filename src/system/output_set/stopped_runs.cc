@@ -1,4 +1,4 @@
-#include "system/files/stopped_runs.h"
+#include "system/output_set/stopped_runs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include "system/file_system/failure_reason.h"
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
-#include "system/files/in_place_copy.h"
-#include "system/files/set_record.h"
-#include "system/files/temporary_file.h"
+#include "system/output_set/in_place_copy.h"
+#include "system/output_set/set_record.h"
+#include "system/output_set/temporary_file.h"
 
 namespace sys {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "system/files/temporary_file.h"
+#include "system/output_set/temporary_file.h"
 
 namespace sys {
 

@@ -50,7 +50,8 @@ ScanResult scan(std::string_view bytes) {
   fuzz::ScratchServices scratch(kBufferSize);
   std::unique_ptr<sys::CommandInterpreter> interpreter =
       sys::makeBuiltInInterpreter(scratch.files, scratch.console);
-  sys::Services services{scratch.console, scratch.files, *interpreter, sys::hostRunUser()};
+  sys::Services services{scratch.console, scratch.files, scratch.outputs, *interpreter,
+                         sys::hostRunUser()};
   ScanResult result;
   try {
     result.found = listing::scanListing(services, kListing);

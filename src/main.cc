@@ -17,6 +17,7 @@
 #include "system/console/standard_output.h"
 #include "system/file_system/waiting_file_system.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 #include "system/services.h"
 #include "system/user/run_user.h"
 
@@ -27,11 +28,12 @@ int runOnThisHost(int argc, char** argv) {
   sys::StandardOutput standardOutput;
   sys::Console console(standardOutput, standardOutput.output(), standardOutput.glyphs());
   sys::WaitingFileSystem fileSystem(sys::hostFileSystem(), console);
-  sys::Files files(fileSystem, console);
+  sys::OutputSet outputs(fileSystem);
+  sys::Files files(fileSystem, console, outputs);
   files.mapDrives(sys::DriveMap::fromEnvironment());
   std::optional<std::string> comspec = sys::environmentVariable("COMSPEC");
   auto interpreter = sys::makeInterpreter(comspec ? comspec->c_str() : nullptr, files, console);
-  sys::Services services{console, files, *interpreter, sys::hostRunUser()};
+  sys::Services services{console, files, outputs, *interpreter, sys::hostRunUser()};
   sys::ConsoleWatch watch(console);
   return run::runProgram(services, sys::programArguments(argc, argv));
 }

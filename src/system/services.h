@@ -7,11 +7,13 @@ namespace sys {
 class CommandInterpreter;
 class Console;
 class Files;
+class OutputSet;
 class RunUser;
 
 struct Services {
   Console& console;
   Files& files;
+  OutputSet& outputs;
   CommandInterpreter& interpreter;
   RunUser& user;
 };

@@ -22,7 +22,7 @@ TEST(AnsiBulletinTest, WritesTheColourTableByteForByte) {
     writeFile(fx.path("top.ans"), std::string(5000, 'x'));
     bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading,
                                 expected_bulletin::topListOf(sample.places));
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     EXPECT_EQ(
         readFile(fx.path("top.ans")),
         expected_bulletin::crlfJoined(expected_bulletin::ansiLines(sample.heading, sample.places)))
@@ -35,7 +35,7 @@ TEST(AnsiBulletinTest, LinesHaveTheirLengthsAndCursorRows) {
     testing_support::FakeServices fx;
     bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading,
                                 expected_bulletin::topListOf(sample.places));
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     std::string bytes = readFile(fx.path("top.ans"));
     std::vector<std::string> lines = crlfLines(bytes);
     ASSERT_EQ(lines.size(), 20u) << sample.what;
@@ -73,7 +73,7 @@ TEST(AnsiBulletinTest, SamePathForBothBulletinsEndsHoldingTheColourOne) {
   testing_support::FakeServices fx;
   bulletin::writePlainBulletin(fx.services(), "top.txt", sample.heading, list);
   bulletin::writeAnsiBulletin(fx.services(), "top.txt", sample.heading, list);
-  fx.files.putInPlace();  // in the order they were written
+  fx.outputs.putInPlace();  // in the order they were written
   EXPECT_EQ(
       readFile(fx.path("top.txt")),
       expected_bulletin::crlfJoined(expected_bulletin::ansiLines(sample.heading, sample.places)));

@@ -20,7 +20,7 @@ TEST(PlainBulletinTest, WritesTheTableByteForByte) {
     writeFile(fx.path("top.bbs"), std::string(5000, 'x'));  // longer than the new bulletin
     bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading,
                                  expected_bulletin::topListOf(sample.places));
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     EXPECT_EQ(
         readFile(fx.path("top.bbs")),
         expected_bulletin::crlfJoined(expected_bulletin::plainLines(sample.heading, sample.places)))
@@ -33,7 +33,7 @@ TEST(PlainBulletinTest, LinesHaveTheirLengths) {
     testing_support::FakeServices fx;
     bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading,
                                  expected_bulletin::topListOf(sample.places));
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     std::string bytes = readFile(fx.path("top.bbs"));
     std::vector<std::string> lines = crlfLines(bytes);
     ASSERT_EQ(lines.size(), 19u) << sample.what;

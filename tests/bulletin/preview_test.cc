@@ -35,7 +35,7 @@ TEST(PreviewTest, WritesTheColourBulletinWithoutItsFirstAndLastLine) {
     writeFile(fx.path("zelvorin.dat"), std::string(5000, 'x'));  // left by an earlier run
     bulletin::writePreviewCopy(fx.services(), sample.heading,
                                expected_bulletin::topListOf(sample.places));
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     std::string bytes = readFile(fx.path("zelvorin.dat"));
     EXPECT_EQ(bytes, crlfJoined(expected_bulletin::previewLines(sample.heading, sample.places)))
         << sample.what;
@@ -52,7 +52,7 @@ TEST(PreviewTest, TypeShowsTheTableInItsColours) {
   std::vector<std::string> plain = expected_bulletin::plainLines(heading, places);
   testing_support::FakeServices fx;
   bulletin::writePreviewCopy(fx.services(), heading, expected_bulletin::topListOf(places));
-  fx.files.putInPlace();
+  fx.outputs.putInPlace();
   bulletin::showPreviewCopy(fx.services());
 
   // The table stands in the columns of the plain bulletin: its lines 2 to 16 on screen rows 2 to

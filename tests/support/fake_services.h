@@ -12,6 +12,7 @@
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 #include "system/services.h"
 #include "system/user/run_user.h"
 
@@ -56,6 +57,7 @@ class FakeServices {
   StringSink sink;
   sys::Console console{sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii};
   RecordingFileSystem fileSystem;
+  sys::OutputSet outputs{fileSystem};
   sys::Files files;
   std::unique_ptr<sys::CommandInterpreter> interpreter;
   FakeRunUser user;

@@ -47,7 +47,7 @@ void replace(FakeServices& fx, const std::vector<std::string>& bytes) {
     fx.files.writeText(1, bytes[i]);
     fx.files.closeFile(1);
   }
-  fx.files.putInPlace();
+  fx.outputs.putInPlace();
 }
 
 const std::vector<std::string> kNew = {"new plain\r\n", "new colour\r\n", "new preview\r\n"};

@@ -5,7 +5,6 @@
 #include "system/ascii_case.h"
 #include "system/commands/built_in_interpreter.h"
 #include "system/commands/external_interpreter.h"
-#include "system/files/files.h"
 
 namespace sys {
 namespace {

@@ -60,19 +60,6 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
-// The whole content of the open file `fd`; false when it cannot be read.
-bool readWhole(FileSystem& fileSystem, int fd, std::string& bytes) {
-  bytes.clear();
-  char buffer[1 << 14];
-  std::uint64_t offset = 0;
-  ssize_t n;
-  while ((n = fileSystem.readAt(fd, offset, buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return n == 0;
-}
-
 [[noreturn]] void failToMend(FileSystem& fileSystem, const Outputs& outputs,
                              const std::string& target, int error) {
   fail("cannot mend " + shown(outputs, target) +
@@ -94,7 +81,7 @@ void putBackCopy(FileSystem& fileSystem, const SetMember& member, const std::str
                              FileSystem::LastPart::kNoLink);
     int error = fd < 0 ? fd : 0;
     if (fd >= 0) {
-      if (!readWhole(fileSystem, fd, now)) error = -EIO;
+      if (readFromStart(fileSystem, fd, now) < 0) error = -EIO;
       fileSystem.close(fd);
     }
     if (error == 0 && now != old.bytes && (error = putBack(fileSystem, old)) == 0) {
@@ -238,7 +225,7 @@ void mendRecords(FileSystem& fileSystem, const std::string& folder, const Output
     if (left != LeftFile::kTaken) continue;
     std::string bytes;
     std::vector<SetMember> members;
-    bool complete = readWhole(fileSystem, fd, bytes) && parseSetRecord(bytes, members);
+    bool complete = readFromStart(fileSystem, fd, bytes) == 0 && parseSetRecord(bytes, members);
     if (complete && !std::all_of(members.begin(), members.end(), [&](const SetMember& member) {
           return isOutput(outputs, member.target);
         })) {

@@ -61,8 +61,8 @@ class Files {
   // written whole is then complete (flushed to stable storage under its temporary name) and is
   // the output set's, to be put in place with the run's other outputs.
   void closeFile(int number);
-  // Closes every open file as closeFile does, but that files written whole and not yet closed
-  // are abandoned: their targets stay as they were.
+  // Closes every open file as closeFile does, but abandons the files written whole that are not
+  // closed yet: their targets stay as they were.
   void closeAll();
 
   bool atEnd(int number);

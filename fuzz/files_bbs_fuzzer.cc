@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.files.closeFile(2);
   } catch (const sys::Failure&) {
     failed = true;
-    run.files.closeAll(false);
+    run.files.closeAll();
   }
   fuzz::check(failed == expected.fails, "the reading fails only on a count beyond range");
   std::optional<std::vector<fuzz::Record>> records = run.records();

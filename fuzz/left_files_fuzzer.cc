@@ -11,8 +11,8 @@
 #include "fuzz_check.h"
 #include "memory_file.h"
 #include "system/file_system/file_system.h"
-#include "system/files/in_place_copy.h"
-#include "system/files/set_record.h"
+#include "system/output_set/in_place_copy.h"
+#include "system/output_set/set_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -50,8 +50,8 @@ ScanResult scan(std::string_view bytes) {
   fuzz::ScratchServices scratch(kBufferSize);
   std::unique_ptr<sys::CommandInterpreter> interpreter =
       sys::makeBuiltInInterpreter(scratch.files, scratch.console);
-  sys::Services services{scratch.console, scratch.files, *interpreter, sys::hostRunUser(),
-                         scratch.clock};
+  sys::Services services{scratch.console, scratch.files,      scratch.outputs,
+                         *interpreter,    sys::hostRunUser(), scratch.clock};
   ScanResult result;
   try {
     result.found = listing::scanListing(services, kListing);

@@ -23,6 +23,7 @@
 #include "system/failure.h"
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 #include "text/record_line.h"
@@ -97,7 +98,7 @@ struct ScratchServices {
   explicit ScratchServices(std::size_t bufferSize)
       : console(sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii,
                 [] { return std::chrono::steady_clock::time_point{}; }),
-        files(sys::hostFileSystem(), console, bufferSize) {}
+        files(sys::hostFileSystem(), console, outputs, bufferSize) {}
 
   // The records of "file1.dat"; none when it does not read back.
   std::optional<std::vector<Record>> records() {
@@ -119,6 +120,7 @@ struct ScratchServices {
 
   NullSink sink;
   sys::Console console;
+  sys::OutputSet outputs{sys::hostFileSystem()};
   sys::Files files;
   sys::HostClock clock;
 };

@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.files.closeFile(2);
   } catch (const sys::Failure&) {
     failed = true;
-    run.files.closeAll(false);
+    run.files.closeAll();
   }
   if (expected.ambiguous) return 0;
   fuzz::check(failed == expected.fails, "the reading fails as the list's rules say");

@@ -18,6 +18,7 @@
 #include "system/date/clock.h"
 #include "system/file_system/waiting_file_system.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 #include "system/services.h"
 #include "system/user/run_user.h"
 
@@ -28,12 +29,13 @@ int runOnThisHost(int argc, char** argv) {
   sys::StandardOutput standardOutput;
   sys::Console console(standardOutput, standardOutput.output(), standardOutput.glyphs());
   sys::WaitingFileSystem fileSystem(sys::hostFileSystem(), console);
-  sys::Files files(fileSystem, console);
+  sys::OutputSet outputs(fileSystem);
+  sys::Files files(fileSystem, console, outputs);
   files.mapDrives(sys::DriveMap::fromEnvironment());
   std::optional<std::string> comspec = sys::environmentVariable("COMSPEC");
   auto interpreter = sys::makeInterpreter(comspec ? comspec->c_str() : nullptr, files, console);
   sys::HostClock clock(sys::environmentVariable(std::string(sys::kTestTimeVariable)));
-  sys::Services services{console, files, *interpreter, sys::hostRunUser(), clock};
+  sys::Services services{console, files, outputs, *interpreter, sys::hostRunUser(), clock};
   sys::ConsoleWatch watch(console);
   return run::runProgram(services, sys::programArguments(argc, argv));
 }

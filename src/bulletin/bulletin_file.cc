@@ -1,8 +1,8 @@
 #include "bulletin/bulletin_file.h"
 
 #include "system/failure.h"
-#include "system/file_system/file_system.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 
 namespace bulletin {
 
@@ -16,28 +16,15 @@ void writeWholeFile(sys::Services& services, std::string_view path, std::string_
 
 namespace {
 
-// What the file `path` holds now, up to `most` bytes: nothing for a device, a file that is not a
-// regular one, or one that cannot be read (it is then replaced as any other).
-std::string currentBytes(sys::Files& files, std::string_view path, std::size_t most) {
-  std::string bytes;
+// What the output `path` holds now, up to `most` bytes: nothing for a device, a file that is not
+// a regular one, or one that cannot be read (it is then replaced as any other).
+std::string currentBytes(sys::Services& services, std::string_view path, std::size_t most) {
   try {
-    if (files.deviceNamed(path) != sys::Device::kNone) return bytes;
-    sys::FileSystem& fileSystem = files.fileSystem();
-    std::string host = files.resolve(path);
-    sys::FileStatus status;
-    if (fileSystem.status(host, status) < 0 || !status.regular) return bytes;
-    int fd = fileSystem.open(host, sys::FileSystem::OpenMode::kRead);
-    if (fd < 0) return bytes;
-    char buffer[4096];
-    ssize_t n;
-    while (bytes.size() <= most && (n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    fileSystem.close(fd);
+    return services.outputs.currentBytes(services.files.resolveName(path), most);
   } catch (const sys::Failure&) {
-    bytes.clear();
+    // A name that breaks the rules fails when the bulletin is opened.
+    return "";
   }
-  return bytes;
 }
 
 }  // namespace
@@ -52,7 +39,7 @@ void writeBulletin(sys::Services& services, std::string_view path, std::string_v
   std::string body;
   for (const std::string& line : lines) body += line + "\r\n";
   std::string record = sauceRecord(body, heading, type, style.sauceDate);
-  std::string old = currentBytes(services.files, path, body.size() + 1 + kSauceSize);
+  std::string old = currentBytes(services, path, body.size() + 1 + kSauceSize);
   std::string trailer = sauceTrailer(body, record, old);
   sys::Files& files = services.files;
   files.openForWriting(1, path, sys::Files::Writing::kReplaceWhole, role);

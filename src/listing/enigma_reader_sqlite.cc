@@ -123,17 +123,17 @@ struct EnigmaDatabase::Connection {
 EnigmaDatabase::EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds)
     : connection_(std::make_unique<Connection>()) {
   sys::FileSystem& fileSystem = files.fileSystem();
-  if (files.deviceNamed(name) != sys::Device::kNone) {
-    sys::fail("cannot open " + files.describe("the file database", name) +
-              ": device not available");
+  sys::ResolvedName database = files.resolveName(name);
+  if (database.device != sys::Device::kNone) {
+    sys::fail("cannot open " + database.described("the file database") + ": device not available");
   }
   // Opening it as a file says what is wrong with a database that is missing or cannot be read.
   files.openForReading(1, name, "the file database");
   files.closeFile(1);
-  std::string path = files.resolve(name);
+  const std::string& path = database.hostPath;
   Connection& connection = *connection_;
-  connection.shown = files.describe("the file database", name);
-  connection.quoted = files.describe("", name);
+  connection.shown = database.described("the file database");
+  connection.quoted = database.described("");
   connection.busyMilliseconds = busyMilliseconds;
   // SQLite may make the -wal and -shm files beside the database, as the board does; where the
   // folder cannot be written and they are not there, the database is read as it stands.

@@ -350,16 +350,17 @@ FilesBbsLine examineFilesBbsLine(std::string_view line) {
 
 std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
   sys::FileSystem& fileSystem = files.fileSystem();
-  if (files.deviceNamed(name) != sys::Device::kNone) {
-    sys::fail("cannot open " + files.describe("FILES.BBS", name) + ": device not available");
+  sys::ResolvedName given = files.resolveName(name);
+  if (given.device != sys::Device::kNone) {
+    sys::fail("cannot open " + given.described("FILES.BBS") + ": device not available");
   }
-  std::string host = files.resolve(name);
+  const std::string& host = given.hostPath;
   sys::FileStatus status;
   if (fileSystem.status(host, status) < 0 || !status.directory) {
     // A file (or nothing): opening it says what is wrong, the way a listing's opening does.
     files.openForReading(1, name, "FILES.BBS");
     files.closeFile(1);
-    return {AreaFile{host, files.describe("FILES.BBS", name),
+    return {AreaFile{host, given.described("FILES.BBS"),
                      folderName(fileSystem, sys::folderOf(host)), "", ""}};
   }
   std::vector<FoundFile> found;
@@ -371,7 +372,7 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
     Closer closer{fileSystem, folder};
     walk(fileSystem, folder, host, "", found);
   }
-  if (found.empty()) sys::fail("no FILES.BBS in " + files.describe("folder", name));
+  if (found.empty()) sys::fail("no FILES.BBS in " + given.described("folder"));
   std::sort(found.begin(), found.end());
   // Messages name each one below the folder as the sysop wrote it.
   char separator = name.find('\\') != std::string_view::npos ? '\\' : '/';

@@ -28,15 +28,15 @@ void checkFolder(sys::FileSystem& fileSystem, const std::string& folder) {
 }
 
 // A bulletin reached through links is followed only through links of the run's user or root.
-void checkLinks(sys::Services& services, const std::string& role, const std::string& name) {
+void checkLinks(sys::Services& services, const std::string& role, const sys::ResolvedName& name) {
   sys::FileSystem& fileSystem = services.files.fileSystem();
   constexpr int kMaxLinks = 40;
-  std::string path = services.files.resolve(name);
+  std::string path = name.hostPath;
   for (int hop = 0; hop < kMaxLinks; ++hop) {
     sys::FileStatus status;
     if (fileSystem.linkStatus(path, status) < 0 || !status.link) return;
     if (status.owner != fileSystem.userId() && status.owner != 0) {
-      sys::fail("the " + role + " " + sys::quoted(name) + " is a symbolic link of user " +
+      sys::fail("the " + role + " " + sys::quoted(name.name) + " is a symbolic link of user " +
                 sys::quoted(services.user.nameOf(status.owner)) + "; the run does not follow it");
     }
     std::string target;
@@ -65,9 +65,10 @@ void checkOutputs(sys::Services& services, const RunConfig& config) {
   const std::pair<const char*, const std::string*> bulletins[] = {
       {"colour bulletin", &config.ansiBulletinPath}, {"plain bulletin", &config.plainBulletinPath}};
   for (const auto& [role, name] : bulletins) {
-    if (files.deviceNamed(*name) != sys::Device::kNone) continue;
-    checkLinks(services, role, *name);
-    std::string target = sys::followLinks(fileSystem, files.resolve(*name));
+    sys::ResolvedName output = files.resolveName(*name);
+    if (output.device != sys::Device::kNone) continue;
+    checkLinks(services, role, output);
+    std::string target = sys::followLinks(fileSystem, output.hostPath);
     sys::FileStatus status;
     // A device or a pipe is written as it is, in its folder as it is.
     if (fileSystem.status(target, status) == 0 && status.exists && !status.regular) continue;

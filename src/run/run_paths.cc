@@ -27,10 +27,11 @@ RunPath identify(sys::Files& files, std::string role, std::string_view name) {
   RunPath path;
   path.role = std::move(role);
   path.name = std::string(name);
-  if (files.deviceNamed(name) != sys::Device::kNone) return path;
-  path.isFile = true;
   // A name that breaks the rules fails here.
-  path.file = sys::identifyFile(files.fileSystem(), files.resolve(name));
+  sys::ResolvedName resolved = files.resolveName(name);
+  if (resolved.device != sys::Device::kNone) return path;
+  path.isFile = true;
+  path.file = sys::identifyFile(files.fileSystem(), resolved.hostPath);
   return path;
 }
 

@@ -12,6 +12,7 @@
 #include "system/console/standard_output.h"
 #include "system/failure.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 
 namespace run {
 namespace {
@@ -36,7 +37,8 @@ int endEarly(sys::Services& services, const Failure& failure,
   if (stop) sys::limitTerminalWrites(kLastWrites);
   sys::clearBreak();
   try {
-    services.files.closeAll(false);
+    services.files.closeAll();
+    services.outputs.discard();
   } catch (...) {
   }
   try {
@@ -56,7 +58,7 @@ int endEarly(sys::Services& services, const Failure& failure,
   // What the run mended of the runs before it stays mended: it is reported whatever comes next.
   for (const std::string& repair : repairs) sys::writeErrorLine("zelvorin: warning: ", repair);
   // Once the bulletins are in place the exit status no longer says they are old.
-  bool replaced = services.files.outputsReplaced();
+  bool replaced = services.outputs.outputsReplaced();
   if (failure.kind() == Failure::Kind::kBreak) {
     if (replaced) sys::writeErrorLine("zelvorin: the bulletins were replaced");
     return 130;
@@ -84,7 +86,8 @@ int runProgram(sys::Services& services, const std::vector<std::string>& argument
     // Before anything is opened: every file the run makes is then the folder owner's.
     workAsFolderOwner(services);
     std::vector<std::string> warnings = runSequence(services, commandLine, repairs);
-    services.files.closeAll(true);
+    services.files.closeAll();
+    services.outputs.keep();
     services.console.finish();
     // After the final screen: a log then ends with what the sysop should fix.
     for (const std::string& repair : repairs) sys::writeErrorLine("zelvorin: warning: ", repair);

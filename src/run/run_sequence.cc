@@ -22,6 +22,7 @@
 #include "system/console/standard_output.h"
 #include "system/failure.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 
 namespace run {
 
@@ -42,12 +43,14 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   checkOutputs(services, config);
   // From here to its end the run is the only one in its working folder, and in the folders of
   // its bulletins.
-  services.files.lockWorkingFolder();
-  services.files.lockOutputFolders(
-      {config.plainBulletinPath, config.ansiBulletinPath, std::string(bulletin::kPreviewFile)});
+  sys::OutputSet& outputs = services.outputs;
+  outputs.lockWorkingFolder();
+  outputs.lockOutputFolders({services.files.resolveName(config.plainBulletinPath),
+                             services.files.resolveName(config.ansiBulletinPath),
+                             services.files.resolveName(bulletin::kPreviewFile)});
   // Before the mending, which may write into them.
-  services.files.lockWrittenIntoOutputs();
-  for (const std::string& name : services.files.repairStoppedRuns(repairs)) {
+  outputs.lockWrittenIntoOutputs();
+  for (const std::string& name : outputs.repairStoppedRuns(repairs)) {
     sys::writeErrorLine("zelvorin: put back the old bytes of ", sys::quoted(name),
                         " that a stopped run had begun to rewrite");
   }
@@ -76,7 +79,7 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   bulletin::writePreviewCopy(services, config.bulletinHeading, *topList);
   // Both bulletins and the preview are complete: together they replace the old ones, and the
   // preview shown is the one on disk.
-  services.files.putInPlace();
+  outputs.putInPlace();
   bulletin::showPreviewCopy(services);
   return warnings;
 }

@@ -8,11 +8,13 @@ class Clock;
 class CommandInterpreter;
 class Console;
 class Files;
+class OutputSet;
 class RunUser;
 
 struct Services {
   Console& console;
   Files& files;
+  OutputSet& outputs;
   CommandInterpreter& interpreter;
   RunUser& user;
   Clock& clock;

@@ -21,7 +21,7 @@ TEST(AnsiBulletinTest, WritesTheColourTableByteForByte) {
     testing_support::FakeServices fx;
     writeFile(fx.path("top.ans"), std::string(5000, 'x'));
     bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading, sample.topList);
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     EXPECT_EQ(readFile(fx.path("top.ans")), sample.colour) << sample.what;
   }
 }
@@ -30,7 +30,7 @@ TEST(AnsiBulletinTest, LinesHaveTheirLengthsAndCursorRows) {
   for (const golden::Sample& sample : golden::samples()) {
     testing_support::FakeServices fx;
     bulletin::writeAnsiBulletin(fx.services(), "top.ans", sample.heading, sample.topList);
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     std::string bytes = readFile(fx.path("top.ans"));
     std::vector<std::string> lines = crlfLines(bytes);
     ASSERT_EQ(lines.size(), 20u) << sample.what;
@@ -68,7 +68,7 @@ TEST(AnsiBulletinTest, SamePathForBothBulletinsEndsHoldingTheColourOne) {
   testing_support::FakeServices fx;
   bulletin::writePlainBulletin(fx.services(), "top.txt", sample.heading, list);
   bulletin::writeAnsiBulletin(fx.services(), "top.txt", sample.heading, list);
-  fx.files.putInPlace();  // in the order they were written
+  fx.outputs.putInPlace();  // in the order they were written
   EXPECT_EQ(readFile(fx.path("top.txt")), sample.colour);
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(fx.dir.path())) {

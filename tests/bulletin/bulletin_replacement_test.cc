@@ -41,17 +41,17 @@ const std::vector<Writer>& writers() {
       {"plain bulletin", "top.bbs",
        [](sys::Services& s, const std::string& path) {
          bulletin::writePlainBulletin(s, path, kHeading, kList);
-         s.files.putInPlace();  // as the run does for all three
+         s.outputs.putInPlace();  // as the run does for all three
        }},
       {"colour bulletin", "top.ans",
        [](sys::Services& s, const std::string& path) {
          bulletin::writeAnsiBulletin(s, path, kHeading, kList);
-         s.files.putInPlace();
+         s.outputs.putInPlace();
        }},
       {"preview copy", "zelvorin.dat",
        [](sys::Services& s, const std::string&) {
          bulletin::writePreviewCopy(s, kHeading, kList);
-         s.files.putInPlace();
+         s.outputs.putInPlace();
        }},
   };
   return all;
@@ -81,7 +81,8 @@ TEST(BulletinReplacementTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
                 std::string("cannot write ") + writer.role + " \"" + writer.path +
                     "\": No space left on device")
           << writer.role;
-      fx.files.closeAll(false);
+      fx.files.closeAll();
+      fx.outputs.discard();
       if (oldExists) {
         EXPECT_EQ(readFile(fx.path(writer.path)), "old bulletin\r\n") << writer.role;
         EXPECT_EQ(namesIn(fx.dir.path()), std::set<std::string>{writer.path}) << writer.role;
@@ -101,7 +102,8 @@ TEST(BulletinReplacementTest, ReadOnlyTargetFailsAndStays) {
     EXPECT_EQ(failureOf([&] { writer.write(fx.services(), writer.path); }),
               std::string("cannot create ") + writer.role + " \"" + writer.path +
                   "\": the file is read-only");
-    fx.files.closeAll(false);
+    fx.files.closeAll();
+    fx.outputs.discard();
     EXPECT_EQ(readFile(fx.path(writer.path)), "old bulletin\r\n") << writer.role;
     EXPECT_EQ(statusOf(fx.path(writer.path)).st_mode & 07777, 0444u) << writer.role;
     EXPECT_EQ(namesIn(fx.dir.path()), std::set<std::string>{writer.path}) << writer.role;
@@ -117,7 +119,8 @@ TEST(BulletinReplacementTest, MissingDirectoryFails) {
               std::string("cannot create ") + writer.role + " \"" + path + "\"" +
                   testing_support::lookedFor(fx.dir.path(), path) +
                   ": the folder \"nodir\" does not exist");
-    fx.files.closeAll(false);
+    fx.files.closeAll();
+    fx.outputs.discard();
     EXPECT_EQ(namesIn(fx.dir.path()), std::set<std::string>{}) << writer.role;
   }
 }
@@ -131,7 +134,8 @@ TEST(BulletinReplacementTest, DeviceIsWrittenDirectly) {
   EXPECT_EQ(
       failureOf([&] { bulletin::writePlainBulletin(fx.services(), "/dev/full", kHeading, kList); }),
       "cannot write \"/dev/full\": No space left on device");
-  fx.files.closeAll(false);
+  fx.files.closeAll();
+  fx.outputs.discard();
   EXPECT_EQ(fx.fileSystem.calls(Operation::kRename), 0);
   struct stat after = statusOf("/dev/full");
   EXPECT_TRUE(S_ISCHR(after.st_mode));

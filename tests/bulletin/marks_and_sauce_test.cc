@@ -111,7 +111,7 @@ TEST(SauceTest, BothBulletinsEndWithTheirRecord) {
     bulletin::writePlainBulletin(fx.services(), "top.asc", "Heading", list, style);
     bulletin::writeAnsiBulletin(fx.services(), "top.ans", "Heading", list, style);
     bulletin::writePreviewCopy(fx.services(), "Heading", list);
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     std::string plainBody = crlfJoined(bulletin::plainBulletinLines("Heading", list, c.marks));
     std::string colourBody = crlfJoined(bulletin::ansiBulletinLines("Heading", list, c.marks));
     std::string plain = testing_support::readFile(fx.path("top.asc"));
@@ -144,7 +144,7 @@ TEST(SauceTest, AnUnchangedTableKeepsTheOldFileWhateverTheRecordsDate) {
   testing_support::writeFile(fx.path("top.asc"), yesterday);
   bulletin::writePlainBulletin(fx.services(), "top.asc", "Heading", list,
                                {PagingMarks::kMoreOn, true, "20261225"});
-  fx.files.putInPlace();
+  fx.outputs.putInPlace();
   EXPECT_EQ(testing_support::readFile(fx.path("top.asc")), yesterday);
   EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);  // left untouched
 
@@ -152,7 +152,7 @@ TEST(SauceTest, AnUnchangedTableKeepsTheOldFileWhateverTheRecordsDate) {
   list[1].count.assign("99999");
   bulletin::writePlainBulletin(fx.services(), "top.asc", "Heading", list,
                                {PagingMarks::kMoreOn, true, "20261225"});
-  fx.files.putInPlace();
+  fx.outputs.putInPlace();
   std::string today = testing_support::readFile(fx.path("top.asc"));
   EXPECT_NE(today, yesterday);
   EXPECT_EQ(today.substr(today.size() - 128 + 82, 8), "20261225");

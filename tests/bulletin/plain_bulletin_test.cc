@@ -19,7 +19,7 @@ TEST(PlainBulletinTest, WritesTheTableByteForByte) {
     testing_support::FakeServices fx;
     writeFile(fx.path("top.bbs"), std::string(5000, 'x'));  // longer than the new bulletin
     bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading, sample.topList);
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     EXPECT_EQ(readFile(fx.path("top.bbs")), sample.plain) << sample.what;
   }
 }
@@ -28,7 +28,7 @@ TEST(PlainBulletinTest, LinesHaveTheirLengths) {
   for (const golden::Sample& sample : golden::samples()) {
     testing_support::FakeServices fx;
     bulletin::writePlainBulletin(fx.services(), "top.bbs", sample.heading, sample.topList);
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     std::string bytes = readFile(fx.path("top.bbs"));
     std::vector<std::string> lines = crlfLines(bytes);
     ASSERT_EQ(lines.size(), 19u) << sample.what;

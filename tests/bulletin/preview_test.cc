@@ -33,7 +33,7 @@ TEST(PreviewTest, WritesTheColourBulletinWithoutItsFirstAndLastLine) {
     testing_support::FakeServices fx;
     writeFile(fx.path("zelvorin.dat"), std::string(5000, 'x'));  // left by an earlier run
     bulletin::writePreviewCopy(fx.services(), sample.heading, sample.topList);
-    fx.files.putInPlace();
+    fx.outputs.putInPlace();
     std::string bytes = readFile(fx.path("zelvorin.dat"));
     EXPECT_EQ(bytes, sample.preview) << sample.what;
     std::vector<std::string> lines = crlfLines(bytes);
@@ -51,7 +51,7 @@ TEST(PreviewTest, TypeShowsTheTableInItsColours) {
   const std::string credit = plain[16].substr(2);
   testing_support::FakeServices fx;
   bulletin::writePreviewCopy(fx.services(), heading, sample.topList);
-  fx.files.putInPlace();
+  fx.outputs.putInPlace();
   bulletin::showPreviewCopy(fx.services());
 
   // The table stands in the columns of the plain bulletin: its lines 2 to 16 on screen rows 2 to

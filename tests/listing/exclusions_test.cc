@@ -89,7 +89,7 @@ TEST(ExclusionsTest, AListingWithFilesLeftOutIsAsIfTheirDownloadLinesWereNotTher
       failure = f.message();
     }
     if (!failure.empty()) continue;  // nothing to rank, or LF line ends
-    whole.files.closeAll(false);
+    whole.files.closeAll();
     auto all = recordsOf(readFile(whole.path("file1.dat")));
     listing::Exclusions exclusions;
     exclusions.addName(std::string(1, all[random() % all.size()].first[0]) + "*");
@@ -114,7 +114,7 @@ TEST(ExclusionsTest, AListingWithFilesLeftOutIsAsIfTheirDownloadLinesWereNotTher
       std::string left = failureOf(
           [&] { listing::scanListing(run.services(), "FILES.LST", nullptr, &exclusions); });
       listing::chooseLineScanPath(chosen);
-      run.files.closeAll(false);
+      run.files.closeAll();
       SCOPED_TRACE(testing::Message() << "round " << round << ", " << listing::nameOf(path));
       if (keptCount == 0) {
         EXPECT_EQ(left, "no download lines in listing \"FILES.LST\" (files.lst)");

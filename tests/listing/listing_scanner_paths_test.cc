@@ -70,7 +70,7 @@ Outcome scanWith(LineScanPath path, const std::string& listing, std::size_t buff
   }
   sys::clearBreak();
   // As the end of a run closes them, so that "file1.dat" holds what reached it.
-  run.files.closeAll(false);
+  run.files.closeAll();
   // A listing that starts as UTF-16 text is refused before "file1.dat" is made.
   outcome.records = testing_support::fileExists(run.path("file1.dat"))
                         ? testing_support::readFile(run.path("file1.dat"))
@@ -169,7 +169,7 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
       }
       breaker.join();
       sys::clearBreak();
-      run.files.closeAll(false);
+      run.files.closeAll();
       // A break that comes before the scan has created it leaves none.
       std::string records = testing_support::fileExists(run.path("file1.dat"))
                                 ? testing_support::readFile(run.path("file1.dat"))

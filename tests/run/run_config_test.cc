@@ -21,7 +21,7 @@ class RunConfigTest : public ::testing::Test {
     try {
       run::readRunConfig(fx.services(), tail);
     } catch (const Failure& failure) {
-      fx.files.closeAll(false);  // as the end of the run would
+      fx.files.closeAll();  // as the end of the run would
       return failure;
     }
     return Failure("(no failure)");

@@ -5,9 +5,9 @@
 namespace testing_support {
 
 FakeServices::FakeServices(std::size_t bufferSize)
-    : files(fileSystem, console, bufferSize),
+    : files(fileSystem, console, outputs, bufferSize),
       interpreter(sys::makeBuiltInInterpreter(files, console)) {
-  services_.emplace(sys::Services{console, files, *interpreter, user, clock});
+  services_.emplace(sys::Services{console, files, outputs, *interpreter, user, clock});
 }
 
 std::string FakeServices::row(int row) const {
@@ -30,7 +30,7 @@ int FakeServices::foregroundAt(int row, int column) const {
 
 void FakeServices::setInterpreter(std::unique_ptr<sys::CommandInterpreter> replacement) {
   interpreter = std::move(replacement);
-  services_.emplace(sys::Services{console, files, *interpreter, user, clock});
+  services_.emplace(sys::Services{console, files, outputs, *interpreter, user, clock});
 }
 
 }  // namespace testing_support

@@ -13,6 +13,7 @@
 #include "system/console/console.h"
 #include "system/date/clock.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 #include "system/services.h"
 #include "system/user/run_user.h"
 
@@ -68,6 +69,7 @@ class FakeServices {
   StringSink sink;
   sys::Console console{sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii};
   RecordingFileSystem fileSystem;
+  sys::OutputSet outputs{fileSystem};
   sys::Files files;
   std::unique_ptr<sys::CommandInterpreter> interpreter;
   FakeRunUser user;

@@ -10,35 +10,15 @@
 #include <thread>
 
 #include "support/program_run.h"
-#include "system/cp437.h"
+#include "system/windows_support.h"
 
 namespace testing_support {
 
 bool giveToUnprivilegedUser(const std::string&) { return false; }
 namespace {
 
-std::wstring wide(const std::string& text) {
-  std::u16string converted = sys::cp437ToUtf16(text);
-  return std::wstring(converted.begin(), converted.end());
-}
-
-// `word` as CommandLineToArgvW gives it back: in double quotes, with the backslashes before a
-// double quote doubled.
-std::wstring quotedWord(const std::wstring& word) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
-}
+using sys::quotedArgument;
+using sys::wide;
 
 std::wstring upper(std::wstring name) {
   for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
@@ -89,9 +69,10 @@ RunningProgram::RunningProgram(const std::string& binary, const ProgramOptions& 
     throw std::runtime_error("limits and other users are not available on Windows");
   }
   std::wstring line;
-  for (const std::string& word : options.wrapper) line += quotedWord(wide(word)) + L" ";
-  line += quotedWord(wide(binary));
-  for (const std::string& argument : options.arguments) line += L" " + quotedWord(wide(argument));
+  for (const std::string& word : options.wrapper) line += quotedArgument(wide(word)) + L" ";
+  line += quotedArgument(wide(binary));
+  for (const std::string& argument : options.arguments)
+    line += L" " + quotedArgument(wide(argument));
   std::wstring environment = environmentBlock(options);
 
   std::lock_guard<std::mutex> lock(startMutex);

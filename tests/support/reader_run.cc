@@ -24,7 +24,7 @@ ReaderOutcome runReader(FakeServices& run,
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.message();
   }
-  run.files.closeAll(false);
+  run.files.closeAll();
   outcome.records = readFile(run.path("file1.dat"));
   outcome.row7 = run.trimmedRow(7);
   return outcome;

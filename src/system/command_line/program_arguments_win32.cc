@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "system/command_line/program_arguments.h"
-#include "system/cp437.h"
+#include "system/windows_support.h"
 
 namespace sys {
 
@@ -14,8 +14,7 @@ std::vector<std::string> programArguments(int, char**) {
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
   if (words == nullptr) return arguments;
   for (int i = 1; i < count; ++i) {
-    std::u16string_view word(reinterpret_cast<const char16_t*>(words[i]), wcslen(words[i]));
-    arguments.push_back(utf16ToCp437(word));
+    arguments.push_back(narrow(words[i], wcslen(words[i])));
   }
   LocalFree(words);
   return arguments;

@@ -9,6 +9,7 @@
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 
 namespace sys {
 namespace {
@@ -108,7 +109,7 @@ class BuiltInInterpreter : public CommandInterpreter {
     FileSystem& fs = files_.fileSystem();
     std::string path = hostPath(name);
     // One of the run's own outputs is typed from the very file the run put in place.
-    int shown = path.empty() ? -1 : files_.takeShownOutput(path);
+    int shown = path.empty() ? -1 : files_.outputs().takeShownOutput(path);
     int in = shown >= 0 ? shown : openSource(path);
     if (in < 0) {
       report("File not found - " + name);

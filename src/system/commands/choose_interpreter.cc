@@ -5,8 +5,6 @@
 #include "system/ascii_case.h"
 #include "system/commands/built_in_interpreter.h"
 #include "system/commands/external_interpreter.h"
-#include "system/file_system/file_system.h"
-#include "system/files/files.h"
 
 namespace sys {
 namespace {
@@ -25,10 +23,7 @@ std::unique_ptr<CommandInterpreter> makeInterpreter(const char* comspec, Files& 
   bool external = comspec != nullptr && *comspec != '\0';
   // A system that always sets COMSPEC to its own interpreter gets the built-in COPY and TYPE,
   // which do what that one's do; a sysop's own COMSPEC is run.
-  if (external && files.fileSystem().hostNames().systemInterpreterIsCmdExe &&
-      namesCmdExe(comspec)) {
-    external = false;
-  }
+  if (external && systemInterpreterIsCmdExe() && namesCmdExe(comspec)) external = false;
   if (external) return makeExternalInterpreter(comspec, console);
   return makeBuiltInInterpreter(files, console);
 }

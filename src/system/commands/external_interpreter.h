@@ -14,4 +14,8 @@ class Console;
 
 std::unique_ptr<CommandInterpreter> makeExternalInterpreter(std::string comspec, Console& console);
 
+// Whether the system of this host sets COMSPEC to its own interpreter, cmd.exe, whose COPY and
+// TYPE the built-in interpreter does (Windows).
+bool systemInterpreterIsCmdExe();
+
 }  // namespace sys

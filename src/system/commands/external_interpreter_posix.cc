@@ -226,4 +226,6 @@ std::unique_ptr<CommandInterpreter> makeExternalInterpreter(std::string comspec,
   return std::make_unique<ExternalInterpreter>(std::move(comspec), console);
 }
 
+bool systemInterpreterIsCmdExe() { return false; }
+
 }  // namespace sys

@@ -10,8 +10,8 @@
 #include "system/break_key/break_key.h"
 #include "system/commands/external_interpreter.h"
 #include "system/console/console.h"
-#include "system/cp437.h"
 #include "system/failure.h"
+#include "system/windows_support.h"
 
 namespace sys {
 namespace {
@@ -20,11 +20,6 @@ namespace {
 constexpr DWORD kPollMilliseconds = 5;
 // A command still there this long after a stop is ended, with every process it started.
 constexpr ULONGLONG kEndAfterStop = 2000;
-
-std::wstring wide(std::string_view text) {
-  std::u16string converted = cp437ToUtf16(text);
-  return std::wstring(converted.begin(), converted.end());
-}
 
 // The system's text for `error`, its place-holders filled in ("%1 is not a valid Win32
 // application" is said of the program).
@@ -47,25 +42,6 @@ std::string reasonOf(DWORD error) {
     text.pop_back();
   }
   return text.empty() ? "error " + std::to_string(error) : text;
-}
-
-// `argument` as one word for a program that splits its command line as Windows programs do
-// (CommandLineToArgvW): in double quotes, a double quote inside escaped, and the backslashes
-// before one doubled.
-std::wstring quotedArgument(std::wstring_view argument) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
 }
 
 // True when `comspec` ends in .bat or .cmd, any case: a batch file, which cmd.exe runs.
@@ -217,5 +193,7 @@ class ExternalInterpreter : public CommandInterpreter {
 std::unique_ptr<CommandInterpreter> makeExternalInterpreter(std::string comspec, Console& console) {
   return std::make_unique<ExternalInterpreter>(std::move(comspec), console);
 }
+
+bool systemInterpreterIsCmdExe() { return true; }
 
 }  // namespace sys

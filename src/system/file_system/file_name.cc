@@ -9,6 +9,7 @@
 #include "system/command_line/environment.h"
 #include "system/cp437.h"
 #include "system/failure.h"
+#include "system/file_system/device.h"
 #include "system/file_system/file_system.h"
 
 namespace sys {
@@ -173,12 +174,39 @@ std::string baseFolder(const NameParts& name, const DriveMap& drives,
   return name.absolute ? drive + "/" : drive;
 }
 
-std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
-  NameParts split = splitName(name, fileSystem.hostNames());
-  std::string path = joinParts(baseFolder(split, drives, fileSystem), split.absolute, {}, 0);
-  for (const std::string& part : split.parts)
+std::string hostPathOf(FileSystem& fileSystem, const NameParts& name, const DriveMap& drives) {
+  std::string path = joinParts(baseFolder(name, drives, fileSystem), name.absolute, {}, 0);
+  for (const std::string& part : name.parts)
     path = childPath(path, findPart(fileSystem, path, part));
   return path;
+}
+
+std::string ResolvedName::described(std::string_view role) const {
+  return describedFile(role, name, hostPathTellsMore ? std::string_view(hostPath) : "");
+}
+
+ResolvedName resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
+  ResolvedName resolved;
+  resolved.name = std::string(name);
+  resolved.device = deviceOf(name);
+  if (resolved.device != Device::kNone) return resolved;
+  HostNames names = fileSystem.hostNames();
+  NameParts parts = splitName(name, names);
+  if (names.reservedDeviceNames &&
+      std::any_of(parts.parts.begin(), parts.parts.end(), isReservedDeviceName)) {
+    resolved.device = Device::kOther;
+    return resolved;
+  }
+  resolved.parts = std::move(parts);
+  resolved.hostPath = hostPathOf(fileSystem, resolved.parts, drives);
+  resolved.hostPathTellsMore = hostPathTellsMore(name, resolved.hostPath, names);
+  return resolved;
+}
+
+std::string describedFile(std::string_view role, std::string_view name, std::string_view hostPath) {
+  std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
+  if (!hostPath.empty()) text += " (" + escaped(hostPath) + ")";
+  return text;
 }
 
 std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {

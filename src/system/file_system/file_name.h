@@ -1,6 +1,6 @@
 // The program's file names on a case-sensitive file system: the name rules, drive letters
-// (mapped to a host folder, or dropped), the case-insensitive lookup of each part, and the
-// wildcard match of deleteFile.
+// (mapped to a host folder, or dropped), the case-insensitive lookup of each part, a name resolved
+// once on its way to an open, and the wildcard match of deleteFile.
 #pragma once
 
 #include <array>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "system/file_system/device.h"
 
 namespace sys {
 
@@ -69,10 +71,33 @@ std::string findPart(FileSystem& fileSystem, const std::string& directory, const
 // root or the current folder).
 std::string baseFolder(const NameParts& name, const DriveMap& drives, const FileSystem& fileSystem);
 
-// The host path for `name`, each existing part found without regard to case. A drive letter
-// with a mapped folder puts the name below that folder (used as written); any other drive letter
-// stays on a host that keeps them and is dropped elsewhere.
-std::string resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives);
+// The host path for the name whose parts are `name`, each existing part found without regard to
+// case. A drive letter with a mapped folder puts the name below that folder (used as written); any
+// other drive letter stays on a host that keeps them and is dropped elsewhere.
+std::string hostPathOf(FileSystem& fileSystem, const NameParts& name, const DriveMap& drives);
+
+// A name resolved once, on its way to an open: the name as written, the device it stands for,
+// and for a file its parts, its host path and whether messages show that path beside the name.
+struct ResolvedName {
+  std::string name;               // as the program or the configuration spells it
+  Device device = Device::kNone;  // kNone for a file
+  NameParts parts;                // a file's; none for a device
+  std::string hostPath;           // a file's (hostPathOf its parts); empty for a device
+  bool hostPathTellsMore = false;
+
+  // The file as messages name it: `role`, the name in quotes and, where it tells more, the host
+  // path in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
+  std::string described(std::string_view role) const;
+};
+
+// Resolves `name`: one of the program's device names, or on a host with reserved device names a
+// name with such a part (a device not available); else a file, at hostPathOf its parts. Breaking
+// the name rules is a Failure.
+ResolvedName resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives);
+
+// `role`, `name` in quotes and, unless `hostPath` is empty, `hostPath` in brackets: how messages
+// name a file.
+std::string describedFile(std::string_view role, std::string_view name, std::string_view hostPath);
 
 // Where the host path `path` leads through symbolic links: the canonical path of what is there,
 // or, when nothing is there yet, the canonical path of its folder with its last part.

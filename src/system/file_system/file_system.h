@@ -52,8 +52,6 @@ struct HostNames {
   // The host itself takes "\" and "/" between parts, so a host path that differs from a name only
   // in them says nothing more than the name.
   bool backslashSeparates = false;
-  // COMSPEC names the system's own interpreter, cmd.exe, whose COPY and TYPE the built-in one does.
-  bool systemInterpreterIsCmdExe = false;
   // Files have a read-only attribute instead of owners and permission bits (Windows): a folder's
   // mode and a link's owner say nothing there.
   bool readOnlyAttribute = false;

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "system/break_key/break_key.h"
-#include "system/cp437.h"
 #include "system/file_system/file_system.h"
+#include "system/windows_support.h"
 
 namespace sys {
 namespace {
@@ -100,11 +100,6 @@ class HeldFileWait {
   ULONGLONG stopSeen_ = 0;
 };
 
-std::wstring wide(const std::string& path) {
-  std::u16string text = cp437ToUtf16(path);
-  return std::wstring(text.begin(), text.end());
-}
-
 // The path as the Win32 calls take it: "\" between its parts, made whole as the system makes it
 // ("C:NAME" in drive C's current folder, "." and ".." resolved, trailing dots and blanks dropped),
 // and in the \\?\ form when that is longer than the plain form allows.
@@ -130,14 +125,10 @@ std::wstring win32Path(const std::string& path) {
 // True when another process holds `path` open without leave to delete it, which is what keeps a
 // replacing move from taking its place (the system says only "access denied").
 bool heldOpen(const std::string& path) {
-  HANDLE handle = CreateFileW(win32Path(path).c_str(), DELETE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    CloseHandle(handle);
-    return false;
-  }
-  return GetLastError() == ERROR_SHARING_VIOLATION;
+  ScopedHandle handle(CreateFileW(win32Path(path).c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return !handle.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 // The attributes a replaced file keeps of the old one.
@@ -173,9 +164,9 @@ bool folderKey(HANDLE handle, std::wstring& key) {
   return true;
 }
 
-std::string narrow(const wchar_t* text, std::size_t size) {
-  std::string path =
-      utf16ToCp437(std::u16string_view(reinterpret_cast<const char16_t*>(text), size));
+// The system's name or path at `text` as a host path: code page 437, "/" between its parts.
+std::string hostPathOf(const wchar_t* text, std::size_t size) {
+  std::string path = narrow(text, size);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
@@ -184,24 +175,7 @@ std::string narrow(const wchar_t* text, std::size_t size) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// ---- Time stamps, hard links and the length of a file ----
-
-// FILETIME counts 100 ns from 1601-01-01; the program counts nanoseconds from 1970-01-01.
-constexpr std::int64_t kFileTimeOf1970 = 116444736000000000LL;
-
-std::int64_t nanosecondsOf(const FILETIME& time) {
-  std::int64_t ticks =
-      static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
-  return (ticks - kFileTimeOf1970) * 100;
-}
-
-FILETIME fileTimeOf(std::int64_t nanoseconds) {
-  auto ticks = static_cast<std::uint64_t>(nanoseconds / 100 + kFileTimeOf1970);
-  FILETIME time;
-  time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
-  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-  return time;
-}
+// ---- Hard links and the length of a file ----
 
 int truncateFile(HANDLE handle, std::uint64_t size) {
   if (handle == INVALID_HANDLE_VALUE) return -EBADF;
@@ -474,34 +448,29 @@ class HostFileSystem : public FileSystem {
     result.mode = result.directory                                    ? 0777
                   : (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444
                                                                       : 0666;
-    HANDLE handle = CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      BY_HANDLE_FILE_INFORMATION information;
-      if (GetFileInformationByHandle(handle, &information)) {
-        result.device = information.dwVolumeSerialNumber;
-        result.inode =
-            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-        result.links = information.nNumberOfLinks;
-        result.modified = nanosecondsOf(information.ftLastWriteTime);
-        result.accessed = nanosecondsOf(information.ftLastAccessTime);
-      }
-      CloseHandle(handle);
+    ScopedHandle handle(CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle.valid() && GetFileInformationByHandle(handle.get(), &information)) {
+      result.device = information.dwVolumeSerialNumber;
+      result.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+      result.links = information.nNumberOfLinks;
+      result.modified = nanosecondsOf(information.ftLastWriteTime);
+      result.accessed = nanosecondsOf(information.ftLastAccessTime);
     }
     return 0;
   }
 
   int linkStatus(const std::string& path, FileStatus& result) override {
     result = FileStatus{};
-    HANDLE handle = CreateFileW(win32Path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    ScopedHandle handle(CreateFileW(win32Path(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                    nullptr));
+    if (!handle.valid()) {
       int error = lastError();
       return error == -ENOENT || error == -ENOTDIR ? 0 : error;
     }
-    int error = statusOfHandle(handle, result);
-    CloseHandle(handle);
-    return error;
+    return statusOfHandle(handle.get(), result);
   }
 
   int fileStatus(int fd, FileStatus& result) override {
@@ -521,11 +490,11 @@ class HostFileSystem : public FileSystem {
     if (size == 0 || size >= 32768) return -EIO;
     std::wstring_view text(buffer, size);
     if (text.starts_with(L"\\\\?\\UNC\\")) {
-      result = "//" + narrow(text.data() + 8, text.size() - 8);
+      result = "//" + hostPathOf(text.data() + 8, text.size() - 8);
     } else if (text.starts_with(L"\\\\?\\")) {
-      result = narrow(text.data() + 4, text.size() - 4);
+      result = hostPathOf(text.data() + 4, text.size() - 4);
     } else {
-      result = narrow(text.data(), text.size());
+      result = hostPathOf(text.data(), text.size());
     }
     return 0;
   }
@@ -540,7 +509,7 @@ class HostFileSystem : public FileSystem {
       return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : lastError();
     }
     do {
-      std::string name = narrow(entry.cFileName, wcslen(entry.cFileName));
+      std::string name = hostPathOf(entry.cFileName, wcslen(entry.cFileName));
       if (name != "." && name != "..") names.push_back(std::move(name));
     } while (FindNextFileW(find, &entry));
     FindClose(find);
@@ -670,7 +639,6 @@ class HostFileSystem : public FileSystem {
     names.dropsTrailingDotsAndBlanks = true;
     names.networkPaths = true;
     names.backslashSeparates = true;
-    names.systemInterpreterIsCmdExe = true;
     names.readOnlyAttribute = true;
     return names;
   }

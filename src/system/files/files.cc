@@ -9,23 +9,11 @@
 #include "system/failure.h"
 #include "system/file_system/failure_reason.h"
 #include "system/file_system/file_name.h"
-#include "system/files/in_place_copy.h"
-#include "system/files/replacement.h"
-#include "system/files/set_record.h"
-#include "system/files/stopped_runs.h"
-#include "system/files/temporary_file.h"
+#include "system/output_set/output_set.h"
+#include "system/output_set/replacement.h"
 
 namespace sys {
 namespace {
-
-// The file as a message names it: its role, the name as written and, where it tells more than
-// the name, the host path it stands for.
-std::string describe(std::string_view role, std::string_view name, const std::string& hostPath,
-                     const HostNames& names) {
-  std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
-  if (hostPathTellsMore(name, hostPath, names)) text += " (" + escaped(hostPath) + ")";
-  return text;
-}
 
 // A link at one of the program's own names ends the run.
 [[noreturn]] void failLink(std::string_view name) {
@@ -65,52 +53,47 @@ struct Files::OpenFile {
   std::unique_ptr<WriteStream> writer;
 };
 
-Files::Files(FileSystem& fileSystem, Console& console, std::size_t bufferSize)
-    : fileSystem_(fileSystem), console_(console), bufferSize_(bufferSize) {}
+Files::Files(FileSystem& fileSystem, Console& console, OutputSet& outputs, std::size_t bufferSize)
+    : fileSystem_(fileSystem), console_(console), outputs_(outputs), bufferSize_(bufferSize) {}
 
-Files::~Files() {
-  closeAll(false);
-  shown_.clear();
-  for (int fd : lockedFiles_) fileSystem_.close(fd);
-}
+Files::~Files() { closeAll(); }
 
 std::string Files::resolve(std::string_view name) {
-  return resolveName(fileSystem_, name, drives_);
+  return hostPathOf(fileSystem_, splitName(name, fileSystem_.hostNames()), drives_);
+}
+
+ResolvedName Files::resolveName(std::string_view name) {
+  return sys::resolveName(fileSystem_, name, drives_);
 }
 
 std::string Files::describe(std::string_view role, std::string_view name) {
-  std::string hostPath;
   try {
-    if (deviceNamed(name) == Device::kNone) hostPath = resolve(name);
+    return resolveName(name).described(role);
   } catch (const Failure&) {
     // A name that breaks the rules is shown as written.
+    return describedFile(role, name, "");
   }
-  return sys::describe(role, name, hostPath, fileSystem_.hostNames());
 }
 
 std::string Files::describeMissing(std::string_view verb, std::string_view role,
-                                   std::string_view name, const std::string& hostPath,
-                                   const std::string& reason) {
-  std::string shown = hostPath;
+                                   const ResolvedName& file, const std::string& reason) {
+  std::string shown = file.hostPath;
   std::string hint;
-  try {
-    NameParts split = splitName(name, fileSystem_.hostNames());
-    if (!split.absolute && split.drive == 0) {
-      // A relative name is looked for in the working folder.
-      std::string folder;
-      if (fileSystem_.realPath(".", folder) == 0) shown = childPath(folder, hostPath);
-    }
-    if (split.drive != 0 && drives_.folderOf(split.drive).empty() &&
-        !fileSystem_.hostNames().keepsDriveLetters) {
-      std::string drive = std::string(1, split.drive) + ":";
-      hint = " (" + drive + " is not mapped; set ZELVORIN_DRIVE_" + split.drive +
-             " to the folder that stands for " + drive + ")";
-    }
-  } catch (const Failure&) {
-    // A name that breaks the rules never gets this far.
+  const NameParts& split = file.parts;
+  if (!split.absolute && split.drive == 0) {
+    // A relative name is looked for in the working folder.
+    std::string folder;
+    if (fileSystem_.realPath(".", folder) == 0) shown = childPath(folder, file.hostPath);
   }
-  return std::string(verb) + " " + sys::describe(role, name, shown, fileSystem_.hostNames()) +
-         ": " + reason + hint;
+  if (split.drive != 0 && drives_.folderOf(split.drive).empty() &&
+      !fileSystem_.hostNames().keepsDriveLetters) {
+    std::string drive = std::string(1, split.drive) + ":";
+    hint = " (" + drive + " is not mapped; set ZELVORIN_DRIVE_" + split.drive +
+           " to the folder that stands for " + drive + ")";
+  }
+  bool tellsMore = hostPathTellsMore(file.name, shown, fileSystem_.hostNames());
+  return std::string(verb) + " " + describedFile(role, file.name, tellsMore ? shown : "") + ": " +
+         reason + hint;
 }
 
 bool Files::existsAsSpelled(std::string_view name) {
@@ -153,16 +136,15 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
   file->reading = true;
-  Device device = deviceNamed(name);
-  if (device == Device::kKeyboard || device == Device::kConsole) {
+  ResolvedName resolved = resolveName(name);
+  if (resolved.device == Device::kKeyboard || resolved.device == Device::kConsole) {
     file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;
-  } else if (device != Device::kNone) {
-    fail("cannot open " + sys::describe(role, name, "", {}) + ": device not available");
+  } else if (resolved.device != Device::kNone) {
+    fail("cannot open " + resolved.described(role) + ": device not available");
   } else {
-    file->hostPath = resolve(name);
-    std::string what =
-        "cannot open " + sys::describe(role, name, file->hostPath, fileSystem_.hostNames()) + ": ";
+    file->hostPath = resolved.hostPath;
+    std::string what = "cannot open " + resolved.described(role) + ": ";
     FileStatus status;
     int error = fileSystem_.status(file->hostPath, status);
     if (error == 0 && status.directory) error = -EISDIR;
@@ -173,7 +155,7 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
       file->fd = fd;
     }
     if (error == -ENOENT) {
-      fail(describeMissing("cannot open", role, name, file->hostPath,
+      fail(describeMissing("cannot open", role, resolved,
                            failureReason(fileSystem_, error, file->hostPath)));
     }
     if (error < 0) fail(what + failureReason(fileSystem_, error, file->hostPath));
@@ -189,20 +171,19 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
-  Device device = deviceNamed(name);
-  if (device == Device::kScreen || device == Device::kConsole) {
+  ResolvedName resolved = resolveName(name);
+  if (resolved.device == Device::kScreen || resolved.device == Device::kConsole) {
     console_.beginCommand();
     file->writer = std::make_unique<WriteStream>(console_, file->name);
     open_[number] = std::move(file);
     return;
   }
-  if (device != Device::kNone) {
-    fail("cannot create " + sys::describe(role, name, "", {}) + ": device not available");
+  if (resolved.device != Device::kNone) {
+    fail("cannot create " + resolved.described(role) + ": device not available");
   }
 
-  file->hostPath = resolve(name);
-  std::string what =
-      "cannot create " + sys::describe(role, name, file->hostPath, fileSystem_.hostNames()) + ": ";
+  file->hostPath = resolved.hostPath;
+  std::string what = "cannot create " + resolved.described(role) + ": ";
   for (const auto& other : open_) {
     if (other && !other->hostPath.empty() &&
         sameHostPath(other->hostPath, file->hostPath, fileSystem_.hostNames())) {
@@ -221,7 +202,7 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
     // temporary file is looked for in it.
     FileStatus folder;
     if (fileSystem_.status(folderOf(file->hostPath), folder) == 0 && !folder.exists) {
-      fail(describeMissing("cannot create", role, name, file->hostPath,
+      fail(describeMissing("cannot create", role, resolved,
                            failureReason(fileSystem_, -ENOENT, file->hostPath)));
     }
   }
@@ -231,10 +212,9 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
   }
 
   if (writing != Writing::kMadeAnew && (!status.exists || status.regular)) {
-    file->replacement = std::make_unique<Replacement>(
-        fileSystem_, file->hostPath,
-        sys::describe(role, name, file->hostPath, fileSystem_.hostNames()), ".",
-        writing == Writing::kReplaceOwn);
+    file->replacement =
+        std::make_unique<Replacement>(fileSystem_, file->hostPath, resolved.described(role), ".",
+                                      writing == Writing::kReplaceOwn);
     file->writer = std::make_unique<WriteStream>(file->bytes, file->name);
     open_[number] = std::move(file);
     return;
@@ -244,7 +224,7 @@ void Files::openForWriting(int number, std::string_view name, Writing writing,
                                             : openOwnFile(fileSystem_, file->hostPath, &status);
   if (fd == -ELOOP) failLink(name);
   if (fd == -ENOENT) {
-    fail(describeMissing("cannot create", role, name, file->hostPath,
+    fail(describeMissing("cannot create", role, resolved,
                          failureReason(fileSystem_, fd, file->hostPath, !status.exists)));
   }
   if (fd < 0) fail(what + failureReason(fileSystem_, fd, file->hostPath, !status.exists));
@@ -262,7 +242,7 @@ void Files::closeFile(int number) {
   if (file.writer) file.writer->flush();
   if (file.replacement) {
     file.replacement->complete(file.bytes);
-    waiting_.push_back(std::move(file.replacement));
+    outputs_.add(std::move(file.replacement));
     open_[number].reset();
     return;
   }
@@ -272,210 +252,7 @@ void Files::closeFile(int number) {
   open_[number].reset();
 }
 
-void Files::putInPlace() {
-  std::vector<std::string> folders;
-  TemporaryFile record;
-  try {
-    // A break or a stop signal noted while the last of them was completed replaces none of them.
-    checkBreak();
-    // The old bytes are read first, all of them: they decide what is replaced and bring the
-    // targets back after a failure, so a target that cannot be read stops the run before any is.
-    for (const auto& replacement : waiting_) replacement->readOld();
-    for (const auto& replacement : waiting_) replacement->stage();
-    // Where a kill in what follows could leave some new and some old, the next run learns from
-    // the record what to complete or put back.
-    std::vector<SetMember> members;
-    for (const auto& replacement : waiting_) {
-      if (replacement->changes()) members.push_back(replacement->member());
-    }
-    if (members.size() > 1) writeSetRecord(members, record);
-    for (const auto& replacement : waiting_) {
-      if (replacement->changes() && replacement->writtenInto()) replacement->writeInPlace();
-    }
-    // Up to here a stop puts everything back; once the renames have begun, they all go in place.
-    checkBreak();
-    for (const auto& replacement : waiting_) {
-      std::string folder = replacement->folder();
-      if (replacement->changes() && !replacement->writtenInto() &&
-          std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-        folders.push_back(folder);
-      }
-    }
-    for (const auto& replacement : waiting_) {
-      if (replacement->changes() && !replacement->writtenInto()) replacement->rename();
-    }
-    // The renames themselves reach stable storage with their folders.
-    for (const std::string& folder : folders) {
-      if (int error = fileSystem_.syncFolder(folder); error < 0) {
-        fail("cannot write the folder " + quoted(folder) + ": " + errorText(error));
-      }
-    }
-  } catch (const Failure&) {
-    // Callers never see two different tables: what was put in place goes back.
-    bool allBack = true;
-    for (const auto& replacement : waiting_) allBack = replacement->restore() && allBack;
-    for (const std::string& folder : folders) fileSystem_.syncFolder(folder);
-    waiting_.clear();
-    if (allBack) {
-      removeCopy(fileSystem_, record);
-    } else {
-      // What could not be brought back is the next run's to mend, from the record.
-      if (record.fd >= 0) fileSystem_.close(record.fd);
-      forgetTemporaryFile(record.path);
-      outputsReplaced_ = true;
-    }
-    throw;
-  }
-  // Where a target was written into, the record says that all are in place before its copy goes:
-  // a kill among the removals that follow must not have the next run put some of them back.
-  if (record.fd >= 0 && std::any_of(waiting_.begin(), waiting_.end(), [](const auto& r) {
-        return r->changes() && r->writtenInto();
-      })) {
-    std::string done = kSetDone;
-    if (fileSystem_.write(record.fd, done.data(), done.size()) >= 0) fileSystem_.sync(record.fd);
-  }
-  for (const auto& replacement : waiting_) replacement->finish();
-  for (auto& replacement : waiting_) {
-    if (replacement->holdsShownFile()) shown_.push_back(std::move(replacement));
-  }
-  waiting_.clear();
-  // Once all are in place the record has nothing more to say: lost in a power loss, it is still
-  // there and tells the next run so.
-  if (!record.path.empty()) {
-    fileSystem_.remove(record.path);
-    forgetTemporaryFile(record.path);
-  }
-  if (record.fd >= 0) fileSystem_.close(record.fd);
-  outputsReplaced_ = true;
-}
-
-void Files::writeSetRecord(const std::vector<SetMember>& members, TemporaryFile& record) {
-  std::string bytes = setRecordBytes(members);
-  int error = makeTemporaryFile(fileSystem_, ".", kSetSuffix, 0600, record);
-  if (error == 0) {
-    ssize_t n = fileSystem_.write(record.fd, bytes.data(), bytes.size());
-    error = n < 0 ? static_cast<int>(n) : fileSystem_.sync(record.fd);
-  }
-  // The record's name reaches the disk before any output changes.
-  if (error == 0) error = fileSystem_.syncFolder(".");
-  if (error < 0) {
-    std::string folder = ".";
-    fileSystem_.realPath(".", folder);
-    removeCopy(fileSystem_, record);
-    fail("cannot write the folder " + quoted(folder) + ": " + errorText(error));
-  }
-}
-
-int Files::takeShownOutput(const std::string& hostPath) {
-  // By the name it was written under: whatever is at that name now is not looked at.
-  for (const auto& replacement : shown_) {
-    if (sameHostPath(replacement->named(), hostPath, fileSystem_.hostNames())) {
-      return replacement->takeShownFile();
-    }
-  }
-  return -1;
-}
-
-void Files::lockWorkingFolder() {
-  checkBreak();
-  int error = fileSystem_.lockFolder(".");
-  if (error == -EWOULDBLOCK) fail("another run is working in this folder");
-  if (error < 0) {
-    std::string folder = ".";
-    fileSystem_.realPath(".", folder);
-    fail("cannot lock the working folder " + quoted(folder) + ": " + errorText(error));
-  }
-}
-
-void Files::lockOutputFolders(const std::vector<std::string>& names) {
-  checkBreak();
-  struct Folder {
-    std::uint64_t device, inode;
-    std::string path;
-  };
-  auto failOn = [&](const std::string& folder, int error) {
-    std::string shown = folder;
-    fileSystem_.realPath(folder, shown);
-    if (error == -EWOULDBLOCK) fail("another run is writing bulletins in folder " + quoted(shown));
-    fail("cannot lock the folder " + quoted(shown) + ": " + errorText(error));
-  };
-  std::vector<Folder> folders;
-  FileStatus working;
-  if (int error = fileSystem_.status(".", working); error < 0) failOn(".", error);
-  for (const std::string& name : names) {
-    if (deviceNamed(name) != Device::kNone) continue;
-    std::string target = followLinks(fileSystem_, resolve(name));
-    std::string folder = folderOf(target);
-    FileStatus status, identity;
-    if (int error = fileSystem_.status(target, status); error < 0) failOn(folder, error);
-    if (status.exists && !status.regular) continue;  // written directly, in its turn
-    outputPaths_.emplace_back(name, target);
-    if (int error = fileSystem_.status(folder, identity); error < 0) failOn(folder, error);
-    // A folder that does not exist fails when the file is made, with that message.
-    if (!identity.exists || !identity.directory) continue;
-    if (identity.device == working.device && identity.inode == working.inode) continue;
-    bool known = false;
-    for (const Folder& other : folders) {
-      known = known || (other.device == identity.device && other.inode == identity.inode);
-    }
-    if (!known) folders.push_back(Folder{identity.device, identity.inode, folder});
-  }
-  // One order for every run, so that two runs never hold one folder each and wait for the other.
-  std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
-    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-  });
-  for (const Folder& folder : folders) {
-    if (int error = fileSystem_.lockFolder(folder.path); error < 0) failOn(folder.path, error);
-    lockedFolders_.push_back(folder.path);
-  }
-}
-
-void Files::lockWrittenIntoOutputs() {
-  checkBreak();
-  for (const auto& [name, target] : outputPaths_) {
-    // A file with other names is written into: a run that reaches it through a folder of
-    // another name must not write it at the same time.
-    FileStatus status;
-    if (fileSystem_.linkStatus(target, status) < 0 || !status.regular || status.links < 2) continue;
-    int fd =
-        fileSystem_.open(target, FileSystem::OpenMode::kRead, 0, FileSystem::LastPart::kNoLink);
-    if (fd == -ENOENT) continue;  // gone meanwhile: made anew, in its turn
-    int error = fd < 0 ? fd : fileSystem_.holdLock(fd);
-    if (error == 0) {
-      lockedFiles_.push_back(fd);
-      continue;
-    }
-    if (fd >= 0) fileSystem_.close(fd);
-    if (error == -EWOULDBLOCK) {
-      fail("another run is writing " + quoted(name) + " through another of its names");
-    }
-    fail("cannot lock " + quoted(name) + ": " + errorText(error));
-  }
-}
-
-std::vector<std::string> Files::repairStoppedRuns(std::vector<std::string>& notes) {
-  checkBreak();
-  std::vector<std::string> folders = lockedFolders_;
-  folders.insert(folders.begin(), ".");
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> locked;
-  for (int fd : lockedFiles_) {
-    FileStatus status;
-    if (fileSystem_.fileStatus(fd, status) == 0) locked.emplace_back(status.device, status.inode);
-  }
-  Repairs repairs = sys::repairStoppedRuns(fileSystem_, folders, outputPaths_, locked);
-  std::vector<std::string> names;
-  for (const std::string& path : repairs.putBack) {
-    std::string name = path;
-    for (const auto& [output, where] : outputPaths_) {
-      if (sameHostPath(where, path, fileSystem_.hostNames())) name = output;
-    }
-    names.push_back(name);
-  }
-  notes.insert(notes.end(), repairs.notes.begin(), repairs.notes.end());
-  return names;
-}
-
-void Files::closeAll(bool completed) {
+void Files::closeAll() {
   for (int number = 1; number <= 2; ++number) {
     if (!open_[number]) continue;
     OpenFile& file = *open_[number];
@@ -489,12 +266,6 @@ void Files::closeAll(bool completed) {
     if (file.ownsFd && file.fd >= 0) fileSystem_.close(file.fd);
     open_[number].reset();  // a file written whole is abandoned: its target stays as it was
   }
-  if (completed && !waiting_.empty()) putInPlace();
-  waiting_.clear();
-  // The run's end: what was held for it is let go.
-  shown_.clear();
-  for (int fd : lockedFiles_) fileSystem_.close(fd);
-  lockedFiles_.clear();
 }
 
 ReadStream& Files::reader(int number) {

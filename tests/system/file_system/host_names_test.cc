@@ -86,7 +86,7 @@ TEST_F(WindowsNamesTest, NamesThatDifferOnlyInCaseAreOneFile) {
   EXPECT_EQ(
       failureOf([&] { fx.files.openForWriting(2, "TOP.BBS", sys::Files::Writing::kReplaceWhole); }),
       "cannot create \"TOP.BBS\": the file is already open");
-  fx.files.closeAll(false);
+  fx.files.closeAll();
   testing_support::writeFile(fx.path("file1.dat"), "x");
   fx.files.openForReading(1, "file1.dat");
   EXPECT_EQ(failureOf([&] { fx.files.deleteFile("FILE1.DAT"); }),

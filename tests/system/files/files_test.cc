@@ -40,6 +40,13 @@ class FilesTest : public ::testing::Test {
     files.closeFile(1);
     return lines;
   }
+
+  // Locks the folders of the outputs `names`, resolved as the run resolves them.
+  void lockOutputFolders(const std::vector<std::string>& names) {
+    std::vector<sys::ResolvedName> outputs;
+    for (const std::string& name : names) outputs.push_back(files.resolveName(name));
+    fx.outputs.lockOutputFolders(outputs);
+  }
 };
 
 TEST_F(FilesTest, ReadLineFollowsTheLineEndRules) {
@@ -247,7 +254,7 @@ TEST_F(FilesTest, ReplacingWholeKeepsTheOldFileUntilTheNewOneIsComplete) {
   EXPECT_EQ(readFile(fx.path("bull.txt")), "old");
   files.closeFile(1);
   EXPECT_EQ(readFile(fx.path("bull.txt")), "old");  // complete, and waiting for the others
-  files.putInPlace();
+  fx.outputs.putInPlace();
   EXPECT_EQ(readFile(fx.path("bull.txt")), "new\r\n");
   if (!testing_support::hostIsWindows()) {  // Windows has the read-only attribute, no modes
     struct stat st;
@@ -258,7 +265,8 @@ TEST_F(FilesTest, ReplacingWholeKeepsTheOldFileUntilTheNewOneIsComplete) {
   // An abandoned replacement leaves the old file and no temporary file.
   files.openForWriting(1, "bull.txt", sys::Files::Writing::kReplaceWhole);
   files.writeLine(1, "half");
-  files.closeAll(false);
+  files.closeAll();
+  fx.outputs.discard();
   EXPECT_EQ(readFile(fx.path("bull.txt")), "new\r\n");
   std::vector<std::string> names;
   sys::hostFileSystem().list(fx.dir.path(), names);
@@ -272,9 +280,10 @@ TEST_F(FilesTest, ATargetThatAnotherProcessHoldsOpenIsNamedSo) {
   files.openForWriting(1, "bull.txt", sys::Files::Writing::kReplaceWhole);
   files.writeLine(1, "new");
   files.closeFile(1);
-  EXPECT_EQ(failureOf([&] { files.putInPlace(); }),
+  EXPECT_EQ(failureOf([&] { fx.outputs.putInPlace(); }),
             "cannot write \"bull.txt\": the file is in use by another process");
-  files.closeAll(false);
+  files.closeAll();
+  fx.outputs.discard();
   EXPECT_EQ(readFile(fx.path("bull.txt")), "old");
 }
 
@@ -285,7 +294,7 @@ TEST_F(FilesTest, ReplacingWithTheSameBytesLeavesTheOldFileUntouched) {
   files.openForWriting(1, "same.txt", sys::Files::Writing::kReplaceWhole);
   files.writeLine(1, "same");
   files.closeFile(1);
-  files.putInPlace();
+  fx.outputs.putInPlace();
   struct stat after;
   stat(fx.path("same.txt").c_str(), &after);
   EXPECT_EQ(before.st_ino, after.st_ino);
@@ -304,13 +313,14 @@ TEST_F(FilesTest, AStopSignalNotedWhileTheLastFileIsCompletedReplacesNone) {
   files.writeLine(1, "new");
   files.closeFile(1);
   try {
-    files.putInPlace();
+    fx.outputs.putInPlace();
     ADD_FAILURE() << "the signal was not noticed";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.kind(), Failure::Kind::kStopped);
   }
   sys::clearBreak();
-  files.closeAll(false);
+  files.closeAll();
+  fx.outputs.discard();
   EXPECT_EQ(readFile(fx.path("first.txt")), "old");
   EXPECT_EQ(readFile(fx.path("last.txt")), "old");
   EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
@@ -326,13 +336,14 @@ TEST_F(FilesTest, TheFolderOfTheReplacementsIsSyncedOnceUnderItsRealPath) {
       files.writeLine(1, name);
       files.closeFile(1);
     }
-    files.putInPlace();
+    fx.outputs.putInPlace();
   };
   // The two temporary files' syncs, the record of the two and its folder's, then the folder's.
   fx.fileSystem.failAt(Operation::kSync, 5, EIO);
   EXPECT_EQ(failureOf(replaceBoth),
             "cannot write the folder \"" + folder + "\": Input/output error");
-  files.closeAll(false);
+  files.closeAll();
+  fx.outputs.discard();
   EXPECT_EQ(readFile(fx.path("old.txt")), "old");
   EXPECT_FALSE(fileExists(fx.path("new.txt")));
 
@@ -357,7 +368,7 @@ TEST_F(FilesTest, ReplacingThroughASymbolicLinkReplacesWhereItPoints) {
   files.openForWriting(1, "link.txt", sys::Files::Writing::kReplaceWhole);
   files.writeLine(1, "new");
   files.closeFile(1);
-  files.putInPlace();
+  fx.outputs.putInPlace();
   EXPECT_EQ(readFile(fx.path("real/b.txt")), "new\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(fx.path("link.txt")));
 }
@@ -371,7 +382,7 @@ TEST_F(FilesTest, ATargetWrittenIntoThatFailsHalfWayGetsItsOldBytesBack) {
   // The next write is the one into the target, which has another name and is written into.
   fx.fileSystem.failAt(testing_support::Operation::kWrite,
                        fx.fileSystem.calls(testing_support::Operation::kWrite) + 1, ENOSPC);
-  EXPECT_EQ(failureOf([&] { files.putInPlace(); }),
+  EXPECT_EQ(failureOf([&] { fx.outputs.putInPlace(); }),
             "cannot write plain bulletin \"top.bbs\": No space left on device");
   EXPECT_EQ(readFile(fx.path("top.bbs")), "old bulletin\r\n");
   EXPECT_EQ(readFile(fx.path("other-name.bbs")), "old bulletin\r\n");
@@ -389,7 +400,7 @@ TEST_F(FilesTest, AnOldTargetThatCannotBeReadStopsThePuttingInPlaceBeforeAnyIsRe
   // Each old target is read in two calls, its bytes and then its end: the plain bulletin first.
   fx.fileSystem.failAt(testing_support::Operation::kRead,
                        fx.fileSystem.calls(testing_support::Operation::kRead) + 3, EIO);
-  EXPECT_EQ(failureOf([&] { files.putInPlace(); }),
+  EXPECT_EQ(failureOf([&] { fx.outputs.putInPlace(); }),
             "cannot read colour bulletin \"ansi.bbs\": Input/output error");
   EXPECT_EQ(readFile(fx.path("plain.bbs")), "old plain\r\n");
   EXPECT_EQ(readFile(fx.path("ansi.bbs")), "old colour\r\n");
@@ -407,7 +418,7 @@ TEST_F(FilesTest, LeftOverTemporaryFilesGoEvenWithThisRunsProcessId) {
   files.openForWriting(1, "top.bbs", sys::Files::Writing::kReplaceWhole, "plain bulletin");
   files.writeLine(1, "new");
   files.closeFile(1);
-  files.putInPlace();
+  fx.outputs.putInPlace();
   EXPECT_FALSE(fileExists(fx.path(ours)));
   EXPECT_TRUE(fileExists(fx.path(".zelvorin-12345-1.tmp")));
   EXPECT_EQ(readFile(fx.path("top.bbs")), "new\r\n");
@@ -443,7 +454,7 @@ TEST_F(FilesTest, ABulletinFolderThatAnotherRunWritesInStopsTheRun) {
   // The other run, from another working folder, holds the folder's lock.
   ASSERT_EQ(sys::hostFileSystem().lockFolder(fx.path("board")), 0);
   std::string message = failureOf([&] {
-    files.lockOutputFolders({"board/top.bbs", "BOARD/TOP.ANS", "zelvorin.dat"});
+    lockOutputFolders({"board/top.bbs", "BOARD/TOP.ANS", "zelvorin.dat"});
   });
   EXPECT_TRUE(message.starts_with("another run is writing bulletins in folder \"")) << message;
   if (!testing_support::hostIsWindows()) {
@@ -454,7 +465,7 @@ TEST_F(FilesTest, ABulletinFolderThatAnotherRunWritesInStopsTheRun) {
 
 TEST_F(FilesTest, BulletinFoldersAreLockedOnceEachInTheOrderOfTheirIdentity) {
   for (const char* folder : {"c", "a", "b"}) std::filesystem::create_directory(fx.path(folder));
-  files.lockOutputFolders({"c/top.bbs", "a/top.ans", "c/other.bbs", "b/x", "zelvorin.dat", "here"});
+  lockOutputFolders({"c/top.bbs", "a/top.ans", "c/other.bbs", "b/x", "zelvorin.dat", "here"});
   std::vector<std::string> locked;
   for (const std::string& entry : fx.fileSystem.log()) {
     if (entry.starts_with("lock ")) locked.push_back(entry.substr(entry.rfind('/') + 1));

@@ -1,4 +1,4 @@
-#include "system/files/stopped_runs.h"
+#include "system/output_set/stopped_runs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include "system/file_system/failure_reason.h"
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
-#include "system/files/in_place_copy.h"
-#include "system/files/set_record.h"
-#include "system/files/temporary_file.h"
+#include "system/output_set/in_place_copy.h"
+#include "system/output_set/set_record.h"
+#include "system/output_set/temporary_file.h"
 
 namespace sys {
 namespace {
@@ -60,19 +60,6 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
-// The whole content of the open file `fd`; false when it cannot be read.
-bool readWhole(FileSystem& fileSystem, int fd, std::string& bytes) {
-  bytes.clear();
-  char buffer[1 << 14];
-  std::uint64_t offset = 0;
-  ssize_t n;
-  while ((n = fileSystem.readAt(fd, offset, buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return n == 0;
-}
-
 [[noreturn]] void failToMend(FileSystem& fileSystem, const Outputs& outputs,
                              const std::string& target, int error) {
   fail("cannot mend " + shown(outputs, target) +
@@ -94,7 +81,7 @@ void putBackCopy(FileSystem& fileSystem, const SetMember& member, const std::str
                              FileSystem::LastPart::kNoLink);
     int error = fd < 0 ? fd : 0;
     if (fd >= 0) {
-      if (!readWhole(fileSystem, fd, now)) error = -EIO;
+      if (readFromStart(fileSystem, fd, now) < 0) error = -EIO;
       fileSystem.close(fd);
     }
     // Only where its rewriting left it so: another run may have written it since.
@@ -257,7 +244,8 @@ void mendRecords(FileSystem& fileSystem, const std::string& folder, const Output
     std::string bytes;
     std::vector<SetMember> members;
     bool done = false;
-    bool complete = readWhole(fileSystem, fd, bytes) && parseSetRecord(bytes, members, &done);
+    bool complete =
+        readFromStart(fileSystem, fd, bytes) == 0 && parseSetRecord(bytes, members, &done);
     if (complete && !std::all_of(members.begin(), members.end(), [&](const SetMember& member) {
           return isOutput(outputs, member.target);
         })) {

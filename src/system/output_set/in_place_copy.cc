@@ -1,4 +1,4 @@
-#include "system/files/in_place_copy.h"
+#include "system/output_set/in_place_copy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,17 +72,6 @@ bool parseCopy(std::string_view text, OldFile& old) {
   return true;
 }
 
-// Reads what is left of the open file `fd`; gives 0 or minus an errno value.
-int readRest(FileSystem& fileSystem, int fd, std::string& bytes) {
-  bytes.clear();
-  char buffer[1 << 14];
-  ssize_t n;
-  while ((n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return n < 0 ? static_cast<int>(n) : 0;
-}
-
 // Writes `bytes` into the file at `path` that has `device` and `inode`, and gives it the time
 // stamps `times` (accessed, modified) when there are any.
 int rewrite(FileSystem& fileSystem, const std::string& path, std::uint64_t device,
@@ -123,8 +112,18 @@ bool isRewriteOf(const OldFile& old, std::string_view now) {
   return from <= same;
 }
 
-bool readCopy(FileSystem& fileSystem, int fd, OldFile& old) {
-  std::string bytes;
+int readRest(FileSystem& fileSystem, int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 14];
+  ssize_t n;
+  while ((n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return n < 0 ? static_cast<int>(n) : 0;
+}
+
+int readFromStart(FileSystem& fileSystem, int fd, std::string& bytes) {
+  bytes.clear();
   std::uint64_t offset = 0;
   char buffer[1 << 14];
   ssize_t n;
@@ -132,7 +131,12 @@ bool readCopy(FileSystem& fileSystem, int fd, OldFile& old) {
     bytes.append(buffer, static_cast<std::size_t>(n));
     offset += static_cast<std::uint64_t>(n);
   }
-  return n == 0 && parseCopy(bytes, old);
+  return n < 0 ? static_cast<int>(n) : 0;
+}
+
+bool readCopy(FileSystem& fileSystem, int fd, OldFile& old) {
+  std::string bytes;
+  return readFromStart(fileSystem, fd, bytes) == 0 && parseCopy(bytes, old);
 }
 
 int writeInto(FileSystem& fileSystem, const std::string& path, std::uint64_t device,

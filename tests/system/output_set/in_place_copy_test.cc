@@ -1,4 +1,4 @@
-#include "system/files/in_place_copy.h"
+#include "system/output_set/in_place_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "system/files/replacement.h"
+#include "system/output_set/replacement.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,20 +8,6 @@
 #include "system/file_system/file_name.h"
 
 namespace sys {
-namespace {
-
-// Reads the whole of the open file `fd` into `bytes`; gives 0, or minus an errno value.
-int readWhole(FileSystem& fileSystem, int fd, std::string& bytes) {
-  bytes.clear();
-  char buffer[1 << 14];
-  ssize_t n;
-  while ((n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return n < 0 ? static_cast<int>(n) : 0;
-}
-
-}  // namespace
 
 Replacement::Replacement(FileSystem& fileSystem, const std::string& hostPath, std::string described,
                          std::string workingFolder, bool own)
@@ -133,7 +119,7 @@ void Replacement::readOld() {
   if (fd < 0) failWith("cannot read", fd, targetPath_, false);
   int error = fileSystem_.fileStatus(fd, targetStatus_);
   if (error == 0 && !targetStatus_.regular) error = -EINVAL;
-  if (error == 0) error = readWhole(fileSystem_, fd, oldBytes_);
+  if (error == 0) error = readRest(fileSystem_, fd, oldBytes_);
   if (error == 0) error = fileSystem_.attributes(fd, oldAttributes_);
   if (error < 0) {
     fileSystem_.close(fd);

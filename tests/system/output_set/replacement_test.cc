@@ -1,6 +1,6 @@
 // The outputs put in place together through Files: what comes before the first rename, what
 // comes between the renames (nothing), and what a failure after a rename brings back.
-#include "system/files/replacement.h"
+#include "system/output_set/replacement.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -47,7 +47,7 @@ void replace(FakeServices& fx, const std::vector<std::string>& bytes) {
     fx.files.writeText(1, bytes[i]);
     fx.files.closeFile(1);
   }
-  fx.files.putInPlace();
+  fx.outputs.putInPlace();
 }
 
 const std::vector<std::string> kNew = {"new plain\r\n", "new colour\r\n", "new preview\r\n"};

@@ -1,7 +1,8 @@
 // Writing into a file instead of replacing it, without ever emptying it first: its old bytes are
 // kept in a temporary file of their own (".zelvorin-PID-N.old", with the file's path, identity
 // and time stamps) until the new bytes are on the disk, so that a failure or a stop in between
-// puts them back at once, and a later run puts back those that a killed run left.
+// puts them back at once, and a later run puts back those that a killed run left. Also the
+// reading of a file whole, as its old bytes and the copies are read.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/files/temporary_file.h"
+#include "system/output_set/temporary_file.h"
 
 namespace sys {
 
@@ -32,6 +33,13 @@ struct OldFile {
 // `old.bytes` (begun, cut short or complete): only then are the old bytes its own to get back.
 // Without new bytes known, any bytes but the old ones count.
 bool isRewriteOf(const OldFile& old, std::string_view now);
+
+// What is left of the open file `fd`, from where its reads stand, into `bytes`. Gives 0 or minus
+// an errno value.
+int readRest(FileSystem& fileSystem, int fd, std::string& bytes);
+// The whole of the open file `fd`, from its first byte wherever its reads stand, into `bytes`.
+// Gives 0 or minus an errno value.
+int readFromStart(FileSystem& fileSystem, int fd, std::string& bytes);
 
 // Writes `bytes` into the existing file `path` from its first byte, cuts the file to their length
 // and flushes it to stable storage, only when the file there is still the one with `device` and

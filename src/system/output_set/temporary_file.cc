@@ -1,4 +1,4 @@
-#include "system/files/temporary_file.h"
+#include "system/output_set/temporary_file.h"
 
 #include <algorithm>
 #include <cerrno>

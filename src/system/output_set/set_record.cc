@@ -1,4 +1,4 @@
-#include "system/files/set_record.h"
+#include "system/output_set/set_record.h"
 
 #include <charconv>
 #include <string_view>

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "system/file_system/file_system.h"
-#include "system/files/in_place_copy.h"
-#include "system/files/set_record.h"
-#include "system/files/temporary_file.h"
+#include "system/output_set/in_place_copy.h"
+#include "system/output_set/set_record.h"
+#include "system/output_set/temporary_file.h"
 
 namespace sys {
 

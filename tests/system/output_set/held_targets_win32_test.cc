@@ -34,7 +34,7 @@ TEST(HeldTargetsTest, AfterAStopAHeldTargetGetsTwoSecondsAndWhatWasReplacedGoesB
   // The stop comes as the renames begin.
   fx.fileSystem.hookAt(Operation::kRename, 1, [] { sys::noteSignal(sys::kTerminateSignal); });
   auto start = std::chrono::steady_clock::now();
-  std::string failure = failureOf([&] { fx.files.putInPlace(); });
+  std::string failure = failureOf([&] { fx.outputs.putInPlace(); });
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   sys::clearBreak();
   CloseHandle(node);
@@ -43,7 +43,7 @@ TEST(HeldTargetsTest, AfterAStopAHeldTargetGetsTwoSecondsAndWhatWasReplacedGoesB
   EXPECT_LT(seconds, 8.0);  // not the 10 seconds a run that goes on gets
   EXPECT_EQ(readFile(fx.path("plain.bbs")), "OLD PLAIN\r\n");
   EXPECT_EQ(readFile(fx.path("ansi.bbs")), "OLD COLOUR\r\n");
-  EXPECT_FALSE(fx.files.outputsReplaced());
+  EXPECT_FALSE(fx.outputs.outputsReplaced());
 }
 
 }  // namespace

@@ -9,12 +9,6 @@
 namespace run {
 namespace {
 
-using sys::Failure;
-
-[[noreturn]] void refuse(const std::string& message) {
-  throw Failure(message, Failure::Kind::kUsage);
-}
-
 const OptionSpec* find(const std::vector<OptionSpec>& options, std::string_view name) {
   for (const OptionSpec& option : options) {
     if (option.name == name) return &option;
@@ -30,6 +24,8 @@ const OptionSpec* findShort(const std::vector<OptionSpec>& options, char name) {
 }
 
 }  // namespace
+
+void refuse(const std::string& message) { throw sys::Failure(message, sys::Failure::Kind::kUsage); }
 
 const std::vector<OptionSpec>& programOptions() {
   static const std::vector<OptionSpec> options = {

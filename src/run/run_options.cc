@@ -5,12 +5,6 @@
 namespace run {
 namespace {
 
-using sys::Failure;
-
-[[noreturn]] void refuse(const std::string& message) {
-  throw Failure(message, Failure::Kind::kUsage);
-}
-
 const std::vector<std::string>& valuesOf(const CommandLine& commandLine, std::string_view name) {
   static const std::vector<std::string> none;
   auto it = commandLine.values.find(name);

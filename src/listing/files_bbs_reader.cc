@@ -22,7 +22,6 @@
 namespace listing {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kAreaFileName = "FILES.BBS";
 constexpr std::size_t kLongestLine = 32767;  // the rest of a longer line is not needed
 
@@ -243,8 +242,9 @@ class AreaReading {
     }
     Closer closer{fileSystem, fd};
     // The stream looks at the first bytes whole, for a byte-order mark.
-    sys::ReadStream in(fileSystem, fd, area_.hostPath, std::max(bufferSize, kByteOrderMark.size()));
-    if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
+    sys::ReadStream in(fileSystem, fd, area_.hostPath,
+                       std::max(bufferSize, sys::ReadStream::kUtf8Mark.size()));
+    in.skipUtf8Mark();
     std::string line;
     for (;;) {
       // Row 7 may lag while whole lines are taken from the buffer: it catches up before the

@@ -197,8 +197,7 @@ class ListingScan {
 
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
-// The byte-order marks a Windows editor may put at the start of a text file.
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// The byte-order marks of UTF-16 text, which a Windows editor may write ("Unicode").
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
@@ -224,7 +223,7 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   if (in.startsWith(kUtf16LittleEndianMark) || in.startsWith(kUtf16BigEndianMark)) {
     sys::fail(listing + " is UTF-16 text; save it as code page 437 (ANSI or OEM)");
   }
-  if (in.startsWith(kUtf8Mark)) in.advance(kUtf8Mark.size());
+  in.skipUtf8Mark();
   files.openForWriting(2, rank::kRecordFile);
   sys::WriteStream& out = files.writer(2);
   DownloadRecords records(console, out, forecast, listing, exclusions);

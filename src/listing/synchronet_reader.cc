@@ -26,8 +26,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The list's bytes as the parser reads them, and how many of them it has taken.
 struct ListBytes {
   explicit ListBytes(sys::ReadStream& stream) : in(stream) {}
@@ -335,7 +333,7 @@ void readSynchronetList(sys::Files& files, std::string_view name, const Exclusio
                         DownloadRecords& records) {
   files.openForReading(1, name, "the file list");
   sys::ReadStream& in = files.reader(1);
-  if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
+  in.skipUtf8Mark();
   ListBytes bytes(in);
   ListEvents events(bytes, files.describe("the file list", name), files.describe("", name),
                     exclusions, records);

@@ -121,9 +121,7 @@ std::string takenBack(const std::string& text) {
 // A name as the list holds it, in code page 437: text that is UTF-8 and holds a byte above 0x7F
 // (as jsexec -utf8 writes it) is converted; any other is code page 437 already.
 std::string cp437Name(const std::string& bytes) {
-  bool high = false;
-  for (char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
-  return high && sys::isUtf8(bytes) ? sys::utf8ToCp437(bytes) : bytes;
+  return sys::looksLikeUtf8(bytes) ? sys::utf8ToCp437(bytes) : bytes;
 }
 
 // A message's text without bytes that a terminal would act on.

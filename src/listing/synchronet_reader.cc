@@ -124,21 +124,6 @@ std::string cp437Name(const std::string& bytes) {
   return sys::looksLikeUtf8(bytes) ? sys::utf8ToCp437(bytes) : bytes;
 }
 
-// A message's text without bytes that a terminal would act on.
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      shown += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    }
-  }
-  return shown;
-}
-
 // The parser's events, turned into one record per file object.
 class ListEvents {
  public:
@@ -173,7 +158,7 @@ class ListEvents {
       if (!(value >= 0) || std::floor(value) != value) badCount(text);
       if (value > std::numeric_limits<float>::max()) {
         records_.showCount();
-        sys::fail("number out of range in " + source_ + ": " + printable(text));
+        sys::fail("number out of range in " + source_ + ": " + sys::escaped(text));
       }
       count_ = static_cast<float>(value);
       return true;
@@ -297,7 +282,7 @@ class ListEvents {
   }
   [[noreturn]] void badCount(const std::string& what) {
     sys::fail(source_ + " has a times_downloaded that is not a whole number of 0 or more (" +
-              printable(what) + ")" + near());
+              sys::escaped(what) + ")" + near());
   }
 
   void takeFile() {

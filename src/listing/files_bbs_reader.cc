@@ -3,12 +3,12 @@
 // in brackets after the name and any size, date and flag words.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "listing/board_readers.h"
+#include "listing/lines/word_at_a_time.h"
 #include "system/ascii_case.h"
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
@@ -74,46 +74,19 @@ bool isSkippedWord(std::string_view word) {
          sys::equalIgnoringCase(word, "/tb");
 }
 
-// Eight bytes at a time where the machine is little-endian: the first byte below 0x21 (a blank,
-// a tab or another control byte) and the first that is not a blank, found without a branch per
-// byte. The byte loops after them decide, so the result is that of reading byte by byte.
-constexpr bool kWordAtATime = std::endian::native == std::endian::little;
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighs = 0x8080808080808080u;
-
-std::uint64_t load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// The end of the word that starts at `i`: the first blank or tab, or the end of the line.
+// The end of the word that starts at `i`: the first blank or tab, or the end of the line. No
+// byte before the first one below 0x21 (a blank, a tab or another control byte) can be one.
 std::size_t wordEnd(std::string_view line, std::size_t i) {
-  if constexpr (kWordAtATime) {
-    for (; i + 8 <= line.size(); i += 8) {
-      std::uint64_t word = load(line.data() + i);
-      std::uint64_t low = (word - 0x21 * kOnes) & ~word & kHighs;
-      if (low != 0) {
-        i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-        break;
-      }
-    }
-  }
+  const char* end = line.data() + line.size();
+  i = static_cast<std::size_t>(firstBelow(line.data() + i, end, 0x21) - line.data());
   while (i < line.size() && !isBlank(line[i])) ++i;
   return i;
 }
 
 // The first byte from `i` on that is neither a blank nor a tab, or the end of the line.
 std::size_t blanksEnd(std::string_view line, std::size_t i) {
-  if constexpr (kWordAtATime) {
-    for (; i + 8 <= line.size(); i += 8) {
-      std::uint64_t other = load(line.data() + i) ^ (' ' * kOnes);
-      if (other != 0) {
-        i += static_cast<std::size_t>(std::countr_zero(other)) / 8;
-        break;
-      }
-    }
-  }
+  const char* end = line.data() + line.size();
+  i = static_cast<std::size_t>(firstOtherThan(line.data() + i, end, ' ') - line.data());
   while (i < line.size() && isBlank(line[i])) ++i;
   return i;
 }

@@ -6,7 +6,8 @@
 
 #include "layout/screen_layout.h"
 #include "listing/download_records.h"
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
+#include "listing/lines/word_at_a_time.h"
 #include "rank/work_files.h"
 #include "system/break_key/break_key.h"
 #include "system/console/console.h"
@@ -18,19 +19,9 @@
 namespace listing {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-
-std::uint64_t load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
 std::size_t leadingBlanks(std::string_view line) {
-  std::size_t blanks = 0;
-  while (blanks + 8 <= line.size() && load(line.data() + blanks) == ' ' * kOnes) blanks += 8;
-  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
-  return blanks;
+  const char* end = line.data() + line.size();
+  return static_cast<std::size_t>(firstOtherThan(line.data(), end, ' ') - line.data());
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "listing/exclusions.h"
+#include "listing/lines/line_scan.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
 namespace listing {
 
-inline constexpr std::size_t kEntryLineThreshold = 50;
 inline constexpr std::size_t kNameWidth = 12;
 inline constexpr std::size_t kCountStart = 13;
 inline constexpr std::size_t kCountWidth = 5;
-inline constexpr std::string_view kDownloadMarker = "# Downloads:";
 
 // What one line of the listing means to the scanner.
 struct LineMeaning {

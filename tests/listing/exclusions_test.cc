@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 #include "listing/listing_scanner.h"
 #include "support/failure_of.h"
 #include "support/fake_services.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "layout/screen_layout.h"
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 #include "listing/listing_scanner.h"
 #include "support/fake_services.h"
 #include "support/random_listing.h"

@@ -12,15 +12,13 @@
 
 #include "listing/download_records.h"
 #include "listing/exclusions.h"
+#include "listing/record_name.h"
 
 namespace sys {
 class Files;
 }
 
 namespace listing {
-
-// A name as a record holds it: cut to the 12 bytes of the listing's name columns.
-inline std::string_view heldName(std::string_view name) { return name.substr(0, 12); }
 
 // ---- FILES.BBS
 

@@ -3,13 +3,10 @@
 // has written values such as '3.0'), 0 when it has none.
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "listing/board_readers.h"
 #include "system/break_key/break_key.h"
-#include "system/cp437.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
@@ -196,19 +193,7 @@ void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records
     int length = sqlite3_column_bytes(statement, 1);
     std::string_view utf8 =
         text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "";
-    // A zero byte is dropped, as every reading of text drops it, so that it takes none of the
-    // name's 12 bytes.
-    std::string withoutZeros;
-    if (utf8.find('\0') != std::string_view::npos) {
-      std::copy_if(utf8.begin(), utf8.end(), std::back_inserter(withoutZeros),
-                   [](char c) { return c != '\0'; });
-      utf8 = withoutZeros;
-    }
-    // ASCII is code page 437 as it stands.
-    bool ascii = std::all_of(utf8.begin(), utf8.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::string converted = ascii ? std::string() : sys::utf8ToCp437(utf8);
-    std::string_view name = heldName(ascii ? utf8 : std::string_view(converted));
+    std::string name = recordName(utf8, NameText::kUtf8);
     float count = static_cast<float>(sqlite3_column_int64(statement, 2));
     if (!records.found(name)) continue;
     records.write(name, count);

@@ -193,15 +193,6 @@ int openArea(sys::FileSystem& fileSystem, const AreaFile& area) {
   return fd;
 }
 
-// The bytes of a line without its zero bytes, which the program's files drop wherever they stand.
-std::string withoutZeros(std::string_view line) {
-  std::string kept;
-  for (char c : line) {
-    if (c != '\0') kept += c;
-  }
-  return kept;
-}
-
 // The reading of one FILES.BBS.
 class AreaReading {
  public:
@@ -228,7 +219,8 @@ class AreaReading {
       const char* begin = in.data();
       const char* end = begin + size;
       const char* at = begin;
-      // Zero bytes, which the program's files drop, are rare: the buffer is searched for them once.
+      // Zero bytes, which the program's files drop wherever they stand, are rare: the buffer is
+      // searched for them once.
       bool zeros = std::memchr(begin, '\0', size) != nullptr;
       while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
         const char* lineEnd = static_cast<const char*>(found);
@@ -276,7 +268,7 @@ class AreaReading {
     }
     FilesBbsLine meaning = examineFilesBbsLine(line);
     if (!meaning.entry) return;
-    std::string_view name = heldName(meaning.name);
+    std::string name = recordName(meaning.name, NameText::kCp437);
     if (!records_.found(name)) return;
     std::string_view digits = meaning.counter;
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);

@@ -8,12 +8,12 @@
 
 #include "listing/exclusions.h"
 #include "listing/lines/line_scan.h"
+#include "listing/record_name.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
 namespace listing {
 
-inline constexpr std::size_t kNameWidth = 12;
 inline constexpr std::size_t kCountStart = 13;
 inline constexpr std::size_t kCountWidth = 5;
 

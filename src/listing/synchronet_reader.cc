@@ -15,7 +15,6 @@
 
 #include "listing/board_readers.h"
 #include "system/break_key/break_key.h"
-#include "system/cp437.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 #include "system/files/read_stream.h"
@@ -99,14 +98,12 @@ class ListIterator {
 };
 
 // The bytes that a string the parser gives stood for: each character up to U+00FF as the byte of
-// its number; one above it (written as a \u escape) as its UTF-8 bytes. A zero byte (\u0000) is
-// dropped, as every reading of text drops it, so that it takes none of a name's 12 bytes.
+// its number; one above it (written as a \u escape) as its UTF-8 bytes.
 std::string takenBack(const std::string& text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0) continue;
     if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
       bytes +=
           static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
@@ -116,12 +113,6 @@ std::string takenBack(const std::string& text) {
     }
   }
   return bytes;
-}
-
-// A name as the list holds it, in code page 437: text that is UTF-8 and holds a byte above 0x7F
-// (as jsexec -utf8 writes it) is converted; any other is code page 437 already.
-std::string cp437Name(const std::string& bytes) {
-  return sys::looksLikeUtf8(bytes) ? sys::utf8ToCp437(bytes) : bytes;
 }
 
 // The parser's events, turned into one record per file object.
@@ -176,7 +167,8 @@ class ListEvents {
         return true;
       }
       if (key_ == Key::kDir) {
-        dir_ = takenBack(value);
+        // A zero byte (\u0000) is dropped, as every reading of text drops it.
+        dir_ = withoutZeros(takenBack(value));
         return true;
       }
     }
@@ -289,7 +281,8 @@ class ListEvents {
     ++files_;
     if (!hasName_) sys::fail(source_ + " has a file without a name" + near());
     if (exclusions_.excludesArea(dir_)) return;
-    std::string name(heldName(cp437Name(name_)));
+    // Names are code page 437, or UTF-8 where jsexec -utf8 wrote them.
+    std::string name = recordName(name_, NameText::kCp437OrUtf8);
     if (!records_.found(name)) return;
     records_.showCount();
     records_.write(name, count_);

@@ -2,24 +2,16 @@
 
 #include <algorithm>
 
-#include "layout/screen_layout.h"
 #include "rank/record_set_reader.h"
 #include "rank/work_files.h"
 #include "system/commands/command_interpreter.h"
 #include "system/commands/run_command.h"
-#include "system/console/console.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 #include "text/record_line.h"
 
 namespace rank {
 namespace {
-
-void showThinning(sys::Console& console) {
-  console.setColor(layout::kThinning.foreground, layout::kBackground);
-  console.locate(layout::kThinning.row, 1);
-  console.writeLine(layout::kThinning.text);
-}
 
 [[noreturn]] void failSaturated() {
   sys::fail("more than 200 files have more than 16777215 downloads");
@@ -32,8 +24,8 @@ void raiseThreshold(float& thinThreshold) {
 }
 
 // Both work files are closed: the interpreter copies what the pass kept over the record set.
-void copyKeptRecords(sys::Services& services) {
-  services.console.locate(layout::kCopyRow, 1);
+void copyKeptRecords(sys::Services& services, progress::Progress& progress) {
+  progress.copyStarts();
   sys::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
 }
 
@@ -60,9 +52,9 @@ RecordCount countRecords(sys::Services& services, float threshold) {
   return count;
 }
 
-float thinPass(sys::Services& services, float& thinThreshold) {
+float thinPass(sys::Services& services, progress::Progress& progress, float& thinThreshold) {
   sys::Files& files = services.files;
-  showThinning(services.console);
+  progress.thinningPass();
   raiseThreshold(thinThreshold);
 
   files.openForReading(1, kRecordFile);
@@ -77,7 +69,7 @@ float thinPass(sys::Services& services, float& thinThreshold) {
   });
   files.closeFile(1);
   files.closeFile(2);
-  copyKeptRecords(services);
+  copyKeptRecords(services, progress);
   return kept;
 }
 
@@ -88,9 +80,9 @@ constexpr float kLastThreshold = 16777216.0f;
 
 // The loop's last pass alone, with the threshold every earlier pass would have led to, when what
 // it keeps (at most 200 records) is known from the forecast.
-void lastPass(sys::Services& services, float& thinThreshold, float threshold,
-              const ThinningForecast& forecast) {
-  showThinning(services.console);
+void lastPass(sys::Services& services, progress::Progress& progress, float& thinThreshold,
+              float threshold, const ThinningForecast& forecast) {
+  progress.thinningPass();
   thinThreshold = threshold;
   sys::Files& files = services.files;
   files.openForWriting(2, kKeptFile);
@@ -99,15 +91,16 @@ void lastPass(sys::Services& services, float& thinThreshold, float threshold,
     text::writeRecord(files.writer(2), {record.name, record.count});
   }
   files.closeFile(2);
-  copyKeptRecords(services);
+  copyKeptRecords(services, progress);
   checkCopy(services, countRecords(services, 0).records, static_cast<float>(kept.size()));
 }
 
 // The passes from `thinThreshold` on, as long as more than 200 records remain and the next pass
 // would keep 30 or more; `count` is what the last counting found.
-void thinWhileNeeded(sys::Services& services, float& thinThreshold, RecordCount count) {
+void thinWhileNeeded(sys::Services& services, progress::Progress& progress, float& thinThreshold,
+                     RecordCount count) {
   while (count.records > kThinLimit && count.reaching >= kFewestKept) {
-    float kept = thinPass(services, thinThreshold);
+    float kept = thinPass(services, progress, thinThreshold);
     count = countRecords(services, thinThreshold + 1);
     checkCopy(services, count.records, kept);
   }
@@ -115,7 +108,8 @@ void thinWhileNeeded(sys::Services& services, float& thinThreshold, RecordCount 
 
 }  // namespace
 
-void thinRecords(sys::Services& services, float& thinThreshold, const ThinningForecast* forecast) {
+void thinRecords(sys::Services& services, progress::Progress& progress, float& thinThreshold,
+                 const ThinningForecast* forecast) {
   if (forecast != nullptr && services.interpreter.builtIn()) {
     if (forecast->recordCount() <= kThinLimit) return;
     if (!forecast->saturates()) {
@@ -124,7 +118,7 @@ void thinRecords(sys::Services& services, float& thinThreshold, const ThinningFo
       float normalEnd = forecast->finalThreshold(thinThreshold);
       float firstTooFew = forecast->firstThresholdKeepingFewerThan(kFewestKept, thinThreshold);
       if (normalEnd < firstTooFew) {
-        lastPass(services, thinThreshold, normalEnd, *forecast);
+        lastPass(services, progress, thinThreshold, normalEnd, *forecast);
         return;
       }
       // The last pass that runs keeps more than 200 records, which the forecast does not hold:
@@ -132,7 +126,7 @@ void thinRecords(sys::Services& services, float& thinThreshold, const ThinningFo
       float last = firstTooFew - 1;
       if (last > thinThreshold) {
         thinThreshold = last - 1;
-        float kept = thinPass(services, thinThreshold);
+        float kept = thinPass(services, progress, thinThreshold);
         checkCopy(services, countRecords(services, 0).records, kept);
       }
       return;
@@ -142,7 +136,7 @@ void thinRecords(sys::Services& services, float& thinThreshold, const ThinningFo
     // what all of them would.
     thinThreshold = std::max(thinThreshold, kLastThreshold - 1);
   }
-  thinWhileNeeded(services, thinThreshold, countRecords(services, thinThreshold + 1));
+  thinWhileNeeded(services, progress, thinThreshold, countRecords(services, thinThreshold + 1));
 }
 
 }  // namespace rank

@@ -4,10 +4,8 @@
 #include <memory>
 
 #include "bulletin/ansi_bulletin.h"
-#include "bulletin/credit_text.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
-#include "layout/screen_layout.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
@@ -17,6 +15,7 @@
 #include "run/run_config.h"
 #include "run/run_options.h"
 #include "run/run_paths.h"
+#include "run/screen/progress_screen.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
@@ -52,20 +51,18 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   }
   services.files.lockWrittenIntoOutputs();
   console.clearScreen();
+  ProgressScreen progress(console);
+  progress.title();
 
-  console.setColor(layout::kTitle.foreground, layout::kBackground);
-  console.locate(layout::kTitle.row, 1);
-  console.writeLine(bulletin::kCreditText);
-
-  rank::clearWorkFiles(services);
+  rank::clearWorkFiles(services, progress);
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
   board.read(services, &forecast, &warnings);
-  rank::thinRecords(services, thinThreshold, &forecast);
+  rank::thinRecords(services, progress, thinThreshold, &forecast);
 
   auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();
-  rank::rankRecords(services, *table, *topList);
+  rank::rankRecords(services, progress, *table, *topList);
 
   bulletin::BulletinStyle& style = options.style;
   if (style.sauce) {

@@ -35,7 +35,8 @@ Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
   try {
     rank::ThinningForecast forecast;
     listing::scanListing(fx.services(), "files.lst", forecastPath ? &forecast : nullptr);
-    rank::thinRecords(fx.services(), thinThreshold, forecastPath ? &forecast : nullptr);
+    rank::thinRecords(fx.services(), fx.progress, thinThreshold,
+                      forecastPath ? &forecast : nullptr);
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.message();
   }

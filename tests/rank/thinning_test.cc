@@ -127,7 +127,7 @@ TEST(Thinning, KeepsTheRecordsOfTheLastPassThatKeeps30OrMore) {
       fx.console.setColor(14, 0);
       float thinThreshold = 1;
 
-      rank::thinRecords(fx.services(), thinThreshold);
+      rank::thinRecords(fx.services(), fx.progress, thinThreshold);
 
       EXPECT_EQ(thinThreshold, c.threshold);
       EXPECT_EQ(readFile(fx.path("file1.dat")), kept);
@@ -160,7 +160,7 @@ TEST(Thinning, ACopyWithoutEffectFails) {
   writeFile(fx.path("file1.dat"), scanned);
   float thinThreshold = 1;
   try {
-    rank::thinRecords(fx.services(), thinThreshold);
+    rank::thinRecords(fx.services(), fx.progress, thinThreshold);
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message(), "copying file2.dat over file1.dat through COMSPEC \"" +
@@ -176,7 +176,7 @@ TEST(Thinning, AThresholdThatNoLongerRisesFails) {
   writeFile(fx.path("file1.dat"), recordLines(repeat(201, "2E+07")));
   float thinThreshold = 16777216 - 2;
   try {
-    rank::thinRecords(fx.services(), thinThreshold);
+    rank::thinRecords(fx.services(), fx.progress, thinThreshold);
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message(), "more than 200 files have more than 16777215 downloads");

@@ -14,6 +14,6 @@ EnigmaDatabase::EnigmaDatabase(sys::Files&, std::string_view, int) {
 
 EnigmaDatabase::~EnigmaDatabase() = default;
 
-void EnigmaDatabase::read(const Exclusions&, DownloadRecords&) {}
+void EnigmaDatabase::read(RecordSink&) {}
 
 }  // namespace listing

@@ -159,7 +159,7 @@ EnigmaDatabase::EnigmaDatabase(sys::Files& files, std::string_view name, int bus
 
 EnigmaDatabase::~EnigmaDatabase() = default;
 
-void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records) {
+void EnigmaDatabase::read(RecordSink& sink) {
   Connection& connection = *connection_;
   sqlite3_stmt* statement = nullptr;
   int code = sqlite3_prepare_v2(connection.db, kFilesQuery, -1, &statement, nullptr);
@@ -168,26 +168,14 @@ void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records
     sqlite3_stmt* statement;
     ~Finalizer() { sqlite3_finalize(statement); }
   } finalizer{statement};
-  // The last area met, and whether it is left out: a board's files come area by area.
-  std::string area;
-  bool areaExcluded = false;
-  bool areaKnown = false;
   for (;;) {
-    records.showCount();
+    sink.catchUp();
     sys::checkBreak();
     code = sqlite3_step(statement);
     if (code == SQLITE_DONE) break;
     if (code != SQLITE_ROW) connection.failWith(code);
-    if (exclusions.leavesOutAreas()) {
-      const char* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      std::string_view current = tag != nullptr ? tag : "";
-      if (!areaKnown || current != area) {
-        area = current;
-        areaExcluded = exclusions.excludesArea(area);
-        areaKnown = true;
-      }
-      if (areaExcluded) continue;
-    }
+    const char* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    std::string_view area = tag != nullptr ? tag : "";
     // Text in the database is UTF-8.
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     int length = sqlite3_column_bytes(statement, 1);
@@ -195,10 +183,9 @@ void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records
         text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "";
     std::string name = recordName(utf8, NameText::kUtf8);
     float count = static_cast<float>(sqlite3_column_int64(statement, 2));
-    if (!records.found(name)) continue;
-    records.write(name, count);
+    sink.take(name, count, area);
   }
-  records.showCount();
+  sink.catchUp();
 }
 
 }  // namespace listing

@@ -17,7 +17,6 @@
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
 #include "system/files/read_stream.h"
-#include "text/parse_number.h"
 
 namespace listing {
 namespace {
@@ -196,7 +195,7 @@ int openArea(sys::FileSystem& fileSystem, const AreaFile& area) {
 // The reading of one FILES.BBS.
 class AreaReading {
  public:
-  AreaReading(const AreaFile& area, DownloadRecords& records) : area_(area), records_(records) {}
+  AreaReading(const AreaFile& area, RecordSink& sink) : area_(area), sink_(sink) {}
 
   void read(sys::FileSystem& fileSystem, std::size_t bufferSize) {
     int fd = openArea(fileSystem, area_);
@@ -211,9 +210,9 @@ class AreaReading {
     in.skipUtf8Mark();
     std::string line;
     for (;;) {
-      // Row 7 may lag while whole lines are taken from the buffer: it catches up before the
-      // stream may wait or fail, and before the break key is honoured.
-      records_.showCount();
+      // What shows the records may lag while whole lines are taken from the buffer: it catches up
+      // before the stream may wait or fail, and before the break key is honoured.
+      sink_.catchUp();
       std::size_t size = in.available();
       if (size == 0) break;
       const char* begin = in.data();
@@ -233,7 +232,7 @@ class AreaReading {
         at = lineEnd + 1;
         if (sys::breakPending()) {
           in.advance(static_cast<std::size_t>(at - begin));
-          records_.showCount();
+          sink_.catchUp();
           sys::checkBreak();
         }
       }
@@ -254,7 +253,7 @@ class AreaReading {
       take(line);
       if (stop == sys::ReadStream::kEnd) break;
     }
-    records_.showCount();
+    sink_.catchUp();
   }
 
  private:
@@ -269,24 +268,22 @@ class AreaReading {
     FilesBbsLine meaning = examineFilesBbsLine(line);
     if (!meaning.entry) return;
     std::string name = recordName(meaning.name, NameText::kCp437);
-    if (!records_.found(name)) return;
     std::string_view digits = meaning.counter;
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
     if (digits.empty()) {
-      records_.writeForm(name, 0, "0");
+      sink_.take(name, Count(0, "0"), area_.area);
     } else if (digits.size() <= 7) {
       float count = 0;
       for (char c : digits) count = count * 10 + static_cast<float>(c - '0');
-      records_.writeForm(name, count, digits);
+      sink_.take(name, Count(count, digits), area_.area);
     } else {
       // A count this long may lie beyond single precision, which fails.
-      records_.showCount();
-      records_.write(name, text::parseSingle(digits, area_.shown));
+      sink_.take(name, Count::toRead(digits, area_.shown), area_.area);
     }
   }
 
   const AreaFile& area_;
-  DownloadRecords& records_;
+  RecordSink& sink_;
 };
 
 }  // namespace
@@ -361,11 +358,11 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
   return areas;
 }
 
-void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
-                  const Exclusions& exclusions, DownloadRecords& records, std::size_t bufferSize) {
+void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas, RecordSink& sink,
+                  std::size_t bufferSize) {
   for (const AreaFile& area : areas) {
-    if (exclusions.excludesArea(area.area)) continue;
-    AreaReading(area, records).read(files.fileSystem(), bufferSize);
+    if (!sink.takesArea(area.area)) continue;
+    AreaReading(area, sink).read(files.fileSystem(), bufferSize);
   }
 }
 

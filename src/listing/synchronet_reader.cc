@@ -119,13 +119,8 @@ std::string takenBack(const std::string& text) {
 class ListEvents {
  public:
   // `source` names the list as "the file list ..." does, `quoted` without its role.
-  ListEvents(ListBytes& bytes, std::string source, std::string quoted, const Exclusions& exclusions,
-             DownloadRecords& records)
-      : bytes_(bytes),
-        source_(std::move(source)),
-        quoted_(std::move(quoted)),
-        exclusions_(exclusions),
-        records_(records) {}
+  ListEvents(ListBytes& bytes, std::string source, std::string quoted, RecordSink& sink)
+      : bytes_(bytes), source_(std::move(source)), quoted_(std::move(quoted)), sink_(sink) {}
 
   bool null() { return scalar("null"); }
   bool boolean(bool) { return scalar("true or false"); }
@@ -148,7 +143,7 @@ class ListEvents {
     if (depth_ == 2 && key_ == Key::kTimesDownloaded) {
       if (!(value >= 0) || std::floor(value) != value) badCount(text);
       if (value > std::numeric_limits<float>::max()) {
-        records_.showCount();
+        sink_.catchUp();
         sys::fail("number out of range in " + source_ + ": " + sys::escaped(text));
       }
       count_ = static_cast<float>(value);
@@ -222,7 +217,7 @@ class ListEvents {
   // the end; its own text is not for the sysop.
   bool parse_error(std::size_t position, const std::string& token,
                    const nlohmann::detail::exception& error) {
-    records_.showCount();
+    sink_.catchUp();
     if (error.id == kNumberOverflow) {
       // `token` is the number, which ends at `position`: it is named by its first byte.
       std::size_t first = position + 1 - std::min(token.size(), position);
@@ -280,19 +275,15 @@ class ListEvents {
   void takeFile() {
     ++files_;
     if (!hasName_) sys::fail(source_ + " has a file without a name" + near());
-    if (exclusions_.excludesArea(dir_)) return;
     // Names are code page 437, or UTF-8 where jsexec -utf8 wrote them.
-    std::string name = recordName(name_, NameText::kCp437OrUtf8);
-    if (!records_.found(name)) return;
-    records_.showCount();
-    records_.write(name, count_);
+    sink_.take(recordName(name_, NameText::kCp437OrUtf8), count_, dir_);
+    sink_.catchUp();
   }
 
   ListBytes& bytes_;
   std::string source_;
   std::string quoted_;
-  const Exclusions& exclusions_;
-  DownloadRecords& records_;
+  RecordSink& sink_;
   int depth_ = 0;  // 1 inside the list, 2 inside a file's object, more inside its values
   Key key_ = Key::kOther;
   bool hasName_ = false;
@@ -305,17 +296,15 @@ class ListEvents {
 
 }  // namespace
 
-void readSynchronetList(sys::Files& files, std::string_view name, const Exclusions& exclusions,
-                        DownloadRecords& records) {
+void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& sink) {
   files.openForReading(1, name, "the file list");
   sys::ReadStream& in = files.reader(1);
   in.skipUtf8Mark();
   ListBytes bytes(in);
-  ListEvents events(bytes, files.describe("the file list", name), files.describe("", name),
-                    exclusions, records);
+  ListEvents events(bytes, files.describe("the file list", name), files.describe("", name), sink);
   Json::sax_parse(ListIterator(bytes), ListIterator(), &events);
   events.finish();
-  records.showCount();
+  sink.catchUp();
   files.closeFile(1);
 }
 

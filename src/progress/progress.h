@@ -11,6 +11,10 @@ class Progress {
 
   // The work files of the run before are being cleared.
   virtual void clearingWorkFiles() = 0;
+  // The board's counts are being read.
+  virtual void readingBoard() = 0;
+  // `files` files of the board found so far (a whole number, growing while the board is read).
+  virtual void filesFound(float files) = 0;
   // A thinning pass begins.
   virtual void thinningPass() = 0;
   // The command that copies what a pass kept over the record set is about to run: what it reports

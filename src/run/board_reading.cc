@@ -1,10 +1,7 @@
 #include "run/board_reading.h"
 
-#include "layout/screen_layout.h"
-#include "listing/download_records.h"
 #include "listing/listing_scanner.h"
-#include "rank/work_files.h"
-#include "system/console/console.h"
+#include "run/reading/record_file_sink.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 
@@ -40,38 +37,36 @@ BoardReading::BoardReading(sys::Services& services, const RunOptions& options,
 
 BoardReading::~BoardReading() = default;
 
-void BoardReading::read(sys::Services& services, rank::ThinningForecast* forecast,
-                        std::vector<std::string>* warnings) {
-  if (format_ == BoardFormat::kListing) {
-    listing::scanListing(services, path_, forecast, &exclusions_, warnings);
-    return;
-  }
-  sys::Console& console = services.console;
+float BoardReading::read(sys::Services& services, progress::Progress& progress,
+                         rank::ThinningForecast* forecast, std::vector<std::string>* warnings) {
   sys::Files& files = services.files;
-  console.locate(layout::kScanning.row, 1);
-  console.writeLine(layout::kScanning.text);
-  std::string source = files.describe(format_ == BoardFormat::kFilesBbs     ? "FILES.BBS"
-                                      : format_ == BoardFormat::kSynchronet ? "the file list"
-                                                                            : "the file database",
-                                      path_);
-  files.openForWriting(2, rank::kRecordFile);
-  listing::DownloadRecords records(console, files.writer(2), forecast, source, &exclusions_);
+  progress.readingBoard();
+  RecordFileSink sink(files, progress, &exclusions_, forecast);
   switch (format_) {
     case BoardFormat::kListing:
+      listing::scanListing(files, path_, sink, warnings);
       break;
     case BoardFormat::kFilesBbs:
-      listing::readFilesBbs(files, areas_, exclusions_, records);
+      sink.begin(files.describe("FILES.BBS", path_));
+      listing::readFilesBbs(files, areas_, sink);
+      sink.finish();
       break;
     case BoardFormat::kSynchronet:
-      listing::readSynchronetList(files, path_, exclusions_, records);
+      sink.begin(files.describe("the file list", path_));
+      listing::readSynchronetList(files, path_, sink);
+      sink.finish();
       break;
     case BoardFormat::kEnigma:
-      enigma_->read(exclusions_, records);
+      sink.begin(files.describe("the file database", path_));
+      enigma_->read(sink);
+      sink.finish();
       break;
   }
-  records.showCount();
-  files.closeFile(2);
-  if (records.count() == 0) sys::fail("no files in " + source);
+  if (sink.count() == 0) {
+    sys::fail((format_ == BoardFormat::kListing ? "no download lines in " : "no files in ") +
+              sink.source());
+  }
+  return sink.count();
 }
 
 }  // namespace run

@@ -1,6 +1,6 @@
 // The reading of the board's counts in the format that --from names, in two steps: what can be
 // checked before the screen is cleared (the pattern files, and that the board's store is there
-// and is what it should be), and the reading itself, rows 5 and 7 and "file1.dat".
+// and is what it should be), and the reading itself, its records through the run's sink.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "listing/board_readers.h"
 #include "listing/exclusions.h"
+#include "progress/progress.h"
 #include "rank/thinning_forecast.h"
 #include "run/run_options.h"
 #include "system/services.h"
@@ -23,11 +24,11 @@ class BoardReading {
   BoardReading(sys::Services& services, const RunOptions& options, const std::string& path);
   ~BoardReading();
 
-  // Reads every file of the board into "file1.dat", showing rows 5 and 7, telling `forecast`
-  // of every record and adding to `warnings` what the sysop should know of what was read. A
-  // board without a file is a Failure.
-  void read(sys::Services& services, rank::ThinningForecast* forecast,
-            std::vector<std::string>* warnings);
+  // Reads every file of the board into "file1.dat", reporting the reading and the files found,
+  // telling `forecast` of every record and adding to `warnings` what the sysop should know of
+  // what was read. Gives the number of records. A board without a file is a Failure.
+  float read(sys::Services& services, progress::Progress& progress,
+             rank::ThinningForecast* forecast, std::vector<std::string>* warnings);
 
  private:
   BoardFormat format_;

@@ -57,7 +57,7 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   rank::clearWorkFiles(services, progress);
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
-  board.read(services, &forecast, &warnings);
+  board.read(services, progress, &forecast, &warnings);
   rank::thinRecords(services, progress, thinThreshold, &forecast);
 
   auto table = std::make_unique<rank::RankTable>();

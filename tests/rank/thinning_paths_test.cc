@@ -10,6 +10,7 @@
 #include "rank/thinning.h"
 #include "support/fake_services.h"
 #include "support/listing_builder.h"
+#include "support/reader_run.h"
 #include "system/console/console.h"
 #include "system/failure.h"
 
@@ -34,7 +35,7 @@ Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
   float thinThreshold = start;
   try {
     rank::ThinningForecast forecast;
-    listing::scanListing(fx.services(), "files.lst", forecastPath ? &forecast : nullptr);
+    testing_support::scanListing(fx, "files.lst", forecastPath ? &forecast : nullptr);
     rank::thinRecords(fx.services(), fx.progress, thinThreshold,
                       forecastPath ? &forecast : nullptr);
   } catch (const sys::Failure& failure) {

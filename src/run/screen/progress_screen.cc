@@ -2,9 +2,30 @@
 
 #include "bulletin/credit_text.h"
 #include "system/console/console.h"
+#include "system/console/screen_model.h"
 #include "text/number_form.h"
 
 namespace run {
+namespace {
+
+// Brings `form`, the print form of `count - 1`, to that of `count`. Below 10,000,000 the count is
+// its plain digits between two blanks and grows by one each time, so a digit or two change.
+void stepCount(std::string& form, float count) {
+  if (form.empty() || count >= 1e7f) {
+    form.clear();
+    text::appendPrintForm(form, count);
+    return;
+  }
+  std::size_t i = form.size() - 2;
+  while (i >= 1 && form[i] == '9') form[i--] = '0';
+  if (i >= 1) {
+    ++form[i];
+  } else {
+    form.insert(1, 1, '1');
+  }
+}
+
+}  // namespace
 
 void ProgressScreen::show(const layout::Message& message) {
   console_.setColor(message.foreground, layout::kBackground);
@@ -19,6 +40,38 @@ void ProgressScreen::title() {
 }
 
 void ProgressScreen::clearingWorkFiles() { show(layout::kClearing); }
+
+void ProgressScreen::readingBoard() {
+  console_.locate(layout::kScanning.row, 1);
+  console_.writeLine(layout::kScanning.text);
+  shownFound_ = 0;
+  foundForm_.clear();
+  foundLabel_ = false;
+}
+
+void ProgressScreen::filesFound(float files) {
+  sys::Screen& screen = console_.screen();
+  if (!foundLabel_) {
+    sys::setColor(screen, layout::kDownloadsFound.foreground, layout::kBackground);
+    sys::locate(screen, layout::kDownloadsFound.row, 1);
+    sys::writeText(screen, layout::kDownloadsFound.text);
+    foundLabel_ = true;
+  } else {
+    // Nothing else writes to the console while the board is read, so the colour and the label
+    // are still in place from the last count: writing them again would change nothing.
+    sys::locate(screen, layout::kDownloadsFound.row,
+                1 + static_cast<int>(layout::kDownloadsFound.text.size()));
+  }
+  if (shownFound_ + 1 == files) {
+    stepCount(foundForm_, files);
+  } else {
+    foundForm_.clear();
+    text::appendPrintForm(foundForm_, files);
+  }
+  shownFound_ = files;
+  sys::writeText(screen, foundForm_);
+  console_.lineEnd();
+}
 
 void ProgressScreen::thinningPass() { show(layout::kThinning); }
 

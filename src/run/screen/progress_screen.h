@@ -2,6 +2,8 @@
 // column 1 of its row in its colour, ended by a line end. The only place that knows the rows.
 #pragma once
 
+#include <string>
+
 #include "layout/screen_layout.h"
 #include "progress/progress.h"
 
@@ -19,6 +21,9 @@ class ProgressScreen final : public progress::Progress {
   void title();
 
   void clearingWorkFiles() override;
+  void readingBoard() override;
+  // Changes the screen without the console's break test: the one who tells it makes that test.
+  void filesFound(float files) override;
   void thinningPass() override;
   void copyStarts() override;
   void sortProgress(float percent) override;
@@ -28,6 +33,10 @@ class ProgressScreen final : public progress::Progress {
   void show(const layout::Message& message);
 
   sys::Console& console_;
+  // Row 7 while the board is read.
+  float shownFound_ = 0;     // the count it shows
+  std::string foundForm_;    // that count, in print form
+  bool foundLabel_ = false;  // its label is on the screen
 };
 
 }  // namespace run

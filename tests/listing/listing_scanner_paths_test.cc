@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "layout/screen_layout.h"
 #include "listing/lines/line_scan.h"
 #include "listing/listing_scanner.h"
+#include "run/screen/progress_screen.h"
 #include "support/fake_services.h"
 #include "support/random_listing.h"
 #include "support/reader_run.h"
@@ -180,7 +180,7 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
            at = records.find("\r\n", at + 2)) {
         ++count;
       }
-      const std::string label(layout::kDownloadsFound.text);
+      const std::string label(run::kDownloadsFound.text);
       const int counterColumn = 1 + static_cast<int>(label.size());
       const sys::Screen& screen = run.console.screen();
       std::string row7 = run.trimmedRow(7);

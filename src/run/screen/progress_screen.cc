@@ -27,23 +27,23 @@ void stepCount(std::string& form, float count) {
 
 }  // namespace
 
-void ProgressScreen::show(const layout::Message& message) {
-  console_.setColor(message.foreground, layout::kBackground);
+void ProgressScreen::show(const Message& message) {
+  console_.setColor(message.foreground, kBackground);
   console_.locate(message.row, 1);
   console_.writeLine(message.text);
 }
 
 void ProgressScreen::title() {
-  console_.setColor(layout::kTitle.foreground, layout::kBackground);
-  console_.locate(layout::kTitle.row, 1);
+  console_.setColor(kTitle.foreground, kBackground);
+  console_.locate(kTitle.row, 1);
   console_.writeLine(bulletin::kCreditText);
 }
 
-void ProgressScreen::clearingWorkFiles() { show(layout::kClearing); }
+void ProgressScreen::clearingWorkFiles() { show(kClearing); }
 
 void ProgressScreen::readingBoard() {
-  console_.locate(layout::kScanning.row, 1);
-  console_.writeLine(layout::kScanning.text);
+  console_.locate(kScanning.row, 1);
+  console_.writeLine(kScanning.text);
   shownFound_ = 0;
   foundForm_.clear();
   foundLabel_ = false;
@@ -52,15 +52,14 @@ void ProgressScreen::readingBoard() {
 void ProgressScreen::filesFound(float files) {
   sys::Screen& screen = console_.screen();
   if (!foundLabel_) {
-    sys::setColor(screen, layout::kDownloadsFound.foreground, layout::kBackground);
-    sys::locate(screen, layout::kDownloadsFound.row, 1);
-    sys::writeText(screen, layout::kDownloadsFound.text);
+    sys::setColor(screen, kDownloadsFound.foreground, kBackground);
+    sys::locate(screen, kDownloadsFound.row, 1);
+    sys::writeText(screen, kDownloadsFound.text);
     foundLabel_ = true;
   } else {
     // Nothing else writes to the console while the board is read, so the colour and the label
     // are still in place from the last count: writing them again would change nothing.
-    sys::locate(screen, layout::kDownloadsFound.row,
-                1 + static_cast<int>(layout::kDownloadsFound.text.size()));
+    sys::locate(screen, kDownloadsFound.row, 1 + static_cast<int>(kDownloadsFound.text.size()));
   }
   if (shownFound_ + 1 == files) {
     stepCount(foundForm_, files);
@@ -73,15 +72,15 @@ void ProgressScreen::filesFound(float files) {
   console_.lineEnd();
 }
 
-void ProgressScreen::thinningPass() { show(layout::kThinning); }
+void ProgressScreen::thinningPass() { show(kThinning); }
 
-void ProgressScreen::copyStarts() { console_.locate(layout::kCopyRow, 1); }
+void ProgressScreen::copyStarts() { console_.locate(kCopyRow, 1); }
 
 void ProgressScreen::sortProgress(float percent) {
-  show(layout::kWorking);
-  console_.setColor(layout::kPercent.foreground, layout::kBackground);
-  console_.locate(layout::kPercent.row, 1);
-  console_.writeText(layout::kPercent.text);
+  show(kWorking);
+  console_.setColor(kPercent.foreground, kBackground);
+  console_.locate(kPercent.row, 1);
+  console_.writeText(kPercent.text);
   console_.writeLine(text::printForm(percent));
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "layout/screen_layout.h"
 #include "progress/progress.h"
 
 namespace sys {
@@ -12,6 +12,23 @@ class Console;
 }
 
 namespace run {
+
+// Every message's row and colour, and its text.
+struct Message {
+  int row;
+  int foreground;
+  std::string_view text;
+};
+
+inline constexpr int kBackground = 0;
+inline constexpr Message kTitle{1, 15, ""};  // the text is the credit text
+inline constexpr Message kClearing{3, 12, "Killing old data files....."};
+inline constexpr Message kScanning{5, 12, "Analyzing file listing....."};  // sets no colour
+inline constexpr Message kDownloadsFound{7, 14, "Downloaded files found = "};
+inline constexpr Message kWorking{9, 9, "Working ..... "};
+inline constexpr Message kPercent{10, 9, "Percent Complete ..... "};
+inline constexpr Message kThinning{15, 12, "Thinning files....."};
+inline constexpr int kCopyRow = 20;  // the copy command's report starts here
 
 class ProgressScreen final : public progress::Progress {
  public:
@@ -30,7 +47,7 @@ class ProgressScreen final : public progress::Progress {
 
  private:
   // Writes `message` at column 1 of its row, in its colour.
-  void show(const layout::Message& message);
+  void show(const Message& message);
 
   sys::Console& console_;
   // Row 7 while the board is read.

@@ -15,7 +15,7 @@
 #include "fuzz_check.h"
 #include "listing/listing_scanner.h"
 #include "reference_reader.h"
-#include "run/board_reading.h"
+#include "run/reading/board_reading.h"
 #include "run/screen/progress_screen.h"
 #include "scratch_run.h"
 #include "system/commands/built_in_interpreter.h"
@@ -56,7 +56,7 @@ ScanResult scan(std::string_view bytes) {
   sys::Services services{scratch.console, scratch.files, *interpreter, sys::hostRunUser()};
   ScanResult result;
   try {
-    run::BoardReading board(services, run::RunOptions{}, kListing);
+    run::BoardReading board(services, listing::kBoardFormats[0], {}, {}, kListing);
     run::ProgressScreen progress(scratch.console);
     result.found = board.read(services, progress, nullptr, nullptr);
   } catch (const sys::Failure&) {

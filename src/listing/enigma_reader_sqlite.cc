@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "listing/board_formats.h"
 #include "listing/board_readers.h"
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
@@ -186,6 +187,31 @@ void EnigmaDatabase::read(RecordSink& sink) {
     sink.take(name, count, area);
   }
   sink.catchUp();
+}
+
+namespace {
+
+// ENiGMA's file database as the board's store.
+class EnigmaStore final : public BoardStore {
+ public:
+  EnigmaStore(std::string path, std::unique_ptr<EnigmaDatabase> database)
+      : path_(std::move(path)), database_(std::move(database)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
+    sink.begin(files.describe("the file database", path_));
+    database_->read(sink);
+    sink.finish();
+  }
+
+ private:
+  std::string path_;
+  std::unique_ptr<EnigmaDatabase> database_;
+};
+
+}  // namespace
+
+std::unique_ptr<BoardStore> checkEnigmaDatabase(sys::Files& files, const std::string& path) {
+  auto database = std::make_unique<EnigmaDatabase>(files, path);
+  return std::make_unique<EnigmaStore>(path, std::move(database));
 }
 
 }  // namespace listing

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "listing/board_formats.h"
 #include "listing/board_readers.h"
 #include "listing/lines/word_at_a_time.h"
 #include "system/ascii_case.h"
@@ -286,6 +287,22 @@ class AreaReading {
   RecordSink& sink_;
 };
 
+// A FILES.BBS, or a folder of them, as the board's store.
+class FilesBbsStore final : public BoardStore {
+ public:
+  FilesBbsStore(std::string path, std::vector<AreaFile> areas)
+      : path_(std::move(path)), areas_(std::move(areas)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
+    sink.begin(files.describe("FILES.BBS", path_));
+    readFilesBbs(files, areas_, sink);
+    sink.finish();
+  }
+
+ private:
+  std::string path_;
+  std::vector<AreaFile> areas_;
+};
+
 }  // namespace
 
 FilesBbsLine examineFilesBbsLine(std::string_view line) {
@@ -364,6 +381,11 @@ void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas, RecordS
     if (!sink.takesArea(area.area)) continue;
     AreaReading(area, sink).read(files.fileSystem(), bufferSize);
   }
+}
+
+std::unique_ptr<BoardStore> checkFilesBbs(sys::Files& files, const std::string& path) {
+  std::vector<AreaFile> areas = findAreaFiles(files, path);
+  return std::make_unique<FilesBbsStore>(path, std::move(areas));
 }
 
 }  // namespace listing

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "listing/board_formats.h"
 #include "listing/lines/line_scan.h"
 #include "listing/lines/word_at_a_time.h"
 #include "system/break_key/break_key.h"
@@ -180,9 +181,26 @@ class ListingScan {
   std::size_t currentNameLength_ = 0;
 };
 
+// The listing as the board's store.
+class ListingStore final : public BoardStore {
+ public:
+  explicit ListingStore(std::string path) : path_(std::move(path)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>* warnings) override {
+    scanListing(files, path_, sink, warnings);
+  }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
+
+// The listing is checked only when it is read, as it always was.
+std::unique_ptr<BoardStore> checkListing(sys::Files&, const std::string& path) {
+  return std::make_unique<ListingStore>(path);
+}
 
 // The byte-order marks of UTF-16 text, which a Windows editor may write ("Unicode").
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";

@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "listing/board_formats.h"
 #include "listing/board_readers.h"
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
@@ -294,6 +295,20 @@ class ListEvents {
   std::uint64_t files_ = 0;
 };
 
+// Synchronet's file list as the board's store.
+class SynchronetStore final : public BoardStore {
+ public:
+  explicit SynchronetStore(std::string path) : path_(std::move(path)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
+    sink.begin(files.describe("the file list", path_));
+    readSynchronetList(files, path_, sink);
+    sink.finish();
+  }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& sink) {
@@ -306,6 +321,15 @@ void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& si
   events.finish();
   sink.catchUp();
   files.closeFile(1);
+}
+
+std::unique_ptr<BoardStore> checkSynchronetList(sys::Files& files, const std::string& path) {
+  // A list read from standard input (KYBD:) is there once it comes.
+  if (files.deviceNamed(path) == sys::Device::kNone) {
+    files.openForReading(1, path, "the file list");
+    files.closeFile(1);
+  }
+  return std::make_unique<SynchronetStore>(path);
 }
 
 }  // namespace listing

@@ -9,9 +9,9 @@
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
-#include "run/board_reading.h"
 #include "run/heading_warnings.h"
 #include "run/output_checks.h"
+#include "run/reading/board_reading.h"
 #include "run/run_config.h"
 #include "run/run_options.h"
 #include "run/run_paths.h"
@@ -35,7 +35,8 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, configName);
   checkRunPaths(services, configName, config);
-  BoardReading board(services, options, config.listingPath);
+  BoardReading board(services, *options.from, options.exclusions, options.patternFiles,
+                     config.listingPath);
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
   // bulletins are in place.
   services.interpreter.checkRunnable();

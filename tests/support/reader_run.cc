@@ -1,8 +1,7 @@
 #include "support/reader_run.h"
 
-#include "run/board_reading.h"
+#include "run/reading/board_reading.h"
 #include "run/reading/record_file_sink.h"
-#include "run/run_options.h"
 #include "run/screen/progress_screen.h"
 #include "support/temp_dir.h"
 #include "system/failure.h"
@@ -36,9 +35,8 @@ ReaderOutcome runReader(FakeServices& run, const std::function<void(listing::Rec
 
 float scanListing(FakeServices& run, const std::string& path, rank::ThinningForecast* forecast,
                   const listing::Exclusions* exclusions, std::vector<std::string>* warnings) {
-  run::RunOptions options;
-  if (exclusions != nullptr) options.exclusions = *exclusions;
-  run::BoardReading board(run.services(), options, path);
+  run::BoardReading board(run.services(), listing::kBoardFormats[0],
+                          exclusions != nullptr ? *exclusions : listing::Exclusions(), {}, path);
   return board.read(run.services(), run.progress, forecast, warnings);
 }
 

@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "listing/board_readers.h"
+#include "listing/board_formats.h"
 #include "listing/exclusions.h"
 #include "progress/progress.h"
 #include "rank/thinning_forecast.h"
-#include "run/run_options.h"
 #include "system/services.h"
 
 namespace run {
 
 class BoardReading {
  public:
-  // Reads the pattern files of `options` and checks the store at `path` (line 1 of the
-  // configuration); a failure here comes before the screen is cleared. The listing is checked
-  // only when it is read, as it always was.
-  BoardReading(sys::Services& services, const RunOptions& options, const std::string& path);
+  // Reads the pattern files `patternFiles`, whose patterns leave out files as `exclusions` do,
+  // and checks the store of `format` at `path` (line 1 of the configuration); a failure here
+  // comes before the screen is cleared.
+  BoardReading(sys::Services& services, const listing::BoardFormat& format,
+               listing::Exclusions exclusions, const std::vector<std::string>& patternFiles,
+               const std::string& path);
   ~BoardReading();
 
   // Reads every file of the board into "file1.dat", reporting the reading and the files found,
@@ -31,11 +32,9 @@ class BoardReading {
              rank::ThinningForecast* forecast, std::vector<std::string>* warnings);
 
  private:
-  BoardFormat format_;
-  std::string path_;
+  const listing::BoardFormat& format_;
   listing::Exclusions exclusions_;
-  std::vector<listing::AreaFile> areas_;             // FILES.BBS
-  std::unique_ptr<listing::EnigmaDatabase> enigma_;  // ENiGMA
+  std::unique_ptr<listing::BoardStore> store_;
 };
 
 }  // namespace run

@@ -28,7 +28,6 @@ namespace run {
 std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine,
                                      std::vector<std::string>& repairs) {
   sys::Console& console = services.console;
-  float thinThreshold = 1;
   RunOptions options = runOptionsOf(commandLine);
   std::string configName = configurationName(services.files, commandLine);
   // The terminal is left as it was until the configuration has been read and checked: a run that
@@ -59,7 +58,7 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
   board.read(services, progress, &forecast, &warnings);
-  rank::thinRecords(services, progress, thinThreshold, &forecast);
+  rank::Thinning(services, progress).thin(&forecast);
 
   auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();

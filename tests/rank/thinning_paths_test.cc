@@ -32,12 +32,11 @@ Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
   testing_support::FakeServices fx(1 << 12);
   writeFile(fx.path("files.lst"), listing);
   Outcome outcome;
-  float thinThreshold = start;
+  rank::Thinning thinning(fx.services(), fx.progress, start);
   try {
     rank::ThinningForecast forecast;
     testing_support::scanListing(fx, "files.lst", forecastPath ? &forecast : nullptr);
-    rank::thinRecords(fx.services(), fx.progress, thinThreshold,
-                      forecastPath ? &forecast : nullptr);
+    thinning.thin(forecastPath ? &forecast : nullptr);
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.message();
   }
@@ -47,7 +46,7 @@ Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
     if (fileExists(fx.path(name))) *slot = readFile(fx.path(name));
   }
   outcome.screen = fx.console.screen();
-  outcome.thinThreshold = thinThreshold;
+  outcome.thinThreshold = thinning.threshold();
   return outcome;
 }
 

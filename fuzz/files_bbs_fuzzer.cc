@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "listing/board_readers.h"
-#include "listing/download_records.h"
 #include "memory_file.h"
 #include "reference_reader.h"
+#include "run/reading/record_file_sink.h"
+#include "run/screen/progress_screen.h"
 #include "scratch_run.h"
 #include "text/parse_number.h"
 
@@ -134,12 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     std::vector<listing::AreaFile> areas = listing::findAreaFiles(run.files, kAreaFile);
     fuzz::check(areas.size() == 1, "one area file");
-    run.files.openForWriting(2, "file1.dat");
-    listing::DownloadRecords records(run.console, run.files.writer(2), nullptr, "FILES.BBS");
-    listing::Exclusions none;
-    listing::readFilesBbs(run.files, areas, none, records, bufferSize);
-    found = records.count();
-    run.files.closeFile(2);
+    run::ProgressScreen progress(run.console);
+    run::RecordFileSink sink(run.files, progress);
+    sink.begin("FILES.BBS");
+    listing::readFilesBbs(run.files, areas, sink, bufferSize);
+    found = sink.count();
+    sink.finish();
   } catch (const sys::Failure&) {
     failed = true;
     run.files.closeAll();

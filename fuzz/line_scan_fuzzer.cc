@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 #include "reference_reader.h"  // ZELVORIN_NO_COVERAGE
 
 namespace {

@@ -1,7 +1,8 @@
 // Fuzzes the listing scanner on any bytes. Each line (as the reference reader splits the listing)
-// must get the meaning the entry and download tests give it; then scanListing runs over the
-// bytes as a listing file in a temporary directory, and when it succeeds "file1.dat" must hold
-// exactly one record per download line, with the name and count the scan saw.
+// must get the meaning the entry and download tests give it; then the run's reading of a listing
+// runs over the bytes as a listing file in a temporary directory, and when it succeeds
+// "file1.dat" must hold exactly one record per download line, with the name and count the scan
+// saw.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "fuzz_check.h"
 #include "listing/listing_scanner.h"
 #include "reference_reader.h"
+#include "run/reading/board_reading.h"
+#include "run/screen/progress_screen.h"
 #include "scratch_run.h"
 #include "system/commands/built_in_interpreter.h"
 #include "system/commands/command_interpreter.h"
@@ -54,7 +57,9 @@ ScanResult scan(std::string_view bytes) {
                          *interpreter,    sys::hostRunUser(), scratch.clock};
   ScanResult result;
   try {
-    result.found = listing::scanListing(services, kListing);
+    run::BoardReading board(services, listing::kBoardFormats[0], {}, {}, kListing);
+    run::ProgressScreen progress(scratch.console);
+    result.found = board.read(services, progress, nullptr, nullptr);
   } catch (const sys::Failure&) {
     result.failed = true;
     return result;

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "listing/board_readers.h"
-#include "listing/download_records.h"
 #include "memory_file.h"
 #include "reference_reader.h"
+#include "run/reading/record_file_sink.h"
+#include "run/screen/progress_screen.h"
 #include "scratch_run.h"
 #include "system/cp437.h"
 
@@ -142,12 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool failed = false;
   float found = 0;
   try {
-    run.files.openForWriting(2, "file1.dat");
-    listing::DownloadRecords records(run.console, run.files.writer(2), nullptr, "list");
-    listing::Exclusions none;
-    listing::readSynchronetList(run.files, kList, none, records);
-    found = records.count();
-    run.files.closeFile(2);
+    run::ProgressScreen progress(run.console);
+    run::RecordFileSink sink(run.files, progress);
+    sink.begin("list");
+    listing::readSynchronetList(run.files, kList, sink);
+    found = sink.count();
+    sink.finish();
   } catch (const sys::Failure&) {
     failed = true;
     run.files.closeAll();

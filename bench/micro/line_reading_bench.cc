@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 #include "listing/listing_scanner.h"
 #include "memory_file_system.h"
 #include "sample_data.h"

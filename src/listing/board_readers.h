@@ -1,8 +1,7 @@
 // The readers of the counts that today's board packages keep, beside the listing's scanner: a
 // FILES.BBS with download counters (or a folder of file areas, each with its own), Synchronet's
-// JSON file list and ENiGMA's file database. Each turns every file of the board into one record
-// of "file1.dat", in the board's order, through DownloadRecords, as the scanner does with the
-// download lines of a listing; the files and areas that the exclusions name get none.
+// JSON file list and ENiGMA's file database. Each hands every file of the board on to a record
+// sink, in the board's order, as the scanner does with the download lines of a listing.
 #pragma once
 
 #include <memory>
@@ -10,17 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/download_records.h"
-#include "listing/exclusions.h"
+#include "listing/record_name.h"
+#include "listing/record_sink.h"
 
 namespace sys {
 class Files;
 }
 
 namespace listing {
-
-// A name as a record holds it: cut to the 12 bytes of the listing's name columns.
-inline std::string_view heldName(std::string_view name) { return name.substr(0, 12); }
 
 // ---- FILES.BBS
 
@@ -49,17 +45,16 @@ struct FilesBbsLine {
 };
 FilesBbsLine examineFilesBbsLine(std::string_view line);
 
-// Reads the entries of `areas` in turn (those of the areas left out are skipped whole), each
-// through a buffer of `bufferSize` bytes.
-void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
-                  const Exclusions& exclusions, DownloadRecords& records,
+// Reads the entries of `areas` in turn into `sink` (the areas it does not take are skipped whole),
+// each through a buffer of `bufferSize` bytes.
+void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas, RecordSink& sink,
                   std::size_t bufferSize = 1 << 16);
 
 // ---- Synchronet
 
-// Reads the JSON file list `name` (as jsexec filelist -json writes it) as file number 1.
-void readSynchronetList(sys::Files& files, std::string_view name, const Exclusions& exclusions,
-                        DownloadRecords& records);
+// Reads the JSON file list `name` (as jsexec filelist -json writes it) as file number 1 into
+// `sink`, each file in the area of its directory's code.
+void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& sink);
 
 // ---- ENiGMA
 
@@ -73,8 +68,9 @@ class EnigmaDatabase {
   EnigmaDatabase(const EnigmaDatabase&) = delete;
   EnigmaDatabase& operator=(const EnigmaDatabase&) = delete;
 
-  // Reads every file outside ENiGMA's internal areas, in the order of their ids.
-  void read(const Exclusions& exclusions, DownloadRecords& records);
+  // Reads every file outside ENiGMA's internal areas into `sink`, in the order of their ids, each
+  // in the area of its tag.
+  void read(RecordSink& sink);
 
  private:
   struct Connection;

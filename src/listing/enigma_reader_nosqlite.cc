@@ -1,4 +1,5 @@
 // A build without SQLite (the Windows program) cannot read ENiGMA's file database, and says so.
+#include "listing/board_formats.h"
 #include "listing/board_readers.h"
 #include "system/failure.h"
 
@@ -14,6 +15,12 @@ EnigmaDatabase::EnigmaDatabase(sys::Files&, std::string_view, int) {
 
 EnigmaDatabase::~EnigmaDatabase() = default;
 
-void EnigmaDatabase::read(const Exclusions&, DownloadRecords&) {}
+void EnigmaDatabase::read(RecordSink&) {}
+
+// Opening the database says that it cannot be read.
+std::unique_ptr<BoardStore> checkEnigmaDatabase(sys::Files& files, const std::string& path) {
+  EnigmaDatabase{files, path};
+  return nullptr;
+}
 
 }  // namespace listing

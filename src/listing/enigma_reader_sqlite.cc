@@ -3,13 +3,11 @@
 // has written values such as '3.0'), 0 when it has none.
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
+#include "listing/board_formats.h"
 #include "listing/board_readers.h"
 #include "system/break_key/break_key.h"
-#include "system/cp437.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
@@ -162,7 +160,7 @@ EnigmaDatabase::EnigmaDatabase(sys::Files& files, std::string_view name, int bus
 
 EnigmaDatabase::~EnigmaDatabase() = default;
 
-void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records) {
+void EnigmaDatabase::read(RecordSink& sink) {
   Connection& connection = *connection_;
   sqlite3_stmt* statement = nullptr;
   int code = sqlite3_prepare_v2(connection.db, kFilesQuery, -1, &statement, nullptr);
@@ -171,49 +169,49 @@ void EnigmaDatabase::read(const Exclusions& exclusions, DownloadRecords& records
     sqlite3_stmt* statement;
     ~Finalizer() { sqlite3_finalize(statement); }
   } finalizer{statement};
-  // The last area met, and whether it is left out: a board's files come area by area.
-  std::string area;
-  bool areaExcluded = false;
-  bool areaKnown = false;
   for (;;) {
-    records.showCount();
+    sink.catchUp();
     sys::checkBreak();
     code = sqlite3_step(statement);
     if (code == SQLITE_DONE) break;
     if (code != SQLITE_ROW) connection.failWith(code);
-    if (exclusions.leavesOutAreas()) {
-      const char* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      std::string_view current = tag != nullptr ? tag : "";
-      if (!areaKnown || current != area) {
-        area = current;
-        areaExcluded = exclusions.excludesArea(area);
-        areaKnown = true;
-      }
-      if (areaExcluded) continue;
-    }
+    const char* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    std::string_view area = tag != nullptr ? tag : "";
     // Text in the database is UTF-8.
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     int length = sqlite3_column_bytes(statement, 1);
     std::string_view utf8 =
         text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "";
-    // A zero byte is dropped, as every reading of text drops it, so that it takes none of the
-    // name's 12 bytes.
-    std::string withoutZeros;
-    if (utf8.find('\0') != std::string_view::npos) {
-      std::copy_if(utf8.begin(), utf8.end(), std::back_inserter(withoutZeros),
-                   [](char c) { return c != '\0'; });
-      utf8 = withoutZeros;
-    }
-    // ASCII is code page 437 as it stands.
-    bool ascii = std::all_of(utf8.begin(), utf8.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::string converted = ascii ? std::string() : sys::utf8ToCp437(utf8);
-    std::string_view name = heldName(ascii ? utf8 : std::string_view(converted));
+    std::string name = recordName(utf8, NameText::kUtf8);
     float count = static_cast<float>(sqlite3_column_int64(statement, 2));
-    if (!records.found(name)) continue;
-    records.write(name, count);
+    sink.take(name, count, area);
   }
-  records.showCount();
+  sink.catchUp();
+}
+
+namespace {
+
+// ENiGMA's file database as the board's store.
+class EnigmaStore final : public BoardStore {
+ public:
+  EnigmaStore(std::string path, std::unique_ptr<EnigmaDatabase> database)
+      : path_(std::move(path)), database_(std::move(database)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
+    sink.begin(files.describe("the file database", path_));
+    database_->read(sink);
+    sink.finish();
+  }
+
+ private:
+  std::string path_;
+  std::unique_ptr<EnigmaDatabase> database_;
+};
+
+}  // namespace
+
+std::unique_ptr<BoardStore> checkEnigmaDatabase(sys::Files& files, const std::string& path) {
+  auto database = std::make_unique<EnigmaDatabase>(files, path);
+  return std::make_unique<EnigmaStore>(path, std::move(database));
 }
 
 }  // namespace listing

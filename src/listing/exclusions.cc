@@ -1,5 +1,6 @@
 #include "listing/exclusions.h"
 
+#include "listing/record_name.h"
 #include "system/file_system/file_name.h"
 #include "system/files/files.h"
 #include "system/files/read_stream.h"
@@ -25,11 +26,7 @@ std::string_view trimmed(std::string_view line) {
 
 bool Exclusions::excludesName(std::string_view name) const {
   if (names_.empty()) return false;
-  std::string held;
-  held.reserve(name.size());
-  for (char c : name) {
-    if (c != '\0') held += c;
-  }
+  std::string held = withoutZeros(name);
   while (!held.empty() && held.back() == ' ') held.pop_back();
   return matchesAny(names_, held);
 }

@@ -3,12 +3,13 @@
 // in brackets after the name and any size, date and flag words.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "listing/board_formats.h"
 #include "listing/board_readers.h"
+#include "listing/lines/word_at_a_time.h"
 #include "system/ascii_case.h"
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
@@ -17,12 +18,10 @@
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
 #include "system/files/read_stream.h"
-#include "text/parse_number.h"
 
 namespace listing {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kAreaFileName = "FILES.BBS";
 constexpr std::size_t kLongestLine = 32767;  // the rest of a longer line is not needed
 
@@ -75,46 +74,19 @@ bool isSkippedWord(std::string_view word) {
          sys::equalIgnoringCase(word, "/tb");
 }
 
-// Eight bytes at a time where the machine is little-endian: the first byte below 0x21 (a blank,
-// a tab or another control byte) and the first that is not a blank, found without a branch per
-// byte. The byte loops after them decide, so the result is that of reading byte by byte.
-constexpr bool kWordAtATime = std::endian::native == std::endian::little;
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighs = 0x8080808080808080u;
-
-std::uint64_t load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// The end of the word that starts at `i`: the first blank or tab, or the end of the line.
+// The end of the word that starts at `i`: the first blank or tab, or the end of the line. No
+// byte before the first one below 0x21 (a blank, a tab or another control byte) can be one.
 std::size_t wordEnd(std::string_view line, std::size_t i) {
-  if constexpr (kWordAtATime) {
-    for (; i + 8 <= line.size(); i += 8) {
-      std::uint64_t word = load(line.data() + i);
-      std::uint64_t low = (word - 0x21 * kOnes) & ~word & kHighs;
-      if (low != 0) {
-        i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-        break;
-      }
-    }
-  }
+  const char* end = line.data() + line.size();
+  i = static_cast<std::size_t>(firstBelow(line.data() + i, end, 0x21) - line.data());
   while (i < line.size() && !isBlank(line[i])) ++i;
   return i;
 }
 
 // The first byte from `i` on that is neither a blank nor a tab, or the end of the line.
 std::size_t blanksEnd(std::string_view line, std::size_t i) {
-  if constexpr (kWordAtATime) {
-    for (; i + 8 <= line.size(); i += 8) {
-      std::uint64_t other = load(line.data() + i) ^ (' ' * kOnes);
-      if (other != 0) {
-        i += static_cast<std::size_t>(std::countr_zero(other)) / 8;
-        break;
-      }
-    }
-  }
+  const char* end = line.data() + line.size();
+  i = static_cast<std::size_t>(firstOtherThan(line.data() + i, end, ' ') - line.data());
   while (i < line.size() && isBlank(line[i])) ++i;
   return i;
 }
@@ -221,19 +193,10 @@ int openArea(sys::FileSystem& fileSystem, const AreaFile& area) {
   return fd;
 }
 
-// The bytes of a line without its zero bytes, which the program's files drop wherever they stand.
-std::string withoutZeros(std::string_view line) {
-  std::string kept;
-  for (char c : line) {
-    if (c != '\0') kept += c;
-  }
-  return kept;
-}
-
 // The reading of one FILES.BBS.
 class AreaReading {
  public:
-  AreaReading(const AreaFile& area, DownloadRecords& records) : area_(area), records_(records) {}
+  AreaReading(const AreaFile& area, RecordSink& sink) : area_(area), sink_(sink) {}
 
   void read(sys::FileSystem& fileSystem, std::size_t bufferSize) {
     int fd = openArea(fileSystem, area_);
@@ -243,19 +206,21 @@ class AreaReading {
     }
     Closer closer{fileSystem, fd};
     // The stream looks at the first bytes whole, for a byte-order mark.
-    sys::ReadStream in(fileSystem, fd, area_.hostPath, std::max(bufferSize, kByteOrderMark.size()));
-    if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
+    sys::ReadStream in(fileSystem, fd, area_.hostPath,
+                       std::max(bufferSize, sys::ReadStream::kUtf8Mark.size()));
+    in.skipUtf8Mark();
     std::string line;
     for (;;) {
-      // Row 7 may lag while whole lines are taken from the buffer: it catches up before the
-      // stream may wait or fail, and before the break key is honoured.
-      records_.showCount();
+      // What shows the records may lag while whole lines are taken from the buffer: it catches up
+      // before the stream may wait or fail, and before the break key is honoured.
+      sink_.catchUp();
       std::size_t size = in.available();
       if (size == 0) break;
       const char* begin = in.data();
       const char* end = begin + size;
       const char* at = begin;
-      // Zero bytes, which the program's files drop, are rare: the buffer is searched for them once.
+      // Zero bytes, which the program's files drop wherever they stand, are rare: the buffer is
+      // searched for them once.
       bool zeros = std::memchr(begin, '\0', size) != nullptr;
       while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
         const char* lineEnd = static_cast<const char*>(found);
@@ -268,7 +233,7 @@ class AreaReading {
         at = lineEnd + 1;
         if (sys::breakPending()) {
           in.advance(static_cast<std::size_t>(at - begin));
-          records_.showCount();
+          sink_.catchUp();
           sys::checkBreak();
         }
       }
@@ -289,7 +254,7 @@ class AreaReading {
       take(line);
       if (stop == sys::ReadStream::kEnd) break;
     }
-    records_.showCount();
+    sink_.catchUp();
   }
 
  private:
@@ -303,25 +268,39 @@ class AreaReading {
     }
     FilesBbsLine meaning = examineFilesBbsLine(line);
     if (!meaning.entry) return;
-    std::string_view name = heldName(meaning.name);
-    if (!records_.found(name)) return;
+    std::string name = recordName(meaning.name, NameText::kCp437);
     std::string_view digits = meaning.counter;
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
     if (digits.empty()) {
-      records_.writeForm(name, 0, "0");
+      sink_.take(name, Count(0, "0"), area_.area);
     } else if (digits.size() <= 7) {
       float count = 0;
       for (char c : digits) count = count * 10 + static_cast<float>(c - '0');
-      records_.writeForm(name, count, digits);
+      sink_.take(name, Count(count, digits), area_.area);
     } else {
       // A count this long may lie beyond single precision, which fails.
-      records_.showCount();
-      records_.write(name, text::parseSingle(digits, area_.shown));
+      sink_.take(name, Count::toRead(digits, area_.shown), area_.area);
     }
   }
 
   const AreaFile& area_;
-  DownloadRecords& records_;
+  RecordSink& sink_;
+};
+
+// A FILES.BBS, or a folder of them, as the board's store.
+class FilesBbsStore final : public BoardStore {
+ public:
+  FilesBbsStore(std::string path, std::vector<AreaFile> areas)
+      : path_(std::move(path)), areas_(std::move(areas)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
+    sink.begin(files.describe("FILES.BBS", path_));
+    readFilesBbs(files, areas_, sink);
+    sink.finish();
+  }
+
+ private:
+  std::string path_;
+  std::vector<AreaFile> areas_;
 };
 
 }  // namespace
@@ -397,12 +376,17 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
   return areas;
 }
 
-void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
-                  const Exclusions& exclusions, DownloadRecords& records, std::size_t bufferSize) {
+void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas, RecordSink& sink,
+                  std::size_t bufferSize) {
   for (const AreaFile& area : areas) {
-    if (exclusions.excludesArea(area.area)) continue;
-    AreaReading(area, records).read(files.fileSystem(), bufferSize);
+    if (!sink.takesArea(area.area)) continue;
+    AreaReading(area, sink).read(files.fileSystem(), bufferSize);
   }
+}
+
+std::unique_ptr<BoardStore> checkFilesBbs(sys::Files& files, const std::string& path) {
+  std::vector<AreaFile> areas = findAreaFiles(files, path);
+  return std::make_unique<FilesBbsStore>(path, std::move(areas));
 }
 
 }  // namespace listing

@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "layout/screen_layout.h"
-#include "listing/download_records.h"
-#include "listing/line_scan.h"
-#include "rank/work_files.h"
+#include "listing/board_formats.h"
+#include "listing/lines/line_scan.h"
+#include "listing/lines/word_at_a_time.h"
 #include "system/break_key/break_key.h"
-#include "system/console/console.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 #include "system/files/line_reader.h"
@@ -18,19 +16,9 @@
 namespace listing {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-
-std::uint64_t load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
 std::size_t leadingBlanks(std::string_view line) {
-  std::size_t blanks = 0;
-  while (blanks + 8 <= line.size() && load(line.data() + blanks) == ' ' * kOnes) blanks += 8;
-  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
-  return blanks;
+  const char* end = line.data() + line.size();
+  return static_cast<std::size_t>(firstOtherThan(line.data(), end, ' ') - line.data());
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -94,18 +82,19 @@ bool plainCount(std::string_view countText, float& count, std::string_view& form
   return true;
 }
 
-// One scan of a listing: the scanner's state from line to line, and the records it writes.
+// One scan of a listing: the scanner's state from line to line, and the records it hands on.
 //
 // Lines come two ways. The fast path (take) takes the lines of the stream's buffer that the line
-// scan finds whole and plain (see line_scan.h) straight from the buffer; row 7 may fall behind
-// the count meanwhile and catches up before anything could tell: before the break key is
-// honoured, before a count that may fail is read and a record that may fill the buffer of
-// "file1.dat" is written, and before it returns (the stream may then wait or fail). Any other
-// line is read by the full line rules and taken by takeLine, which shows each count as it comes.
-// So the screen, the files and the messages are those of reading line by line.
+// scan finds whole and plain (see line_scan.h) straight from the buffer; what shows the records
+// may fall behind meanwhile and catches up before anything could tell: before the break key is
+// honoured and before it returns (the stream may then wait or fail); the sink catches up itself
+// before a step of its own that could tell. Any other line is read by the full line rules and
+// taken by takeLine, after which it is up to date. So the screen, the files and the messages are
+// those of reading line by line.
 class ListingScan {
  public:
-  explicit ListingScan(DownloadRecords& records) : records_(records) {}
+  // `source` names the listing in messages.
+  ListingScan(RecordSink& sink, std::string_view source) : sink_(sink), source_(source) {}
 
   // The fast path: gives true when it took a line (each ends with a CR).
   bool take(sys::ReadStream& in) {
@@ -120,7 +109,7 @@ class ListingScan {
       lines_ += scan.lines;
       if (!scan.more) break;
     }
-    records_.showCount();
+    sink_.catchUp();
     in.advance(static_cast<std::size_t>(at - begin));
     return at != begin;
   }
@@ -139,12 +128,12 @@ class ListingScan {
     LineMeaning meaning = examine(line, hash);
     if (meaning.entry) setCurrentName(meaning.name);
     if (!meaning.download) return;
-    if (!records_.found(name())) return;
     sys::checkBreak();
-    records_.showCount();
-    records_.write(name(), text::parseSingle(meaning.countText, records_.source()));
+    taken_ += sink_.take(name(), Count::toRead(meaning.countText, source_), {}) ? 1 : 0;
   }
 
+  // The records the sink took.
+  std::uint64_t taken() const { return taken_; }
   // The lines ended so far.
   std::uint64_t lines() const { return lines_; }
   // The number of the first line that ends with an LF alone, or 0.
@@ -161,7 +150,7 @@ class ListingScan {
 
   void takeEvent(const char* base, const LineEvent& event) {
     if (sys::breakPending()) {
-      records_.showCount();
+      sink_.catchUp();
       sys::checkBreak();
     }
     const char* line = base + event.start;
@@ -172,20 +161,19 @@ class ListingScan {
       currentNameLength_ = kNameWidth - blanks;
     }
     if (!event.download()) return;
-    if (!records_.found(name())) return;
     std::string_view countText =
         countTextOf(std::string_view(line + event.blanks(), event.length - event.blanks()));
     float count;
     std::string_view form;
-    if (plainCount(countText, count, form)) {
-      records_.writeForm(name(), count, form);
-    } else {
-      records_.showCount();
-      records_.write(name(), text::parseSingle(countText, records_.source()));
-    }
+    bool taken = plainCount(countText, count, form)
+                     ? sink_.take(name(), Count(count, form), {})
+                     : sink_.take(name(), Count::toRead(countText, source_), {});
+    taken_ += taken ? 1 : 0;
   }
 
-  DownloadRecords& records_;
+  RecordSink& sink_;
+  std::string_view source_;
+  std::uint64_t taken_ = 0;
   std::uint64_t lines_ = 0;
   std::uint64_t firstLoneLineFeed_ = 0;
   // The name from the last file-entry line: at most 12 bytes, kept without a heap string.
@@ -193,12 +181,28 @@ class ListingScan {
   std::size_t currentNameLength_ = 0;
 };
 
+// The listing as the board's store.
+class ListingStore final : public BoardStore {
+ public:
+  explicit ListingStore(std::string path) : path_(std::move(path)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>* warnings) override {
+    scanListing(files, path_, sink, warnings);
+  }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
-// The byte-order marks a Windows editor may put at the start of a text file.
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// The listing is checked only when it is read, as it always was.
+std::unique_ptr<BoardStore> checkListing(sys::Files&, const std::string& path) {
+  return std::make_unique<ListingStore>(path);
+}
+
+// The byte-order marks of UTF-16 text, which a Windows editor may write ("Unicode").
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
@@ -209,14 +213,8 @@ std::string withThousands(std::uint64_t number) {
   return digits;
 }
 
-float scanListing(sys::Services& services, const std::string& listingPath,
-                  rank::ThinningForecast* forecast, const Exclusions* exclusions,
-                  std::vector<std::string>* warnings) {
-  sys::Console& console = services.console;
-  sys::Files& files = services.files;
-  console.locate(layout::kScanning.row, 1);
-  console.writeLine(layout::kScanning.text);
-
+void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& sink,
+                 std::vector<std::string>* warnings) {
   files.openForReading(1, listingPath, "listing");
   std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
@@ -224,11 +222,9 @@ float scanListing(sys::Services& services, const std::string& listingPath,
   if (in.startsWith(kUtf16LittleEndianMark) || in.startsWith(kUtf16BigEndianMark)) {
     sys::fail(listing + " is UTF-16 text; save it as code page 437 (ANSI or OEM)");
   }
-  if (in.startsWith(kUtf8Mark)) in.advance(kUtf8Mark.size());
-  files.openForWriting(2, rank::kRecordFile);
-  sys::WriteStream& out = files.writer(2);
-  DownloadRecords records(console, out, forecast, listing, exclusions);
-  ListingScan scan(records);
+  in.skipUtf8Mark();
+  sink.begin(listing);
+  ListingScan scan(sink, listing);
   // Whether the listing holds a CR or an LF anywhere: one with LF bytes and not one CR was
   // written with LF line ends; one with both has lines that a Linux tool added.
   bool crSeen = false, lfSeen = false;
@@ -265,10 +261,8 @@ float scanListing(sys::Services& services, const std::string& listingPath,
     }
   }
   files.closeFile(1);
-  files.closeFile(2);
+  sink.finish();
   if (lfSeen) failLineEnds();
-  if (records.count() == 0) sys::fail("no download lines in " + listing);
-  return records.count();
 }
 
 }  // namespace listing

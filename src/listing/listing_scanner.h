@@ -1,22 +1,23 @@
-// The listing scan: one record in "file1.dat" for every download line of the board's listing,
-// named after the last file-entry line before it, with the live count of download lines on row 7.
+// The listing scan: one record for every download line of the board's listing, named after the
+// last file-entry line before it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "listing/exclusions.h"
-#include "rank/thinning_forecast.h"
-#include "system/services.h"
+#include "listing/lines/line_scan.h"
+#include "listing/record_name.h"
+#include "listing/record_sink.h"
+
+namespace sys {
+class Files;
+}
 
 namespace listing {
 
-inline constexpr std::size_t kEntryLineThreshold = 50;
-inline constexpr std::size_t kNameWidth = 12;
 inline constexpr std::size_t kCountStart = 13;
 inline constexpr std::size_t kCountWidth = 5;
-inline constexpr std::string_view kDownloadMarker = "# Downloads:";
 
 // What one line of the listing means to the scanner.
 struct LineMeaning {
@@ -29,12 +30,9 @@ struct LineMeaning {
 // The entry and download tests on one line as read.
 LineMeaning examineLine(std::string_view line);
 
-// Scans the listing at `listingPath` into "file1.dat", telling `forecast` of every record and
-// leaving out the files that `exclusions` name, and adds to `warnings` what the sysop should know
-// of a listing that could be read. Gives the number of download lines.
-float scanListing(sys::Services& services, const std::string& listingPath,
-                  rank::ThinningForecast* forecast = nullptr,
-                  const Exclusions* exclusions = nullptr,
-                  std::vector<std::string>* warnings = nullptr);
+// Scans the listing at `listingPath` (opened as file number 1) into `sink`, and adds to `warnings`
+// what the sysop should know of a listing that could be read.
+void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& sink,
+                 std::vector<std::string>* warnings = nullptr);
 
 }  // namespace listing

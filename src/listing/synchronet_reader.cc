@@ -13,9 +13,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "listing/board_formats.h"
 #include "listing/board_readers.h"
 #include "system/break_key/break_key.h"
-#include "system/cp437.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 #include "system/files/read_stream.h"
@@ -25,8 +25,6 @@ namespace listing {
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The list's bytes as the parser reads them, and how many of them it has taken.
 struct ListBytes {
@@ -101,14 +99,12 @@ class ListIterator {
 };
 
 // The bytes that a string the parser gives stood for: each character up to U+00FF as the byte of
-// its number; one above it (written as a \u escape) as its UTF-8 bytes. A zero byte (\u0000) is
-// dropped, as every reading of text drops it, so that it takes none of a name's 12 bytes.
+// its number; one above it (written as a \u escape) as its UTF-8 bytes.
 std::string takenBack(const std::string& text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0) continue;
     if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
       bytes +=
           static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
@@ -120,40 +116,12 @@ std::string takenBack(const std::string& text) {
   return bytes;
 }
 
-// A name as the list holds it, in code page 437: text that is UTF-8 and holds a byte above 0x7F
-// (as jsexec -utf8 writes it) is converted; any other is code page 437 already.
-std::string cp437Name(const std::string& bytes) {
-  bool high = false;
-  for (char c : bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
-  return high && sys::isUtf8(bytes) ? sys::utf8ToCp437(bytes) : bytes;
-}
-
-// A message's text without bytes that a terminal would act on.
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      shown += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    }
-  }
-  return shown;
-}
-
 // The parser's events, turned into one record per file object.
 class ListEvents {
  public:
   // `source` names the list as "the file list ..." does, `quoted` without its role.
-  ListEvents(ListBytes& bytes, std::string source, std::string quoted, const Exclusions& exclusions,
-             DownloadRecords& records)
-      : bytes_(bytes),
-        source_(std::move(source)),
-        quoted_(std::move(quoted)),
-        exclusions_(exclusions),
-        records_(records) {}
+  ListEvents(ListBytes& bytes, std::string source, std::string quoted, RecordSink& sink)
+      : bytes_(bytes), source_(std::move(source)), quoted_(std::move(quoted)), sink_(sink) {}
 
   bool null() { return scalar("null"); }
   bool boolean(bool) { return scalar("true or false"); }
@@ -176,8 +144,8 @@ class ListEvents {
     if (depth_ == 2 && key_ == Key::kTimesDownloaded) {
       if (!(value >= 0) || std::floor(value) != value) badCount(text);
       if (value > std::numeric_limits<float>::max()) {
-        records_.showCount();
-        sys::fail("number out of range in " + source_ + ": " + printable(text));
+        sink_.catchUp();
+        sys::fail("number out of range in " + source_ + ": " + sys::escaped(text));
       }
       count_ = static_cast<float>(value);
       return true;
@@ -195,7 +163,8 @@ class ListEvents {
         return true;
       }
       if (key_ == Key::kDir) {
-        dir_ = takenBack(value);
+        // A zero byte (\u0000) is dropped, as every reading of text drops it.
+        dir_ = withoutZeros(takenBack(value));
         return true;
       }
     }
@@ -249,7 +218,7 @@ class ListEvents {
   // the end; its own text is not for the sysop.
   bool parse_error(std::size_t position, const std::string& token,
                    const nlohmann::detail::exception& error) {
-    records_.showCount();
+    sink_.catchUp();
     if (error.id == kNumberOverflow) {
       // `token` is the number, which ends at `position`: it is named by its first byte.
       std::size_t first = position + 1 - std::min(token.size(), position);
@@ -301,24 +270,21 @@ class ListEvents {
   }
   [[noreturn]] void badCount(const std::string& what) {
     sys::fail(source_ + " has a times_downloaded that is not a whole number of 0 or more (" +
-              printable(what) + ")" + near());
+              sys::escaped(what) + ")" + near());
   }
 
   void takeFile() {
     ++files_;
     if (!hasName_) sys::fail(source_ + " has a file without a name" + near());
-    if (exclusions_.excludesArea(dir_)) return;
-    std::string name(heldName(cp437Name(name_)));
-    if (!records_.found(name)) return;
-    records_.showCount();
-    records_.write(name, count_);
+    // Names are code page 437, or UTF-8 where jsexec -utf8 wrote them.
+    sink_.take(recordName(name_, NameText::kCp437OrUtf8), count_, dir_);
+    sink_.catchUp();
   }
 
   ListBytes& bytes_;
   std::string source_;
   std::string quoted_;
-  const Exclusions& exclusions_;
-  DownloadRecords& records_;
+  RecordSink& sink_;
   int depth_ = 0;  // 1 inside the list, 2 inside a file's object, more inside its values
   Key key_ = Key::kOther;
   bool hasName_ = false;
@@ -329,20 +295,41 @@ class ListEvents {
   std::uint64_t files_ = 0;
 };
 
+// Synchronet's file list as the board's store.
+class SynchronetStore final : public BoardStore {
+ public:
+  explicit SynchronetStore(std::string path) : path_(std::move(path)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
+    sink.begin(files.describe("the file list", path_));
+    readSynchronetList(files, path_, sink);
+    sink.finish();
+  }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
-void readSynchronetList(sys::Files& files, std::string_view name, const Exclusions& exclusions,
-                        DownloadRecords& records) {
+void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& sink) {
   files.openForReading(1, name, "the file list");
   sys::ReadStream& in = files.reader(1);
-  if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
+  in.skipUtf8Mark();
   ListBytes bytes(in);
-  ListEvents events(bytes, files.describe("the file list", name), files.describe("", name),
-                    exclusions, records);
+  ListEvents events(bytes, files.describe("the file list", name), files.describe("", name), sink);
   Json::sax_parse(ListIterator(bytes), ListIterator(), &events);
   events.finish();
-  records.showCount();
+  sink.catchUp();
   files.closeFile(1);
+}
+
+std::unique_ptr<BoardStore> checkSynchronetList(sys::Files& files, const std::string& path) {
+  // A list read from standard input (KYBD:) is there once it comes.
+  if (files.deviceNamed(path) == sys::Device::kNone) {
+    files.openForReading(1, path, "the file list");
+    files.closeFile(1);
+  }
+  return std::make_unique<SynchronetStore>(path);
 }
 
 }  // namespace listing

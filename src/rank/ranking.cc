@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout/screen_layout.h"
 #include "rank/record_set_reader.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
-#include "system/console/console.h"
 #include "system/files/files.h"
-#include "text/number_form.h"
 #include "text/record_line.h"
 
 namespace rank {
@@ -44,22 +41,12 @@ void holdLater(RankTable& table, double position, const RankEntry& entry) {
   std::push_heap(later.begin(), later.end(), before);
 }
 
-void showProgress(sys::Console& console, float i, float n) {
-  console.setColor(layout::kWorking.foreground, layout::kBackground);
-  console.locate(layout::kWorking.row, 1);
-  console.writeLine(layout::kWorking.text);
-  console.setColor(layout::kPercent.foreground, layout::kBackground);
-  console.locate(layout::kPercent.row, 1);
-  console.writeText(layout::kPercent.text);
-  console.writeLine(text::printForm(percentComplete(i, n)));
-}
-
 // The first 30 steps of the sort over more than 200 entries. No entry after the 30th that is
 // not among the later ones can be picked by them: 30 later entries come before it, and the
 // steps take at most 29 of them away before the last step. So the steps run over the first 30
 // and the later ones, in the order of their places; an entry moved out of the first 30 by an
 // exchange takes the place of the one picked.
-void sortFirstPlaces(sys::Services& services, RankTable& table) {
+void sortFirstPlaces(progress::Progress& progress, RankTable& table) {
   std::vector<RankEntry>& entries = table.entries;
   std::vector<RankTable::Later>& later = table.later;
   std::sort(later.begin(), later.end(), [](const RankTable::Later& a, const RankTable::Later& b) {
@@ -89,7 +76,7 @@ void sortFirstPlaces(sys::Services& services, RankTable& table) {
       std::swap(entries[i].count, picked.count);
       entries[i].name.swap(picked.name);
     }
-    showProgress(services.console, static_cast<float>(i), steps);
+    progress.sortProgress(percentComplete(static_cast<float>(i), steps));
   }
 }
 
@@ -133,10 +120,10 @@ float percentComplete(float i, float n) {
   return std::floor(percent);
 }
 
-void sortRankTable(sys::Services& services, RankTable& table) {
+void sortRankTable(progress::Progress& progress, RankTable& table) {
   float n = table.rankedCount;
   if (n > kThinLimit) {
-    sortFirstPlaces(services, table);
+    sortFirstPlaces(progress, table);
     return;
   }
   std::vector<RankEntry>& entries = table.entries;
@@ -153,7 +140,7 @@ void sortRankTable(sys::Services& services, RankTable& table) {
     }
     std::swap(entries[at].count, entries[bestIndex].count);
     entries[at].name.swap(entries[bestIndex].name);
-    showProgress(services.console, i, n);
+    progress.sortProgress(percentComplete(i, n));
   }
 }
 
@@ -174,9 +161,10 @@ void cutTopList(sys::Services& services, const RankTable& table, TopList& topLis
   files.closeFile(1);
 }
 
-void rankRecords(sys::Services& services, RankTable& table, TopList& topList) {
+void rankRecords(sys::Services& services, progress::Progress& progress, RankTable& table,
+                 TopList& topList) {
   loadRankTable(services, table);
-  sortRankTable(services, table);
+  sortRankTable(progress, table);
   cutTopList(services, table, topList);
 }
 

@@ -1,9 +1,10 @@
-// The ranking: the remaining records loaded into the ranking table, sorted by count with the
-// progress on rows 9 and 10, and the top 30 cut through "file4.dat" into the top list.
+// The ranking: the remaining records loaded into the ranking table, sorted by count with its
+// progress reported, and the top 30 cut through "file4.dat" into the top list.
 #pragma once
 
 #include <vector>
 
+#include "progress/progress.h"
 #include "rank/top_list.h"
 #include "system/services.h"
 #include "text/fixed_cell.h"
@@ -36,11 +37,11 @@ struct RankTable {
 // Loads the records of "file1.dat" into entries 1 to n.
 void loadRankTable(sys::Services& services, RankTable& table);
 
-// Selection sort of entries 1 to n, highest count first, showing the progress after each step:
+// Selection sort of entries 1 to n, highest count first, reporting the progress after each step:
 // each step takes the first entry of the largest count from its place on, and exchanges it with
 // the entry in its place. Of more than 200 entries only the first 30 steps run, which decide
 // places 1 to 30; the progress then counts those 30 steps.
-void sortRankTable(sys::Services& services, RankTable& table);
+void sortRankTable(progress::Progress& progress, RankTable& table);
 
 // The percentage shown after step i of n: i / n * 100 in single precision, rounded down.
 float percentComplete(float i, float n);
@@ -49,6 +50,7 @@ float percentComplete(float i, float n);
 void cutTopList(sys::Services& services, const RankTable& table, TopList& topList);
 
 // loadRankTable, sortRankTable and cutTopList.
-void rankRecords(sys::Services& services, RankTable& table, TopList& topList);
+void rankRecords(sys::Services& services, progress::Progress& progress, RankTable& table,
+                 TopList& topList);
 
 }  // namespace rank

@@ -2,24 +2,16 @@
 
 #include <algorithm>
 
-#include "layout/screen_layout.h"
 #include "rank/record_set_reader.h"
 #include "rank/work_files.h"
 #include "system/commands/command_interpreter.h"
 #include "system/commands/run_command.h"
-#include "system/console/console.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 #include "text/record_line.h"
 
 namespace rank {
 namespace {
-
-void showThinning(sys::Console& console) {
-  console.setColor(layout::kThinning.foreground, layout::kBackground);
-  console.locate(layout::kThinning.row, 1);
-  console.writeLine(layout::kThinning.text);
-}
 
 [[noreturn]] void failSaturated() {
   sys::fail("more than 200 files have more than 16777215 downloads");
@@ -32,8 +24,8 @@ void raiseThreshold(float& thinThreshold) {
 }
 
 // Both work files are closed: the interpreter copies what the pass kept over the record set.
-void copyKeptRecords(sys::Services& services) {
-  services.console.locate(layout::kCopyRow, 1);
+void copyKeptRecords(sys::Services& services, progress::Progress& progress) {
+  progress.copyStarts();
   sys::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
 }
 
@@ -60,24 +52,24 @@ RecordCount countRecords(sys::Services& services, float threshold) {
   return count;
 }
 
-float thinPass(sys::Services& services, float& thinThreshold) {
-  sys::Files& files = services.files;
-  showThinning(services.console);
-  raiseThreshold(thinThreshold);
+float Thinning::pass() {
+  sys::Files& files = services_.files;
+  progress_.thinningPass();
+  raiseThreshold(threshold_);
 
   files.openForReading(1, kRecordFile);
   files.openForWriting(2, kKeptFile);
   sys::WriteStream& out = files.writer(2);
   float kept = 0;
   takeRecords(files, [&](std::string_view name, float count) {
-    if (count >= thinThreshold) {
+    if (count >= threshold_) {
       text::writeRecord(out, name, count);
       kept += 1;
     }
   });
   files.closeFile(1);
   files.closeFile(2);
-  copyKeptRecords(services);
+  copyKeptRecords(services_, progress_);
   return kept;
 }
 
@@ -86,63 +78,58 @@ namespace {
 // The threshold from which adding 1 no longer changes it.
 constexpr float kLastThreshold = 16777216.0f;
 
-// The loop's last pass alone, with the threshold every earlier pass would have led to, when what
-// it keeps (at most 200 records) is known from the forecast.
-void lastPass(sys::Services& services, float& thinThreshold, float threshold,
-              const ThinningForecast& forecast) {
-  showThinning(services.console);
-  thinThreshold = threshold;
-  sys::Files& files = services.files;
+}  // namespace
+
+void Thinning::lastPass(float threshold, const ThinningForecast& forecast) {
+  progress_.thinningPass();
+  threshold_ = threshold;
+  sys::Files& files = services_.files;
   files.openForWriting(2, kKeptFile);
-  std::vector<ThinningForecast::Record> kept = forecast.kept(thinThreshold);
+  std::vector<ThinningForecast::Record> kept = forecast.kept(threshold_);
   for (const ThinningForecast::Record& record : kept) {
     text::writeRecord(files.writer(2), {record.name, record.count});
   }
   files.closeFile(2);
-  copyKeptRecords(services);
-  checkCopy(services, countRecords(services, 0).records, static_cast<float>(kept.size()));
+  copyKeptRecords(services_, progress_);
+  checkCopy(services_, countRecords(services_, 0).records, static_cast<float>(kept.size()));
 }
 
-// The passes from `thinThreshold` on, as long as more than 200 records remain and the next pass
-// would keep 30 or more; `count` is what the last counting found.
-void thinWhileNeeded(sys::Services& services, float& thinThreshold, RecordCount count) {
+void Thinning::thinWhileNeeded(RecordCount count) {
   while (count.records > kThinLimit && count.reaching >= kFewestKept) {
-    float kept = thinPass(services, thinThreshold);
-    count = countRecords(services, thinThreshold + 1);
-    checkCopy(services, count.records, kept);
+    float kept = pass();
+    count = countRecords(services_, threshold_ + 1);
+    checkCopy(services_, count.records, kept);
   }
 }
 
-}  // namespace
-
-void thinRecords(sys::Services& services, float& thinThreshold, const ThinningForecast* forecast) {
-  if (forecast != nullptr && services.interpreter.builtIn()) {
+void Thinning::thin(const ThinningForecast* forecast) {
+  if (forecast != nullptr && services_.interpreter.builtIn()) {
     if (forecast->recordCount() <= kThinLimit) return;
     if (!forecast->saturates()) {
       // Where the loop stops: at the pass that leaves 200 records or fewer, or before the first
       // pass that would keep fewer than 30.
-      float normalEnd = forecast->finalThreshold(thinThreshold);
-      float firstTooFew = forecast->firstThresholdKeepingFewerThan(kFewestKept, thinThreshold);
+      float normalEnd = forecast->finalThreshold(threshold_);
+      float firstTooFew = forecast->firstThresholdKeepingFewerThan(kFewestKept, threshold_);
       if (normalEnd < firstTooFew) {
-        lastPass(services, thinThreshold, normalEnd, *forecast);
+        lastPass(normalEnd, *forecast);
         return;
       }
       // The last pass that runs keeps more than 200 records, which the forecast does not hold:
       // it is run from "file1.dat" as the scan left it, the passes before it left out.
       float last = firstTooFew - 1;
-      if (last > thinThreshold) {
-        thinThreshold = last - 1;
-        float kept = thinPass(services, thinThreshold);
-        checkCopy(services, countRecords(services, 0).records, kept);
+      if (last > threshold_) {
+        threshold_ = last - 1;
+        float kept = pass();
+        checkCopy(services_, countRecords(services_, 0).records, kept);
       }
       return;
     }
     // The loop would go on until the threshold can rise no more. Its last two passes, the one
     // that keeps the records at the highest threshold and the one that cannot raise it, leave
     // what all of them would.
-    thinThreshold = std::max(thinThreshold, kLastThreshold - 1);
+    threshold_ = std::max(threshold_, kLastThreshold - 1);
   }
-  thinWhileNeeded(services, thinThreshold, countRecords(services, thinThreshold + 1));
+  thinWhileNeeded(countRecords(services_, threshold_ + 1));
 }
 
 }  // namespace rank

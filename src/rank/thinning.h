@@ -3,6 +3,7 @@
 // than 30 records (the places of the top list) is not run, so that the ranking gets a full top 30.
 #pragma once
 
+#include "progress/progress.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
@@ -20,19 +21,41 @@ struct RecordCount {
 // The number of records in "file1.dat", and how many of them a pass at `threshold` would keep.
 RecordCount countRecords(sys::Services& services, float threshold);
 
-// One thinning pass: row 15's message, `thinThreshold` raised by 1, the records that reach it
-// written to "file2.dat", and "copy file2.dat file1.dat" run from row 20. Gives the number of
-// records kept. A threshold that adding 1 no longer changes is a Failure.
-float thinPass(sys::Services& services, float& thinThreshold);
+// The thinning loop of a run, whose threshold starts at 1 (or where a test sets it) and rises by
+// one a pass.
+class Thinning {
+ public:
+  Thinning(sys::Services& services, progress::Progress& progress, float threshold = 1)
+      : services_(services), progress_(progress), threshold_(threshold) {}
 
-// Counts, and thins while more than 200 records remain and the next pass would keep 30 or more.
-// A copy that leaves "file1.dat" without the records the pass kept is a Failure, so the loop
-// always ends.
-//
-// With the built-in interpreter and the `forecast` the scan made, the loop goes straight to its
-// last pass: the files and the screen end as after every pass, without the passes before it.
-// An external interpreter sees every pass.
-void thinRecords(sys::Services& services, float& thinThreshold,
-                 const ThinningForecast* forecast = nullptr);
+  // One thinning pass, reported: the threshold raised by 1, the records that reach it written to
+  // "file2.dat", and "copy file2.dat file1.dat" run. Gives the number of records kept. A
+  // threshold that adding 1 no longer changes is a Failure.
+  float pass();
+
+  // Counts, and thins while more than 200 records remain and the next pass would keep 30 or
+  // more. A copy that leaves "file1.dat" without the records the pass kept is a Failure, so the
+  // loop always ends.
+  //
+  // With the built-in interpreter and the `forecast` the scan made, the loop goes straight to its
+  // last pass: the files and the screen end as after every pass, without the passes before it.
+  // An external interpreter sees every pass.
+  void thin(const ThinningForecast* forecast = nullptr);
+
+  // The threshold of the last pass run (or that failed to run); the one it started from before.
+  float threshold() const { return threshold_; }
+
+ private:
+  // The loop's last pass alone, at `threshold`, the one every earlier pass would have led to,
+  // when what it keeps (at most 200 records) is known from the forecast.
+  void lastPass(float threshold, const ThinningForecast& forecast);
+  // The passes from the threshold on, as long as more than 200 records remain and the next pass
+  // would keep 30 or more; `count` is what the last counting found.
+  void thinWhileNeeded(RecordCount count);
+
+  sys::Services& services_;
+  progress::Progress& progress_;
+  float threshold_;
+};
 
 }  // namespace rank

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "progress/progress.h"
 #include "system/services.h"
 
 namespace rank {
@@ -13,8 +14,8 @@ inline constexpr std::string_view kKeptFile = "file2.dat";    // what a thinning
 inline constexpr std::string_view kSpareFile = "file3.dat";   // only created and removed
 inline constexpr std::string_view kTopFile = "file4.dat";     // the top list
 
-// Shows row 3's message, then creates "file1.dat" to "file3.dat" each with a date line, closes
+// Reports the clearing, then creates "file1.dat" to "file3.dat" each with a date line, closes
 // and deletes it. "file4.dat" is not touched.
-void clearWorkFiles(sys::Services& services);
+void clearWorkFiles(sys::Services& services, progress::Progress& progress);
 
 }  // namespace rank

@@ -11,10 +11,6 @@ namespace run {
 // than this, it wraps on a caller's 80-column screen.
 inline constexpr std::size_t kWidestHeading = 78;
 
-// True when `text` holds UTF-8 text with characters outside ASCII: its bytes form UTF-8 and at
-// least one of them is above 0x7F. Bytes that do not form UTF-8 are code page 437.
-bool looksLikeUtf8(std::string_view text);
-
 // The warnings of the heading `heading`, without the program's name: one wider than 78
 // characters, one that looks like UTF-8 text.
 std::vector<std::string> headingWarnings(std::string_view heading);

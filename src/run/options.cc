@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "listing/board_formats.h"
 #include "system/command_line/command_tail.h"
 #include "system/failure.h"
 
 namespace run {
 namespace {
-
-using sys::Failure;
-
-[[noreturn]] void refuse(const std::string& message) {
-  throw Failure(message, Failure::Kind::kUsage);
-}
 
 const OptionSpec* find(const std::vector<OptionSpec>& options, std::string_view name) {
   for (const OptionSpec& option : options) {
@@ -31,12 +26,15 @@ const OptionSpec* findShort(const std::vector<OptionSpec>& options, char name) {
 
 }  // namespace
 
+void refuse(const std::string& message) { throw sys::Failure(message, sys::Failure::Kind::kUsage); }
+
 const std::vector<OptionSpec>& programOptions() {
+  static const std::string fromHelp =
+      "what line 1 names: " + listing::formatList(false, " (the default)");
   static const std::vector<OptionSpec> options = {
       {"--help", 'h', "", false, "show this help and end"},
       {"--version", 'V', "", false, "show the program's version and end"},
-      {"--from", 0, "FORMAT", false,
-       "what line 1 names: listing (the default), files-bbs, synchronet or enigma"},
+      {"--from", 0, "FORMAT", false, fromHelp},
       {"--exclude", 0, "PATTERN", true, "leave out the files whose names match (* and ?)"},
       {"--exclude-from", 0, "FILE", true, "leave out the files matching the patterns in FILE"},
       {"--exclude-area", 0, "PATTERN", true, "leave out the file areas whose names match"},

@@ -37,6 +37,9 @@ struct CommandLine {
   std::string value(std::string_view name, std::string_view otherwise = "") const;
 };
 
+// Ends the run with `message`, then the usage line: a Failure of kind kUsage.
+[[noreturn]] void refuse(const std::string& message);
+
 // Reads `arguments` (those after the program's name) against `options`: each option is
 // `--name`, `--name VALUE` or `--name=VALUE` (or its short name), before the configuration file's
 // name; `--` ends the options, and so does the first argument that does not begin with "-". An

@@ -5,13 +5,6 @@
 
 namespace run {
 
-namespace {
-
-// The byte-order mark a Windows editor may put at the start of a file saved as UTF-8.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
-
 std::string configurationName(sys::Files& files, const CommandLine& commandLine) {
   if (commandLine.typedName != commandLine.configName &&
       files.existsAsSpelled(commandLine.typedName)) {
@@ -31,7 +24,7 @@ RunConfig readRunConfig(sys::Services& services, const std::string& path) {
     throw Failure(failure.message(), Failure::Kind::kUsage);
   }
   sys::ReadStream& in = files.reader(1);
-  if (in.startsWith(kByteOrderMark)) in.advance(kByteOrderMark.size());
+  in.skipUtf8Mark();
   RunConfig config;
   std::string* lines[] = {&config.listingPath, &config.bulletinHeading, &config.ansiBulletinPath,
                           &config.plainBulletinPath};

@@ -5,12 +5,6 @@
 namespace run {
 namespace {
 
-using sys::Failure;
-
-[[noreturn]] void refuse(const std::string& message) {
-  throw Failure(message, Failure::Kind::kUsage);
-}
-
 const std::vector<std::string>& valuesOf(const CommandLine& commandLine, std::string_view name) {
   static const std::vector<std::string> none;
   auto it = commandLine.values.find(name);
@@ -23,17 +17,9 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
   RunOptions options;
   if (commandLine.has("--from")) {
     std::string from = commandLine.value("--from");
-    if (from == "listing") {
-      options.from = BoardFormat::kListing;
-    } else if (from == "files-bbs") {
-      options.from = BoardFormat::kFilesBbs;
-    } else if (from == "synchronet") {
-      options.from = BoardFormat::kSynchronet;
-    } else if (from == "enigma") {
-      options.from = BoardFormat::kEnigma;
-    } else {
-      refuse("the option \"--from\" takes listing, files-bbs, synchronet or enigma, not " +
-             sys::quoted(from));
+    options.from = listing::boardFormatNamed(from);
+    if (options.from == nullptr) {
+      refuse("the option \"--from\" takes " + listing::formatList() + ", not " + sys::quoted(from));
     }
   }
   if (commandLine.has("--marks")) {
@@ -53,10 +39,9 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
     options.exclusions.addName(pattern);
   }
   for (const std::string& pattern : valuesOf(commandLine, "--exclude-area")) {
-    if (options.from == BoardFormat::kListing) {
-      refuse(
-          "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the "
-          "listing has no file areas");
+    if (!options.from->hasAreas) {
+      refuse("the option \"--exclude-area\" needs --from " + listing::formatList(true) + ": the " +
+             std::string(options.from->name) + " has no file areas");
     }
     options.exclusions.addArea(pattern);
   }

@@ -6,28 +6,22 @@
 #include <vector>
 
 #include "bulletin/bulletin_style.h"
+#include "listing/board_formats.h"
 #include "listing/exclusions.h"
 #include "run/options.h"
 
 namespace run {
 
-// What line 1 of the configuration points at (--from).
-enum class BoardFormat {
-  kListing,     // the file listing with "# Downloads:" lines
-  kFilesBbs,    // a FILES.BBS with download counters, or a folder of file areas
-  kSynchronet,  // Synchronet's JSON file list
-  kEnigma,      // ENiGMA's file database
-};
-
 struct RunOptions {
-  BoardFormat from = BoardFormat::kListing;
+  // What line 1 of the configuration points at (--from): a row of listing::kBoardFormats.
+  const listing::BoardFormat* from = &listing::kBoardFormats[0];
   listing::Exclusions exclusions;         // --exclude and --exclude-area
   std::vector<std::string> patternFiles;  // --exclude-from, read before the screen is cleared
   bulletin::BulletinStyle style;          // --marks and --sauce (the date is the run's)
 };
 
-// The options of `commandLine`. A value the option does not take, or --exclude-area with the
-// listing, which has no file areas, is a Failure of kind kUsage.
+// The options of `commandLine`. A value the option does not take, or --exclude-area with a format
+// without file areas (the listing), is a Failure of kind kUsage.
 RunOptions runOptionsOf(const CommandLine& commandLine);
 
 }  // namespace run

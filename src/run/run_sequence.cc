@@ -3,20 +3,19 @@
 #include <memory>
 
 #include "bulletin/ansi_bulletin.h"
-#include "bulletin/credit_text.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "bulletin/sauce.h"
-#include "layout/screen_layout.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
-#include "run/board_reading.h"
 #include "run/heading_warnings.h"
 #include "run/output_checks.h"
+#include "run/reading/board_reading.h"
 #include "run/run_config.h"
 #include "run/run_options.h"
 #include "run/run_paths.h"
+#include "run/screen/progress_screen.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
@@ -29,14 +28,14 @@ namespace run {
 std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine,
                                      std::vector<std::string>& repairs) {
   sys::Console& console = services.console;
-  float thinThreshold = 1;
   RunOptions options = runOptionsOf(commandLine);
   std::string configName = configurationName(services.files, commandLine);
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, configName);
   checkRunPaths(services, configName, config);
-  BoardReading board(services, options, config.listingPath);
+  BoardReading board(services, *options.from, options.exclusions, options.patternFiles,
+                     config.listingPath);
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
   // bulletins are in place.
   services.interpreter.checkRunnable();
@@ -55,20 +54,18 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
                         " that a stopped run had begun to rewrite");
   }
   console.clearScreen();
+  ProgressScreen progress(console);
+  progress.title();
 
-  console.setColor(layout::kTitle.foreground, layout::kBackground);
-  console.locate(layout::kTitle.row, 1);
-  console.writeLine(bulletin::kCreditText);
-
-  rank::clearWorkFiles(services);
+  rank::clearWorkFiles(services, progress);
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
-  board.read(services, &forecast, &warnings);
-  rank::thinRecords(services, thinThreshold, &forecast);
+  board.read(services, progress, &forecast, &warnings);
+  rank::Thinning(services, progress).thin(&forecast);
 
   auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();
-  rank::rankRecords(services, *table, *topList);
+  rank::rankRecords(services, progress, *table, *topList);
 
   bulletin::BulletinStyle& style = options.style;
   if (style.sauce) style.sauceDate = bulletin::sauceDate(services.clock);

@@ -1,5 +1,7 @@
 #include "system/cp437.h"
 
+#include <algorithm>
+
 namespace sys {
 namespace {
 
@@ -129,6 +131,12 @@ bool isUtf8(std::string_view bytes) {
     i += length;
   }
   return true;
+}
+
+bool looksLikeUtf8(std::string_view text) {
+  bool high = std::any_of(text.begin(), text.end(),
+                          [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+  return high && isUtf8(text);
 }
 
 std::string utf8ToCp437(std::string_view text) {

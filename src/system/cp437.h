@@ -21,6 +21,10 @@ std::string utf16ToCp437(std::u16string_view text);
 // True when `bytes` are well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF).
 bool isUtf8(std::string_view bytes);
 
+// True when `text` is UTF-8 text with characters outside ASCII: its bytes form UTF-8 and at least
+// one of them is above 0x7F. Bytes that do not form UTF-8 are code page 437.
+bool looksLikeUtf8(std::string_view text);
+
 // The UTF-8 text `text` in code page 437: each character that code page 437 has as its byte, any
 // other as "?". Bytes that do not form UTF-8 become "?" one by one.
 std::string utf8ToCp437(std::string_view text);

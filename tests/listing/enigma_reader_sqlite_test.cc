@@ -43,10 +43,13 @@ std::string metaRow(int id, const std::string& name, const std::string& value) {
 }
 
 ReaderOutcome readDatabase(FakeServices& run, const listing::Exclusions& exclusions = {}) {
-  return runReader(run, [&](listing::DownloadRecords& records) {
-    listing::EnigmaDatabase database(run.files, "DB/FILE.SQLITE3");
-    database.read(exclusions, records);
-  });
+  return runReader(
+      run,
+      [&](listing::RecordSink& sink) {
+        listing::EnigmaDatabase database(run.files, "DB/FILE.SQLITE3");
+        database.read(sink);
+      },
+      &exclusions);
 }
 
 TEST(EnigmaReaderTest, EveryFileInTheOrderOfItsIdWithItsLargestCount) {

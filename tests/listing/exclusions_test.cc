@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 #include "listing/listing_scanner.h"
 #include "support/failure_of.h"
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "support/random_listing.h"
+#include "support/reader_run.h"
 #include "support/temp_dir.h"
 #include "system/failure.h"
 #include "system/files/files.h"
@@ -84,7 +85,7 @@ TEST(ExclusionsTest, AListingWithFilesLeftOutIsAsIfTheirDownloadLinesWereNotTher
     writeFile(whole.path("files.lst"), bytes);
     std::string failure;
     try {
-      listing::scanListing(whole.services(), "FILES.LST");
+      testing_support::scanListing(whole, "FILES.LST");
     } catch (const sys::Failure& f) {
       failure = f.message();
     }
@@ -111,8 +112,8 @@ TEST(ExclusionsTest, AListingWithFilesLeftOutIsAsIfTheirDownloadLinesWereNotTher
       listing::chooseLineScanPath(path);
       FakeServices run(61);
       writeFile(run.path("files.lst"), bytes);
-      std::string left = failureOf(
-          [&] { listing::scanListing(run.services(), "FILES.LST", nullptr, &exclusions); });
+      std::string left =
+          failureOf([&] { testing_support::scanListing(run, "FILES.LST", nullptr, &exclusions); });
       listing::chooseLineScanPath(chosen);
       run.files.closeAll();
       SCOPED_TRACE(testing::Message() << "round " << round << ", " << listing::nameOf(path));

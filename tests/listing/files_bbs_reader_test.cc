@@ -22,10 +22,12 @@ using namespace testing_support;
 ReaderOutcome readAreas(FakeServices& run, const std::string& name,
                         const listing::Exclusions& exclusions = {},
                         std::size_t bufferSize = 1 << 16) {
-  return runReader(run, [&](listing::DownloadRecords& records) {
-    listing::readFilesBbs(run.files, listing::findAreaFiles(run.files, name), exclusions, records,
-                          bufferSize);
-  });
+  return runReader(
+      run,
+      [&](listing::RecordSink& sink) {
+        listing::readFilesBbs(run.files, listing::findAreaFiles(run.files, name), sink, bufferSize);
+      },
+      &exclusions);
 }
 
 TEST(FilesBbsReaderTest, EachCounterStyleAndEachKindOfLine) {

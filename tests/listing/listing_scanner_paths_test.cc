@@ -13,11 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "layout/screen_layout.h"
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 #include "listing/listing_scanner.h"
+#include "run/screen/progress_screen.h"
 #include "support/fake_services.h"
 #include "support/random_listing.h"
+#include "support/reader_run.h"
 #include "system/break_key/break_key.h"
 #include "system/console/console.h"
 #include "system/failure.h"
@@ -64,7 +65,7 @@ Outcome scanWith(LineScanPath path, const std::string& listing, std::size_t buff
   if (failAtWrite > 0) run.fileSystem.failAt(Operation::kWrite, failAtWrite, ENOSPC);
   rank::ThinningForecast forecast;
   try {
-    outcome.found = listing::scanListing(run.services(), "FILES.LST", &forecast);
+    outcome.found = testing_support::scanListing(run, "FILES.LST", &forecast);
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.kind() == sys::Failure::Kind::kBreak ? "*Break*" : failure.message();
   }
@@ -148,7 +149,7 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
       testing_support::FakeServices run(1 << 16);
       testing_support::writeFile(run.path("files.lst"), listing);
       auto start = std::chrono::steady_clock::now();
-      listing::scanListing(run.services(), "FILES.LST");
+      testing_support::scanListing(run, "FILES.LST");
       return std::chrono::steady_clock::now() - start;
     }();
     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(scanTime).count() + 1;
@@ -163,7 +164,7 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
         pthread_kill(scanning, SIGINT);
       });
       try {
-        listing::scanListing(run.services(), "FILES.LST");
+        testing_support::scanListing(run, "FILES.LST");
       } catch (const sys::Failure& failure) {
         EXPECT_EQ(failure.kind(), sys::Failure::Kind::kBreak);
       }
@@ -179,7 +180,7 @@ TEST(ListingScannerPaths, ABreakAtAnyMomentLeavesRow7AgreeingWithFile1) {
            at = records.find("\r\n", at + 2)) {
         ++count;
       }
-      const std::string label(layout::kDownloadsFound.text);
+      const std::string label(run::kDownloadsFound.text);
       const int counterColumn = 1 + static_cast<int>(label.size());
       const sys::Screen& screen = run.console.screen();
       std::string row7 = run.trimmedRow(7);

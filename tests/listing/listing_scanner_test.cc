@@ -7,6 +7,7 @@
 
 #include "support/fake_services.h"
 #include "support/host.h"
+#include "support/reader_run.h"
 #include "system/console/console.h"
 #include "system/failure.h"
 
@@ -38,7 +39,7 @@ class ListingScannerTest : public ::testing::Test {
   // Scans a listing of `bytes`; gives the bytes of "file1.dat".
   std::string scan(const std::string& bytes) {
     writeFile(fx.path("files.lst"), bytes);
-    listing::scanListing(fx.services(), "FILES.LST");
+    testing_support::scanListing(fx, "FILES.LST");
     return readFile(fx.path("file1.dat"));
   }
 };
@@ -144,7 +145,7 @@ TEST(ListingScannerEdges, FurtherEdges) {
     writeFile(run.path("files.lst"), edge.listing);
     std::string failure;
     try {
-      listing::scanListing(run.services(), "files.lst");
+      testing_support::scanListing(run, "files.lst");
     } catch (const sys::Failure& f) {
       failure = f.message();
     }
@@ -168,7 +169,7 @@ TEST_F(ListingScannerTest, ACountBeyondSinglePrecisionFails) {
 
 TEST_F(ListingScannerTest, AMissingListingFailsBeforeFile1IsCreated) {
   try {
-    listing::scanListing(fx.services(), "NOTHERE.LST");
+    testing_support::scanListing(fx, "NOTHERE.LST");
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message().rfind("cannot open listing \"NOTHERE.LST\"", 0), 0u)

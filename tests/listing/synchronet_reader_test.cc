@@ -17,9 +17,10 @@ using namespace testing_support;
 ReaderOutcome readList(FakeServices& run, const std::string& json,
                        const listing::Exclusions& exclusions = {}) {
   writeFile(run.path("fl.json"), json);
-  return runReader(run, [&](listing::DownloadRecords& records) {
-    listing::readSynchronetList(run.files, "FL.JSON", exclusions, records);
-  });
+  return runReader(
+      run,
+      [&](listing::RecordSink& sink) { listing::readSynchronetList(run.files, "FL.JSON", sink); },
+      &exclusions);
 }
 
 // One file's object with the keys jsexec -desc gives it, before `more`.
@@ -96,9 +97,9 @@ TEST(SynchronetReaderTest, DirectoriesAreLeftOutByTheirCode) {
                      file("INFO.NFO", ", \"times_downloaded\": 9", "utils") + "]";
   ReaderOutcome outcome = runReader(
       run,
-      [&](listing::DownloadRecords& records) {
+      [&](listing::RecordSink& sink) {
         writeFile(run.path("fl.json"), list);
-        listing::readSynchronetList(run.files, "fl.json", exclusions, records);
+        listing::readSynchronetList(run.files, "fl.json", sink);
       },
       &exclusions);
   EXPECT_EQ(outcome.failure, "");

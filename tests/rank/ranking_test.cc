@@ -37,7 +37,7 @@ class RankingTest : public ::testing::Test {
     for (const auto& [name, count] : records) lines += "\"" + name + "\"," + count + "\r\n";
     writeFile(fx.path("file1.dat"), lines);
     fx.console.setColor(14, 0);
-    rank::rankRecords(fx.services(), *table, topList);
+    rank::rankRecords(fx.services(), fx.progress, *table, topList);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "rank/thinning.h"
 #include "support/fake_services.h"
 #include "support/listing_builder.h"
+#include "support/reader_run.h"
 #include "system/console/console.h"
 #include "system/failure.h"
 
@@ -31,11 +32,11 @@ Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
   testing_support::FakeServices fx(1 << 12);
   writeFile(fx.path("files.lst"), listing);
   Outcome outcome;
-  float thinThreshold = start;
+  rank::Thinning thinning(fx.services(), fx.progress, start);
   try {
     rank::ThinningForecast forecast;
-    listing::scanListing(fx.services(), "files.lst", forecastPath ? &forecast : nullptr);
-    rank::thinRecords(fx.services(), thinThreshold, forecastPath ? &forecast : nullptr);
+    testing_support::scanListing(fx, "files.lst", forecastPath ? &forecast : nullptr);
+    thinning.thin(forecastPath ? &forecast : nullptr);
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.message();
   }
@@ -45,7 +46,7 @@ Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
     if (fileExists(fx.path(name))) *slot = readFile(fx.path(name));
   }
   outcome.screen = fx.console.screen();
-  outcome.thinThreshold = thinThreshold;
+  outcome.thinThreshold = thinning.threshold();
   return outcome;
 }
 

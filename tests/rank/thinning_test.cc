@@ -125,9 +125,10 @@ TEST(Thinning, KeepsTheRecordsOfTheLastPassThatKeeps30OrMore) {
       if (!builtIn) fx.setInterpreter(sys::makeExternalInterpreter(copyingComspec(fx), fx.console));
       writeFile(fx.path("file1.dat"), recordLines(c.counts));
       fx.console.setColor(14, 0);
-      float thinThreshold = 1;
+      rank::Thinning thinning(fx.services(), fx.progress);
 
-      rank::thinRecords(fx.services(), thinThreshold);
+      thinning.thin();
+      float thinThreshold = thinning.threshold();
 
       EXPECT_EQ(thinThreshold, c.threshold);
       EXPECT_EQ(readFile(fx.path("file1.dat")), kept);
@@ -158,9 +159,9 @@ TEST(Thinning, ACopyWithoutEffectFails) {
   fx.setInterpreter(sys::makeExternalInterpreter(fx.path("idle.sh"), fx.console));
   std::string scanned = recordLines(join({repeat(200, "7"), {"1"}}));
   writeFile(fx.path("file1.dat"), scanned);
-  float thinThreshold = 1;
+  rank::Thinning thinning(fx.services(), fx.progress);
   try {
-    rank::thinRecords(fx.services(), thinThreshold);
+    thinning.thin();
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message(), "copying file2.dat over file1.dat through COMSPEC \"" +
@@ -174,14 +175,14 @@ TEST(Thinning, AThresholdThatNoLongerRisesFails) {
   testing_support::FakeServices fx;
   fx.setInterpreter(sys::makeExternalInterpreter(copyingComspec(fx), fx.console));
   writeFile(fx.path("file1.dat"), recordLines(repeat(201, "2E+07")));
-  float thinThreshold = 16777216 - 2;
+  rank::Thinning thinning(fx.services(), fx.progress, 16777216 - 2);
   try {
-    rank::thinRecords(fx.services(), thinThreshold);
+    thinning.thin();
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
     EXPECT_EQ(failure.message(), "more than 200 files have more than 16777215 downloads");
   }
-  EXPECT_EQ(thinThreshold, 16777216);
+  EXPECT_EQ(thinning.threshold(), 16777216);
   EXPECT_EQ(commandsRun(fx), 2);  // at the thresholds 16777215 and 16777216
 }
 

@@ -43,7 +43,7 @@ TEST(WorkFilesClearing, ClearsTheFirstThreeWhetherOrNotTheyExistedAndLeavesFile4
     run.fileSystem.hookAt(testing_support::Operation::kRemove, 1,
                           [&] { dateLine = readFile(run.path("file1.dat")); });
 
-    rank::clearWorkFiles(run.services());
+    rank::clearWorkFiles(run.services(), run.progress);
 
     for (const char* name : {"file1.dat", "file2.dat", "file3.dat"}) {
       EXPECT_FALSE(fileExists(run.path(name))) << name;
@@ -67,12 +67,12 @@ TEST_F(WorkFilesTest, TheDateLineIsTheClocksDate) {
   std::string dateLine;
   fx.fileSystem.hookAt(testing_support::Operation::kRemove, 1,
                        [&] { dateLine = readFile(fx.path("file1.dat")); });
-  rank::clearWorkFiles(fx.services());
+  rank::clearWorkFiles(fx.services(), fx.progress);
   EXPECT_EQ(dateLine, "\"01-09-2027\"\r\n");
 }
 
 TEST_F(WorkFilesTest, EachFileIsCreatedGivenADateLineClosedAndDeletedInTurn) {
-  rank::clearWorkFiles(fx.services());
+  rank::clearWorkFiles(fx.services(), fx.progress);
   std::vector<std::string> expected;
   for (const char* name : {"file1.dat", "file2.dat", "file3.dat"}) {
     for (const char* operation : {"open-write ", "write ", "close ", "remove "}) {
@@ -96,7 +96,7 @@ TEST_F(WorkFilesTest, AReadOnlyFile2StopsTheClearingThere) {
   }
   chmod(fx.path("file2.dat").c_str(), 0444);
   try {
-    rank::clearWorkFiles(fx.services());
+    rank::clearWorkFiles(fx.services(), fx.progress);
     FAIL() << "no failure";
   } catch (const sys::Failure& failure) {
     EXPECT_NE(failure.message().find("file2.dat"), std::string::npos) << failure.message();

@@ -18,7 +18,7 @@ run::RunOptions optionsOf(const std::vector<std::string>& arguments) {
 
 TEST(RunOptionsTest, WithoutOptionsARunIsAsItAlwaysWas) {
   run::RunOptions options = optionsOf({});
-  EXPECT_EQ(options.from, run::BoardFormat::kListing);
+  EXPECT_EQ(options.from->name, "listing");
   EXPECT_EQ(options.style.marks, bulletin::PagingMarks::kMoreOn);
   EXPECT_FALSE(options.style.sauce);
   EXPECT_FALSE(options.exclusions.leavesOutNames());
@@ -27,10 +27,10 @@ TEST(RunOptionsTest, WithoutOptionsARunIsAsItAlwaysWas) {
 }
 
 TEST(RunOptionsTest, EachOptionSaysWhatItAsks) {
-  EXPECT_EQ(optionsOf({"--from", "files-bbs"}).from, run::BoardFormat::kFilesBbs);
-  EXPECT_EQ(optionsOf({"--from=synchronet"}).from, run::BoardFormat::kSynchronet);
-  EXPECT_EQ(optionsOf({"--from", "enigma"}).from, run::BoardFormat::kEnigma);
-  EXPECT_EQ(optionsOf({"--from", "listing"}).from, run::BoardFormat::kListing);
+  EXPECT_EQ(optionsOf({"--from", "files-bbs"}).from->name, "files-bbs");
+  EXPECT_EQ(optionsOf({"--from=synchronet"}).from->name, "synchronet");
+  EXPECT_EQ(optionsOf({"--from", "enigma"}).from->name, "enigma");
+  EXPECT_EQ(optionsOf({"--from", "listing"}).from->name, "listing");
   EXPECT_EQ(optionsOf({"--marks", "more"}).style.marks, bulletin::PagingMarks::kMore);
   EXPECT_EQ(optionsOf({"--marks=none"}).style.marks, bulletin::PagingMarks::kNone);
   EXPECT_TRUE(optionsOf({"--sauce"}).style.sauce);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "run/screen/progress_screen.h"
 #include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 #include "system/commands/command_interpreter.h"
@@ -74,6 +75,8 @@ class FakeServices {
   std::unique_ptr<sys::CommandInterpreter> interpreter;
   FakeRunUser user;
   FakeClock clock;
+  // The run's progress, drawn on the console.
+  run::ProgressScreen progress{console};
   sys::Services& services() { return *services_; }
 
  private:

@@ -1,12 +1,15 @@
-// Runs one of the readers of other boards' files in a test's services as a run does: "file1.dat"
-// opened as file number 2, the records written through DownloadRecords, everything closed as the
-// end of a run closes it; gives what it left.
+// Runs a reading of the board's counts in a test's services as a run does: the records handed to
+// the run's sink, which writes "file1.dat" (file number 2) and counts them on the progress screen,
+// everything closed as the end of a run closes it.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "listing/download_records.h"
+#include "listing/exclusions.h"
+#include "listing/record_sink.h"
+#include "rank/thinning_forecast.h"
 #include "support/fake_services.h"
 
 namespace testing_support {
@@ -18,9 +21,17 @@ struct ReaderOutcome {
   std::string row7;     // trimmed
 };
 
-ReaderOutcome runReader(FakeServices& run,
-                        const std::function<void(listing::DownloadRecords&)>& read,
+// Runs `read`, one of the readers of other boards' files, into the run's sink (begun as "the
+// board"), leaving out what `exclusions` name; gives what it left.
+ReaderOutcome runReader(FakeServices& run, const std::function<void(listing::RecordSink&)>& read,
                         const listing::Exclusions* exclusions = nullptr);
+
+// Reads the listing `path` as a run reads its board (rows 5 and 7, "file1.dat"), telling
+// `forecast` of every record and leaving out what `exclusions` name; gives the number of records.
+float scanListing(FakeServices& run, const std::string& path,
+                  rank::ThinningForecast* forecast = nullptr,
+                  const listing::Exclusions* exclusions = nullptr,
+                  std::vector<std::string>* warnings = nullptr);
 
 // The record line of `name` and `count` as "file1.dat" holds it: "NAME",COUNT CR LF.
 std::string recordLine(const std::string& name, const std::string& count);

@@ -75,6 +75,13 @@ class ReadStream {
   // True when the next bytes are `prefix` (at most a few bytes); consumes nothing.
   bool startsWith(std::string_view prefix);
 
+  // The byte-order mark a Windows editor may put at the start of a file saved as UTF-8.
+  static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  // Passes over a UTF-8 byte-order mark where the next bytes are one (at the start of a file).
+  void skipUtf8Mark() {
+    if (startsWith(kUtf8Mark)) advance(kUtf8Mark.size());
+  }
+
   const std::string& name() const { return name_; }
 
  private:

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 
 namespace listing {
 

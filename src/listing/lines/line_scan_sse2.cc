@@ -1,7 +1,7 @@
 // The line walk with SSE2 masks, 16 bytes compared with each byte looked for at a time. Every
 // x86-64 processor has SSE2, so this is the vector path of those without AVX2.
-#include "listing/line_finders.h"
-#include "listing/line_walk.h"
+#include "listing/lines/line_finders.h"
+#include "listing/lines/line_walk.h"
 
 #if defined(__x86_64__)
 

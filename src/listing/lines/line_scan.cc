@@ -1,6 +1,6 @@
-#include "listing/line_scan.h"
+#include "listing/lines/line_scan.h"
 
-#include "listing/line_finders.h"
+#include "listing/lines/line_finders.h"
 
 namespace listing {
 namespace {

@@ -16,9 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "listing/line_masks.h"
-#include "listing/line_scan.h"
-#include "listing/listing_scanner.h"
+#include "listing/lines/line_masks.h"
+#include "listing/lines/line_scan.h"
 
 namespace listing {
 
@@ -82,7 +81,8 @@ inline std::size_t firstSpecialByte(const char* bytes, std::size_t size) {
   std::size_t w = 0;
   for (; w < end / 64; ++w) count += static_cast<std::size_t>(std::popcount(mask[w]));
   if (end % 64 != 0) {
-    count += static_cast<std::size_t>(std::popcount(mask[w] & ((std::uint64_t{1} << end % 64) - 1)));
+    count +=
+        static_cast<std::size_t>(std::popcount(mask[w] & ((std::uint64_t{1} << end % 64) - 1)));
   }
   return count;
 }

@@ -1,8 +1,8 @@
 // The line walk with AVX2 masks, 32 bytes compared with each byte looked for at a time. Built for
 // every x86-64 processor, with the AVX2 and bit instructions allowed in these functions only, and
 // used only where the processor reports them all.
-#include "listing/line_finders.h"
-#include "listing/line_walk.h"
+#include "listing/lines/line_finders.h"
+#include "listing/lines/line_walk.h"
 
 #if defined(__x86_64__)
 

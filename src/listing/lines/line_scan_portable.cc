@@ -1,43 +1,20 @@
 // The scan's line finder in ordinary code, for every processor: a line at a time, its end found
 // eight bytes at a time where words are little-endian, its "#" and "-" with memchr.
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "listing/line_finders.h"
-#include "listing/listing_scanner.h"
+#include "listing/lines/line_finders.h"
+#include "listing/lines/line_scan.h"
+#include "listing/lines/word_at_a_time.h"
 
 namespace listing {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 constexpr std::size_t kLongestLine = 4095;
-
-std::uint64_t load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
 
 // The first byte below 0x0E (CR, LF, zero bytes and a few other controls) in [from, end), or
 // `end`.
-const char* findControl(const char* from, const char* end) {
-  const char* p = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; p + 8 <= end; p += 8) {
-      std::uint64_t word = load(p);
-      // Exact for the lowest byte below 0x0E, the first in memory; the flags above it may be
-      // borrows, which is why only that one counts.
-      std::uint64_t flags = (word - 0x0E * kOnes) & ~word & kHighBits;
-      if (flags != 0) return p + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-    }
-  }
-  for (; p < end; ++p) {
-    if (static_cast<unsigned char>(*p) < 0x0E) return p;
-  }
-  return end;
-}
+const char* findControl(const char* from, const char* end) { return firstBelow(from, end, 0x0E); }
 
 const char* find(const char* from, const char* end, char byte) {
   const void* at = std::memchr(from, byte, static_cast<std::size_t>(end - from));

@@ -7,9 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace listing {
+
+// A file-entry line is longer than this without its leading blanks and holds a "-"; a download
+// line holds the marker.
+inline constexpr std::size_t kEntryLineThreshold = 50;
+inline constexpr std::string_view kDownloadMarker = "# Downloads:";
 
 // A file-entry or download line found by scanLines.
 struct LineEvent {

@@ -1,0 +1,31 @@
+#include "run/reading/board_reading.h"
+
+#include "run/reading/record_file_sink.h"
+#include "system/failure.h"
+
+namespace run {
+
+BoardReading::BoardReading(sys::Services& services, const listing::BoardFormat& format,
+                           listing::Exclusions exclusions,
+                           const std::vector<std::string>& patternFiles, const std::string& path)
+    : format_(format), exclusions_(std::move(exclusions)) {
+  for (const std::string& patternFile : patternFiles) {
+    for (std::string& pattern : listing::readPatternFile(services.files, patternFile)) {
+      exclusions_.addName(std::move(pattern));
+    }
+  }
+  store_ = format_.check(services.files, path);
+}
+
+BoardReading::~BoardReading() = default;
+
+float BoardReading::read(sys::Services& services, progress::Progress& progress,
+                         rank::ThinningForecast* forecast, std::vector<std::string>* warnings) {
+  progress.readingBoard();
+  RecordFileSink sink(services.files, progress, &exclusions_, forecast);
+  store_->read(services.files, sink, warnings);
+  if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
+  return sink.count();
+}
+
+}  // namespace run

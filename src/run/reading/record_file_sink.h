@@ -1,0 +1,60 @@
+// The records of a reading of the board as the run takes them: the files and areas the
+// exclusions name left out, the others written to "file1.dat" (file number 2), told to the
+// thinning forecast and counted in the run's progress.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "listing/exclusions.h"
+#include "listing/record_sink.h"
+#include "progress/progress.h"
+#include "rank/thinning_forecast.h"
+
+namespace sys {
+class Files;
+class WriteStream;
+}  // namespace sys
+
+namespace run {
+
+class RecordFileSink final : public listing::RecordSink {
+ public:
+  // `exclusions` and `forecast` may be null: nothing left out, nothing foreseen.
+  RecordFileSink(sys::Files& files, progress::Progress& progress,
+                 const listing::Exclusions* exclusions = nullptr,
+                 rank::ThinningForecast* forecast = nullptr);
+
+  // Creates "file1.dat".
+  void begin(std::string source) override;
+  bool takesArea(std::string_view area) override;
+  // The count of files found may lag while a reader takes many at once. It is brought up to date
+  // before a count is read that may fail, and before a record that might fill the buffer of
+  // "file1.dat" (which may then wait or fail) is written.
+  bool take(std::string_view name, const listing::Count& count, std::string_view area) override;
+  void catchUp() override;
+  // Closes "file1.dat".
+  void finish() override;
+
+  // The files taken so far.
+  float count() const { return found_; }
+  // The store read, as begin() was told it.
+  const std::string& source() const { return source_; }
+
+ private:
+  sys::Files& files_;
+  progress::Progress& progress_;
+  const listing::Exclusions* names_;  // null when no file is left out by its name
+  const listing::Exclusions* areas_;  // null when no area is left out
+  rank::ThinningForecast* forecast_;
+  sys::WriteStream* out_ = nullptr;
+  std::string source_;
+  // The last area asked about and whether it is taken: a board's files come area by area.
+  std::string area_;
+  bool areaKnown_ = false;
+  bool areaTaken_ = true;
+  float found_ = 0;
+  float shown_ = 0;  // the count the progress was last told
+};
+
+}  // namespace run

@@ -33,8 +33,9 @@ bool Exclusions::excludesName(std::string_view name) const {
 
 bool Exclusions::excludesArea(std::string_view area) const { return matchesAny(areas_, area); }
 
-std::vector<std::string> readPatternFile(sys::Files& files, std::string_view name) {
-  files.openForReading(1, name, "pattern file");
+std::vector<std::string> readPatternFile(sys::Files& files, std::string_view name,
+                                         sys::NameText text) {
+  files.openForReading(1, name, "pattern file", text);
   sys::ReadStream& in = files.reader(1);
   static constexpr sys::RunStops kLineEnd("\n");
   std::vector<std::string> patterns;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/file_system/name_text.h"
+
 namespace sys {
 class Files;
 }
@@ -34,7 +36,9 @@ class Exclusions {
 
 // The patterns of the file `name`, one a line (CR LF or LF ends one), without the blanks and tabs
 // around them, leaving out empty lines and those that begin with ";" (so that a counter tool's
-// NOTOPS.CTL serves as it is). A file that cannot be read is a Failure naming it.
-std::vector<std::string> readPatternFile(sys::Files& files, std::string_view name);
+// NOTOPS.CTL serves as it is). A file that cannot be read is a Failure naming it. `text` says
+// whether the name is one the host gave (an option's value).
+std::vector<std::string> readPatternFile(sys::Files& files, std::string_view name,
+                                         sys::NameText text = sys::NameText::kCp437);
 
 }  // namespace listing

@@ -59,11 +59,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
       ++i;
       break;
     }
-    if (argument.size() < 2 || argument[0] != '-') break;
+    // "/?" asks for the help, as Windows programs take it.
+    bool windowsHelp = argument == "/?";
+    if (!windowsHelp && (argument.size() < 2 || argument[0] != '-')) break;
     const OptionSpec* option = nullptr;
     std::string shown = argument;  // the option as messages name it
     std::optional<std::string> value;
-    if (argument[1] == '-') {
+    if (windowsHelp) {
+      option = find(options, "--help");
+    } else if (argument[1] == '-') {
       std::size_t equals = argument.find('=');
       std::string name = argument.substr(0, equals);
       shown = name;

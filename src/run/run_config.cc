@@ -7,7 +7,7 @@ namespace run {
 
 std::string configurationName(sys::Files& files, const CommandLine& commandLine) {
   if (commandLine.typedName != commandLine.configName &&
-      files.existsAsSpelled(commandLine.typedName)) {
+      files.existsAsSpelled(commandLine.typedName, sys::NameText::kHost)) {
     return commandLine.typedName;
   }
   return commandLine.configName;
@@ -18,7 +18,7 @@ RunConfig readRunConfig(sys::Services& services, const std::string& path) {
   if (path.empty()) throw Failure("no configuration file given", Failure::Kind::kUsage);
   sys::Files& files = services.files;
   try {
-    files.openForReading(1, path, "configuration file");
+    files.openForReading(1, path, "configuration file", sys::NameText::kHost);
   } catch (const Failure& failure) {
     if (failure.kind() != Failure::Kind::kFailure) throw;
     throw Failure(failure.message(), Failure::Kind::kUsage);
@@ -31,8 +31,8 @@ RunConfig readRunConfig(sys::Services& services, const std::string& path) {
   bool lineFeeds = false;
   for (std::string* line : lines) {
     if (files.atEnd(1)) {
-      std::string message =
-          files.describe("configuration file", path) + " has fewer than four lines";
+      std::string message = files.describe("configuration file", path, sys::NameText::kHost) +
+                            " has fewer than four lines";
       if (lineFeeds) message += "; its lines must end with CR LF";
       sys::fail(message);
     }

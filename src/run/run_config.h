@@ -15,7 +15,8 @@ struct RunConfig {
   std::string plainBulletinPath;  // line 4
 };
 
-// The name of the configuration file: the argument as typed when a file of exactly that name
+// The name of the configuration file, as the host gave it (host text): the argument as typed when
+// a file of exactly that name
 // exists (so that "topdl.cfg" is read when "TOPDL.CFG" exists too), else the command tail, whose
 // upper-cased parts the lookup of names finds without regard to case.
 std::string configurationName(sys::Files& files, const CommandLine& commandLine);

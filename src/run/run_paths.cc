@@ -19,16 +19,19 @@ namespace {
 struct RunPath {
   std::string role;
   std::string name;
+  std::string shown;  // the name in quotes, as messages show it
   bool isFile = false;
   sys::FileIdentity file;
 };
 
-RunPath identify(sys::Files& files, std::string role, std::string_view name) {
+RunPath identify(sys::Files& files, std::string role, std::string_view name,
+                 sys::NameText text = sys::NameText::kCp437) {
   RunPath path;
   path.role = std::move(role);
   path.name = std::string(name);
   // A name that breaks the rules fails here.
-  sys::ResolvedName resolved = files.resolveName(name);
+  sys::ResolvedName resolved = files.resolveName(name, text);
+  path.shown = resolved.shownName;
   if (resolved.device != sys::Device::kNone) return path;
   path.isFile = true;
   path.file = sys::identifyFile(files.fileSystem(), resolved.hostPath);
@@ -40,8 +43,8 @@ bool sameFile(sys::Files& files, const RunPath& a, const RunPath& b) {
 }
 
 [[noreturn]] void failClash(const RunPath& later, const RunPath& earlier) {
-  sys::fail("the " + later.role + " " + sys::quoted(later.name) + " is the same file as the " +
-            earlier.role + " " + sys::quoted(earlier.name));
+  sys::fail("the " + later.role + " " + later.shown + " is the same file as the " + earlier.role +
+            " " + earlier.shown);
 }
 
 }  // namespace
@@ -56,11 +59,13 @@ void checkRunPaths(sys::Services& services, const std::string& configPath,
     if (sys::deviceOf(*name) != sys::Device::kNone) continue;  // "SCRN:" is no file name
     if (std::optional<std::string> fault = sys::nameFault(*name, files.fileSystem().hostNames())) {
       sys::fail("invalid file name " + sys::quoted(*name) + " on line " + std::to_string(line) +
-                " of configuration " + sys::quoted(configPath) + ": " + *fault);
+                " of configuration " +
+                sys::quotedName(configPath, sys::NameText::kHost, files.fileSystem().hostNames()) +
+                ": " + *fault);
     }
   }
   std::vector<RunPath> paths = {
-      identify(files, "configuration file", configPath),
+      identify(files, "configuration file", configPath, sys::NameText::kHost),
       identify(files, "listing", config.listingPath),
       identify(files, "colour bulletin", config.ansiBulletinPath),
       identify(files, "plain bulletin", config.plainBulletinPath),

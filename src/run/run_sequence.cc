@@ -15,6 +15,7 @@
 #include "run/run_config.h"
 #include "run/run_options.h"
 #include "run/run_paths.h"
+#include "run/screen/held_file_report.h"
 #include "run/screen/progress_screen.h"
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
@@ -56,6 +57,8 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   console.clearScreen();
   ProgressScreen progress(console);
   progress.title();
+  // A wait for a file that another process holds shows on row 22 until it is over.
+  HeldFileReport heldFiles(console, progress, services.files.fileSystem().hostNames());
 
   rank::clearWorkFiles(services, progress);
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);

@@ -10,7 +10,8 @@ BoardReading::BoardReading(sys::Services& services, const listing::BoardFormat& 
                            const std::vector<std::string>& patternFiles, const std::string& path)
     : format_(format), exclusions_(std::move(exclusions)) {
   for (const std::string& patternFile : patternFiles) {
-    for (std::string& pattern : listing::readPatternFile(services.files, patternFile)) {
+    for (std::string& pattern :
+         listing::readPatternFile(services.files, patternFile, sys::NameText::kHost)) {
       exclusions_.addName(std::move(pattern));
     }
   }

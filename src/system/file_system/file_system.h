@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,13 @@ struct HostNames {
   // Files have a read-only attribute instead of owners and permission bits (Windows): a folder's
   // mode and a link's owner say nothing there.
   bool readOnlyAttribute = false;
+  // Host paths are UTF-8 text, as the host names its files in Unicode (Windows): a code page 437
+  // name is made UTF-8 on its way into one, and messages show a host path's characters.
+  bool utf8Paths = false;
+  // The characters the host allows in no part of a name, beyond the program's own rules
+  // (Windows: < > : " | ? *), and how long a part may be (0: no limit).
+  std::string_view forbiddenCharacters;
+  std::size_t longestPart = 0;
 };
 
 class FileSystem {

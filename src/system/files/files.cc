@@ -62,16 +62,16 @@ std::string Files::resolve(std::string_view name) {
   return hostPathOf(fileSystem_, splitName(name, fileSystem_.hostNames()), drives_);
 }
 
-ResolvedName Files::resolveName(std::string_view name) {
-  return sys::resolveName(fileSystem_, name, drives_);
+ResolvedName Files::resolveName(std::string_view name, NameText text) {
+  return sys::resolveName(fileSystem_, name, drives_, text);
 }
 
-std::string Files::describe(std::string_view role, std::string_view name) {
+std::string Files::describe(std::string_view role, std::string_view name, NameText text) {
   try {
-    return resolveName(name).described(role);
+    return resolveName(name, text).described(role);
   } catch (const Failure&) {
     // A name that breaks the rules is shown as written.
-    return describedFile(role, name, "");
+    return describedFile(role, quotedName(name, text, fileSystem_.hostNames()), "");
   }
 }
 
@@ -91,15 +91,17 @@ std::string Files::describeMissing(std::string_view verb, std::string_view role,
     hint = " (" + drive + " is not mapped; set ZELVORIN_DRIVE_" + split.drive +
            " to the folder that stands for " + drive + ")";
   }
-  bool tellsMore = hostPathTellsMore(file.name, shown, fileSystem_.hostNames());
-  return std::string(verb) + " " + describedFile(role, file.name, tellsMore ? shown : "") + ": " +
+  HostNames names = fileSystem_.hostNames();
+  bool tellsMore = hostPathTellsMore(hostTextOf(file.name, file.text, names), shown, names);
+  return std::string(verb) + " " +
+         describedFile(role, file.shownName, tellsMore ? shownPath(shown, names) : "") + ": " +
          reason + hint;
 }
 
-bool Files::existsAsSpelled(std::string_view name) {
+bool Files::existsAsSpelled(std::string_view name, NameText text) {
   try {
-    if (deviceNamed(name) != Device::kNone) return false;
-    NameParts split = splitName(name, fileSystem_.hostNames());
+    if (sys::deviceNamed(name, fileSystem_.hostNames(), text) != Device::kNone) return false;
+    NameParts split = splitName(name, fileSystem_.hostNames(), text);
     std::string path = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute,
                                  split.parts, split.parts.size());
     FileStatus status;
@@ -129,14 +131,15 @@ int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t p
   return fd;
 }
 
-void Files::openForReading(int number, std::string_view name, std::string_view role) {
+void Files::openForReading(int number, std::string_view name, std::string_view role,
+                           NameText text) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
   file->reading = true;
-  ResolvedName resolved = resolveName(name);
+  ResolvedName resolved = resolveName(name, text);
   if (resolved.device == Device::kKeyboard || resolved.device == Device::kConsole) {
     file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;
@@ -306,7 +309,7 @@ void Files::writeLine(int number, std::string_view text) {
 
 void Files::deleteFile(std::string_view pattern) {
   checkBreak();
-  NameParts split = splitName(pattern, fileSystem_.hostNames());
+  NameParts split = splitName(pattern, fileSystem_.hostNames(), NameText::kCp437, true);
   std::string what = "cannot delete " + quoted(pattern) + ": ";
   if (split.parts.empty()) fail(what + errorText(-EISDIR));
   std::string directory = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute, {}, 0);

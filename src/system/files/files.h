@@ -53,8 +53,10 @@ class Files {
         std::size_t bufferSize = 1 << 18);
   ~Files();
 
-  // `role` names the file in messages, as in "cannot open listing ...".
-  void openForReading(int number, std::string_view name, std::string_view role = "");
+  // `role` names the file in messages, as in "cannot open listing ..."; `text` says whether the
+  // name is the program's (code page 437) or one the host gave (an argument).
+  void openForReading(int number, std::string_view name, std::string_view role = "",
+                      NameText text = NameText::kCp437);
   void openForWriting(int number, std::string_view name, Writing writing = Writing::kMadeAnew,
                       std::string_view role = "");
   // Writes out the buffer and releases the file; a number with no open file is ignored. A file
@@ -83,7 +85,7 @@ class Files {
 
   // True when a file exists whose name is spelled exactly as `name` (each part as written, none
   // found without regard to case); false for a device name or a name that breaks the rules.
-  bool existsAsSpelled(std::string_view name);
+  bool existsAsSpelled(std::string_view name, NameText text = NameText::kCp437);
 
   // The host path that a program name stands for (a drive letter mapped or dropped, each existing
   // part found without regard to case). Breaking the name rules is a Failure.
@@ -91,7 +93,7 @@ class Files {
 
   // `name` resolved once: the device it stands for, or the file, its host path and how messages
   // name it. Breaking the name rules is a Failure.
-  ResolvedName resolveName(std::string_view name);
+  ResolvedName resolveName(std::string_view name, NameText text = NameText::kCp437);
 
   // The device `name` stands for: one of the program's device names, or on a host with reserved
   // device names (CON, NUL, ...) a name with such a part, which is a device not available.
@@ -104,7 +106,8 @@ class Files {
 
   // A file as messages name it: `role`, the name in quotes and, where it differs, the host path
   // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
-  std::string describe(std::string_view role, std::string_view name);
+  std::string describe(std::string_view role, std::string_view name,
+                       NameText text = NameText::kCp437);
 
   FileSystem& fileSystem() { return fileSystem_; }
   // The output set the files written whole go to.

@@ -3,6 +3,7 @@
 // system on any host, and the code page 437 to UTF-16 of its names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -177,8 +178,11 @@ TEST_F(WindowsNamesTest, AMessageShowsTheHostPathWhereItSaysMoreThanTheName) {
   sys::DriveMap drives;
   drives.map('C', fx.path("c"));
   fx.files.mapDrives(drives);
+  // The host path in Windows' own form.
+  std::string folder = fx.path("c");
+  std::replace(folder.begin(), folder.end(), '/', '\\');
   EXPECT_EQ(fx.files.describe("listing", "C:\\FILES.LST"),
-            "listing \"C:\\FILES.LST\" (" + fx.path("c") + "/FILES.LST)");
+            "listing \"C:\\FILES.LST\" (" + folder + "\\FILES.LST)");
 }
 
 TEST_F(WindowsNamesTest, AHostWithoutReservedNamesTakesThemForFiles) {

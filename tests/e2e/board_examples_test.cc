@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,16 +184,19 @@ TEST(BoardExamplesTest, WhatTheOptionsRefuseEndsTheRunBeforeTheScreenIsCleared) 
        "has no file areas",
        true},
       {{"--exclude-from", "NOTOPS.CTL"},
-       "cannot open pattern file \"NOTOPS.CTL\" (DIR/NOTOPS.CTL): No such file or directory",
+       "cannot open pattern file \"NOTOPS.CTL\"" + lookedFor("DIR", "NOTOPS.CTL") + ": " +
+           testing_support::reasonText(ENOENT),
        false},
       {{"--from", "files-bbs"}, "no FILES.BBS in folder \"board\"", false},
-      {{"--from", "synchronet"}, "cannot open the file list \"board\": Is a directory", false},
+      {{"--from", "synchronet"},
+       "cannot open the file list \"board\": " + testing_support::reasonText(EISDIR),
+       false},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.message);
     TempDir dir;
     if (std::size_t at = c.message.find("DIR"); at != std::string::npos) {
-      c.message.replace(at, 3, dir.path());
+      c.message.replace(at, 3, shownHost(dir.path()));
     }
     std::filesystem::create_directory(dir / "board");
     writeFile(dir / "cfg.txt", configText("board", "Heading", "ansi.bbs", "plain.bbs"));

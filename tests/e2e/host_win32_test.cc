@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -84,7 +85,8 @@ TEST_F(WindowsRunTest, APathWithADriveLetterIsKeptAndAMappedDriveGoesFirst) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError,
             errorLine("zelvorin: cannot open configuration file \"C:\\BBS\\NOTHERE.CFG\" (" +
-                      dir / "c" + "/BBS/NOTHERE.CFG): No such file or directory") +
+                      shownHost(dir / "c") +
+                      "\\BBS\\NOTHERE.CFG): " + testing_support::reasonText(ENOENT)) +
                 errorLine("usage: zelvorin [OPTION]... CONFIG-FILE"));
 }
 

@@ -4,6 +4,7 @@
 // failure's message follows the screen.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,8 @@ TEST_F(NightlyLogTest, AFailureLeavesTheScreenInTheLogAndThenItsMessage) {
                 outputLines(kCredit +
                             "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n") +
                     errorLine("zelvorin: cannot open listing \"nothere.lst\"" +
-                              lookedFor(dir.path(), "nothere.lst") +
-                              ": No such file or directory"));
+                              lookedFor(dir.path(), "nothere.lst") + ": " +
+                              testing_support::reasonText(ENOENT)));
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,8 +61,8 @@ TEST(ExclusionsTest, APatternFileHoldsOneALine) {
             (std::vector<std::string>{"FILES.*", "*.NFO", "ADS.ZIP", "BBSLIST?.ZIP", "LAST.ZIP"}));
   EXPECT_EQ(failureOf([&] { listing::readPatternFile(run.files, "MISSING.CTL"); }),
             "cannot open pattern file \"MISSING.CTL\"" +
-                testing_support::lookedFor(run.dir.path(), "MISSING.CTL") +
-                ": No such file or directory");
+                testing_support::lookedFor(run.dir.path(), "MISSING.CTL") + ": " +
+                testing_support::reasonText(ENOENT));
 }
 
 // The name and count fields of each record line of `records`.

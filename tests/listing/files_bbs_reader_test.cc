@@ -3,6 +3,7 @@
 // lines from the buffer leaves, against reading every line through the long way.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -165,8 +166,8 @@ TEST(FilesBbsReaderTest, WhatCannotBeReadFails) {
             "no FILES.BBS in folder \"nothing\"");
   EXPECT_EQ(failureOf([&] { listing::findAreaFiles(run.files, "MISSING.BBS"); }),
             "cannot open FILES.BBS \"MISSING.BBS\"" +
-                testing_support::lookedFor(run.dir.path(), "MISSING.BBS") +
-                ": No such file or directory");
+                testing_support::lookedFor(run.dir.path(), "MISSING.BBS") + ": " +
+                testing_support::reasonText(ENOENT));
 
   // A count beyond single precision ends the reading there: row 7 counts the file, "file1.dat"
   // holds the records before it.

@@ -566,7 +566,7 @@ std::string messageName(const Call& call) {
   return name == "cfg.txt" ? "CFG.TXT" : name;
 }
 
-std::string reasonOf(int error) { return std::strerror(error); }
+std::string reasonOf(int error) { return testing_support::reasonText(error); }
 
 // A failure the run gets past (see the top of this file).
 bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
@@ -837,7 +837,8 @@ void checkMessage(const Outcome& run, const Expectation& e) {
     const std::string& message = lines[0];
     EXPECT_TRUE(message.starts_with("zelvorin: ")) << message;
     EXPECT_TRUE(message.find(sys::quoted(e.name)) != std::string::npos ||
-                message.find(sys::quoted(run.folder)) != std::string::npos)
+                message.find(sys::quoted(testing_support::shownHost(run.folder))) !=
+                    std::string::npos)
         << message;
     EXPECT_TRUE(message.ends_with(": " + e.reason)) << message;
     if (lines.size() == 2) {
@@ -858,7 +859,7 @@ void checkMessage(const Outcome& run, const Expectation& e) {
   if (!e.exact.empty()) {
     std::string exact = e.exact;
     if (std::size_t at = exact.find(kFolder); at != std::string::npos) {
-      exact.replace(at, kFolder.size(), run.folder);
+      exact.replace(at, kFolder.size(), testing_support::shownHost(run.folder));
     }
     EXPECT_EQ(message, exact);
   } else {

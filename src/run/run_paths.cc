@@ -64,6 +64,16 @@ void checkRunPaths(sys::Services& services, const std::string& configPath,
                 ": " + *fault);
     }
   }
+  // A bulletin that names a device the run cannot write (NUL, CONOUT$) fails before anything is
+  // written, as a name that breaks the rules does.
+  const std::pair<const char*, const std::string*> bulletins[] = {
+      {"colour bulletin", &config.ansiBulletinPath}, {"plain bulletin", &config.plainBulletinPath}};
+  for (const auto& [role, name] : bulletins) {
+    sys::ResolvedName resolved = files.resolveName(*name);
+    if (resolved.device == sys::Device::kOther || resolved.device == sys::Device::kKeyboard) {
+      sys::fail("cannot create " + resolved.described(role) + ": device not available");
+    }
+  }
   std::vector<RunPath> paths = {
       identify(files, "configuration file", configPath, sys::NameText::kHost),
       identify(files, "listing", config.listingPath),

@@ -1,5 +1,5 @@
 // The paths of a run checked before anything is shown or touched: each follows the name rules,
-// and no two of the configuration file, the listing and the two bulletins are one file, nor is
+// neither bulletin is a device the run cannot write, and no two of the configuration file, the listing and the two bulletins are one file, nor is
 // any of them a work file or the preview copy of the working folder (which the run deletes or
 // overwrites).
 #pragma once

@@ -104,9 +104,10 @@ test-windows: test-tools build
 	  tools/run-windows-tests $(WINDOWS_TEST_BUILD) $(BUILD)
 
 # The zip for Windows sysops: $(WINDOWS_ZIP_BUILD)/zelvorin-VERSION-windows.zip, with
-# zelvorin.exe, the README as text (CR LF) and the examples, a Task Scheduler task among them.
-# windows-zip-check checks its file list and the task, and runs the program it holds on the demo
-# under Wine, which must write the bulletins of the Linux program.
+# zelvorin.exe, README.txt for Windows users (CR LF), README.md and the examples, a Task Scheduler
+# task and the demo's RUN.BAT among them. windows-zip-check checks its file list, README.txt, the
+# version resource and the task, and runs the demo's RUN.BAT under Wine, which must write the
+# bulletins of the Linux program.
 WINDOWS_ZIP_BUILD ?= build-windows-zip
 .PHONY: windows-zip windows-zip-check
 windows-zip: windows

@@ -42,6 +42,10 @@ std::string systemMessage(DWORD error, std::string_view subject = "the file");
 // on this thread (noteSystemError), else of the Win32 error that stands for it.
 std::string systemReason(int error);
 
+// The system's text for the Win32 error that stands for minus the errno value `error`, whatever
+// was noted.
+std::string reasonForErrno(int error);
+
 // `word` as one argument for a program that splits its command line as Windows programs do
 // (CommandLineToArgvW): in double quotes, a double quote inside escaped, and the backslashes
 // before one doubled.

@@ -101,6 +101,8 @@ std::string systemMessage(DWORD error, std::string_view subject) {
   return text.empty() ? "error " + std::to_string(error) : text;
 }
 
+std::string reasonForErrno(int error) { return systemMessage(systemErrorOf(-error)); }
+
 std::string systemReason(int error) {
   int errnoValue = -error;
   DWORD system = errnoValue == lastErrnoValue && lastSystemError != 0 ? lastSystemError

@@ -41,6 +41,10 @@ std::string lookedFor(const std::string& folder, const std::string& relative);
 // text on POSIX, Windows' own message text for the Win32 error that stands for it on Windows.
 std::string reasonText(int error);
 
+// Forgets the system's last error, so that the next message about an errno value the tests make
+// up says it in the words that stand for that value (Windows keeps the error a call met).
+void forgetSystemError();
+
 // The host path `path` (absolute, "/" between its parts, as temporary folders are named) as the
 // program's messages show it: as it is on POSIX, with "\" between its parts on Windows.
 std::string shownHost(const std::string& path);

@@ -22,6 +22,8 @@ std::string reasonText(int error) { return std::strerror(error); }
 
 std::string shownHost(const std::string& path) { return path; }
 
+void forgetSystemError() {}
+
 const int kSighup = SIGHUP;
 
 void pressBreak() { raise(SIGINT); }

@@ -17,7 +17,9 @@ std::string lookedFor(const std::string& folder, const std::string& relative) {
   return " (" + shownHost(folder + "/" + relative) + ")";
 }
 
-std::string reasonText(int error) { return sys::systemReason(-error); }
+std::string reasonText(int error) { return sys::reasonForErrno(-error); }
+
+void forgetSystemError() { sys::noteSystemError(0, 0); }
 
 std::string shownHost(const std::string& path) {
   // Windows' own form: "\" between the parts.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "system/break_key/break_key.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
@@ -10,6 +11,8 @@ namespace sys {
 
 std::string failureReason(FileSystem& fileSystem, int error, const std::string& hostPath,
                           bool changesFolder) {
+  // A wait that a stop ended: the run ends as the stop says.
+  if (error == -EINTR) checkBreak();
   // A bulletin that a node showing it to a caller still holds open (Windows).
   if (error == -ETXTBSY) return "the file is in use by another process";
   // A network path whose server or share does not answer (Windows).

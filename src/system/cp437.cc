@@ -114,6 +114,25 @@ std::u16string cp437ToUtf16(std::string_view bytes) {
   return text;
 }
 
+std::string cp437TextToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (unsigned char byte : bytes) {
+    char16_t unit = unicodeOfCp437(byte);
+    if (unit < 0x80) {
+      text += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      text += static_cast<char>(0xC0 | (unit >> 6));
+      text += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (unit >> 12));
+      text += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return text;
+}
+
 std::string utf16ToCp437(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size());

@@ -15,6 +15,9 @@ char16_t unicodeOfCp437(unsigned char byte);
 
 std::u16string cp437ToUtf16(std::string_view bytes);
 
+// The same characters in UTF-8, for text that leaves the board (a web page, a JSON file).
+std::string cp437TextToUtf8(std::string_view bytes);
+
 // Each UTF-16 unit that code page 437 has as its byte, any other as "?".
 std::string utf16ToCp437(std::u16string_view text);
 

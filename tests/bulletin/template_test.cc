@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "bulletin/sauce.h"
 #include "support/failure_of.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -184,6 +186,31 @@ TEST(TemplateTest, FormFollowsTheFileName) {
   EXPECT_EQ(bulletin::templateFormOf("top.xjs"), TemplateForm::kHtml);
   EXPECT_EQ(bulletin::templateFormOf("TOPDL.ANS"), TemplateForm::kText);
   EXPECT_EQ(bulletin::templateFormOf("html.txt"), TemplateForm::kText);
+}
+
+// The examples shipped for each board package are templates the program takes.
+TEST(TemplateTest, ExampleTemplatesRender) {
+  rank::TopValues values = fourPlaces();
+  for (int k = 5; k <= 30; ++k) {
+    values.ranked.push_back(
+        {"FILE" + std::to_string(k) + ".ZIP", std::to_string(100 - k), 100.0 - k, std::nullopt});
+  }
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(ZELVORIN_SOURCE_DIR) / "examples" / "templates")) {
+    std::string name = entry.path().filename().string();
+    if (name == "README.md") continue;
+    examples += 1;
+    std::string bytes = testing_support::readFile(entry.path().string());
+    std::string out;
+    EXPECT_EQ(failureOf([&] {
+                out = Template::parse(bytes, name, bulletin::templateFormOf(name)).render(values);
+              }),
+              "(no failure)")
+        << name;
+    EXPECT_NE(out.find("ROCKET.ZIP"), std::string::npos) << name;
+  }
+  EXPECT_GE(examples, 6);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "bulletin/json_top.h"
+#include "bulletin/web/json_top.h"
 
 #include <gtest/gtest.h>
 

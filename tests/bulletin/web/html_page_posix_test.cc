@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bulletin/html_page.h"
+#include "bulletin/web/html_page.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
 
@@ -11,13 +11,13 @@ namespace {
 
 using nlohmann::json;
 
-// What Python's HTML parser takes from `page` (tests/bulletin/html_table.py).
+// What Python's HTML parser takes from `page` (tests/bulletin/web/html_table.py).
 json parsedPage(const std::string& page) {
   testing_support::TempDir dir;
   testing_support::writeFile(dir / "top.html", page);
   testing_support::ShellResult result =
       testing_support::runShell("python3 '" + std::string(ZELVORIN_SOURCE_DIR) +
-                                "/tests/bulletin/html_table.py' '" + (dir / "top.html") + "'");
+                                "/tests/bulletin/web/html_table.py' '" + (dir / "top.html") + "'");
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   return json::parse(result.output);
 }

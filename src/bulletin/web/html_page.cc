@@ -1,4 +1,4 @@
-#include "bulletin/html_page.h"
+#include "bulletin/web/html_page.h"
 
 #include "text/html_text.h"
 

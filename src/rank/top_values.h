@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "rank/top_list.h"
+
 namespace rank {
+
+struct RankTable;
 
 struct RankedFile {
   std::string name;      // code page 437: the name cell's text without its trailing blanks
@@ -26,6 +30,13 @@ struct TopValues {
   std::uint64_t files = 0;         // the number of records the board gave
   std::optional<int> periodDays;   // the period's days; none for all-time counts
 };
+
+// The ranked places as the outputs tell them, places 1 to the smaller of 30 and the number of
+// records ranked: each name as its cell in `topList` holds it, its control bytes as blanks and
+// without its trailing blanks; each count whole, as "file4.dat" holds it (from `table`, sorted);
+// each area as `areas` gives it for the place (none where `areas` has no entry).
+std::vector<RankedFile> rankedFiles(const TopList& topList, const RankTable& table,
+                                    const std::vector<std::optional<std::string>>& areas = {});
 
 // The period as the outputs name it: "7 days" (or "1 day"), or "all time".
 inline std::string periodText(const TopValues& values) {

@@ -27,7 +27,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_aft
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # What the tests need (GoogleTest, a real terminal, system-call traces, the manual page's
 # checkers), installed when missing.
-TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db
+TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db jq
 test-tools:
 	tools/ensure-packages $(TEST_PACKAGES)
 

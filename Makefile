@@ -1,5 +1,5 @@
-# Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install,
-# uninstall, deb, windows, test-windows and windows-zip.
+# Thin front end over CMake: make demo, demo-dos, demo-templates, test, bench, crash-check,
+# micro-bench, install, uninstall, deb, windows, test-windows and windows-zip.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
@@ -27,7 +27,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_aft
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # What the tests need (GoogleTest, a real terminal, system-call traces, the manual page's
 # checkers), installed when missing.
-TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db
+TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db jq
 test-tools:
 	tools/ensure-packages $(TEST_PACKAGES)
 
@@ -75,6 +75,50 @@ demo-proboard: build
 	mkdir -p examples/proboard/out
 	cd examples/proboard/out && $(CURDIR)/$(BUILD)/zelvorin --from files-bbs \
 	  --exclude-from ../NOTOPS.CTL --marks none ../topdl.cfg
+
+# The templates of examples/templates/, each drawn for a board package with its own codes, filled
+# in from an example board (--template TEMPLATE=OUTPUT); each output goes beside the bulletins of
+# that board's run. The web page's template for Synchronet comes with --html and --json.
+TEMPLATES = $(CURDIR)/examples/templates
+TEMPLATE_DEMOS = synchronet synchronet-web mystic enigma wwiv plain
+.PHONY: demo-templates $(TEMPLATE_DEMOS:%=demo-template-%)
+demo-templates: $(TEMPLATE_DEMOS:%=demo-template-%)
+
+# Synchronet: Ctrl-A colours and @PAUSE@, for text/menu/topdl.msg.
+demo-template-synchronet: build
+	mkdir -p examples/synchronet/out
+	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more \
+	  --template $(TEMPLATES)/synchronet-topdl.msg=topdl.msg ../topdl.cfg
+
+# Synchronet's web interface: a fragment for its pages/ folder, the page and the JSON file.
+demo-template-synchronet-web: build
+	mkdir -p examples/synchronet/out
+	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more \
+	  --template $(TEMPLATES)/synchronet-web.html=050-topdl.html --html topdl.html \
+	  --json topdl.json ../topdl.cfg
+
+# Mystic: pipe colours and |PA, over the demo's listing.
+demo-template-mystic: build
+	mkdir -p examples/demo/out
+	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin --marks none \
+	  --template $(TEMPLATES)/mystic-topdl.asc=topdl-mystic.asc ../demo.cfg
+
+# ENiGMA: ANSI art with its SAUCE record (left out of the output), over the example's database.
+demo-template-enigma: demo-enigma
+	cd examples/enigma/out && $(CURDIR)/$(BUILD)/zelvorin --from enigma --marks none \
+	  --template $(TEMPLATES)/enigma-topdl.ans=TOPDL-ART.ANS ../topdl.cfg
+
+# WWIV: pipe and user colours and its pause, over the demo's listing.
+demo-template-wwiv: build
+	mkdir -p examples/demo/out
+	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin --marks none \
+	  --template $(TEMPLATES)/wwiv-topdl.msg=topdl-wwiv.msg ../demo.cfg
+
+# Plain code page 437 text, over the demo's listing.
+demo-template-plain: build
+	mkdir -p examples/demo/out
+	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin \
+	  --template $(TEMPLATES)/plain-topdl.asc=topdl-plain.asc ../demo.cfg
 
 # The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
 # $(WINDOWS_BUILD)/zelvorin.exe.

@@ -40,6 +40,9 @@ const std::vector<OptionSpec>& programOptions() {
       {"--exclude-area", 0, "PATTERN", true, "leave out the file areas whose names match"},
       {"--marks", 0, "WHICH", false, "paging marks: moreon (the default), more or none"},
       {"--sauce", 0, "", false, "end each bulletin with a SAUCE record"},
+      {"--template", 0, "TEMPLATE=OUTPUT", true, "fill TEMPLATE in and write it to OUTPUT"},
+      {"--html", 0, "FILE", false, "write the top as a web page to FILE"},
+      {"--json", 0, "FILE", false, "write the top as JSON to FILE"},
   };
   return options;
 }

@@ -46,6 +46,23 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
     options.exclusions.addArea(pattern);
   }
   options.patternFiles = valuesOf(commandLine, "--exclude-from");
+  for (const std::string& value : valuesOf(commandLine, "--template")) {
+    // "=" is none of a name's bytes, so the first one parts the two names.
+    std::size_t equals = value.find('=');
+    if (equals == 0 || equals == std::string::npos || equals + 1 == value.size()) {
+      refuse(
+          "the option \"--template\" takes TEMPLATE=OUTPUT, the template's name and its "
+          "output's, not " +
+          sys::quoted(value));
+    }
+    options.topOutputs.drawn.push_back({value.substr(0, equals), value.substr(equals + 1)});
+  }
+  for (const auto& [option, name] : {std::pair{"--html", &options.topOutputs.htmlPage},
+                                     std::pair{"--json", &options.topOutputs.jsonFile}}) {
+    if (!commandLine.has(option)) continue;
+    *name = commandLine.value(option);
+    if (name->empty()) refuse("the option " + sys::quoted(option) + " needs a file's name");
+  }
   return options;
 }
 

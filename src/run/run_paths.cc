@@ -49,8 +49,8 @@ bool sameFile(sys::Files& files, const RunPath& a, const RunPath& b) {
 
 }  // namespace
 
-void checkRunPaths(sys::Services& services, const std::string& configPath,
-                   const RunConfig& config) {
+void checkRunPaths(sys::Services& services, const std::string& configPath, const RunConfig& config,
+                   const bulletin::TopOutputNames& topOutputs) {
   sys::Files& files = services.files;
   // A name that breaks the rules is named with its line, for the sysop to mend it there.
   const std::pair<int, const std::string*> lines[] = {
@@ -96,6 +96,34 @@ void checkRunPaths(sys::Services& services, const std::string& configPath,
     for (const RunPath& own : ownFiles) {
       if (sameFile(files, path, own)) failClash(path, own);
     }
+  }
+
+  // The templates are only read: one may serve several outputs, but no output may be one.
+  std::vector<RunPath> templates;
+  for (const bulletin::TopOutputNames::Drawn& drawn : topOutputs.drawn) {
+    templates.push_back(identify(files, std::string(bulletin::kTemplateRole), drawn.templateName));
+  }
+  for (const RunPath& drawn : templates) {
+    for (std::size_t bulletin : {2, 3}) {
+      if (sameFile(files, paths[bulletin], drawn)) failClash(paths[bulletin], drawn);
+    }
+  }
+  std::vector<RunPath> earlier = paths;
+  earlier.insert(earlier.end(), templates.begin(), templates.end());
+  for (const auto& [role, name] : topOutputs.outputs()) {
+    RunPath output = identify(files, std::string(role), name);
+    if (!output.isFile) {
+      sys::fail("the " + output.role + " " + sys::quoted(output.name) +
+                " is a device; it is written only as a file, replaced together with the "
+                "bulletins");
+    }
+    for (const RunPath& path : earlier) {
+      if (sameFile(files, output, path)) failClash(output, path);
+    }
+    for (const RunPath& own : ownFiles) {
+      if (sameFile(files, output, own)) failClash(output, own);
+    }
+    earlier.push_back(std::move(output));
   }
 }
 

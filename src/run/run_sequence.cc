@@ -6,6 +6,8 @@
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/preview.h"
 #include "bulletin/sauce.h"
+#include "bulletin/top_outputs.h"
+#include "rank/ranked_areas.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "rank/work_files.h"
@@ -20,6 +22,7 @@
 #include "system/commands/command_interpreter.h"
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
+#include "system/date/today_text.h"
 #include "system/failure.h"
 #include "system/files/files.h"
 #include "system/output_set/output_set.h"
@@ -34,20 +37,26 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, configName);
-  checkRunPaths(services, configName, config);
+  checkRunPaths(services, configName, config, options.topOutputs);
+  // The sysop's templates are read, and their faults found, before the screen is cleared.
+  const bulletin::TopOutputs topOutputs(services.files, options.topOutputs);
   BoardReading board(services, *options.from, options.exclusions, options.patternFiles,
                      config.listingPath);
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
   // bulletins are in place.
   services.interpreter.checkRunnable();
-  checkOutputs(services, config);
+  checkOutputs(services, config, options.topOutputs);
   // From here to its end the run is the only one in its working folder, and in the folders of
-  // its bulletins.
+  // its bulletins and other outputs.
   sys::OutputSet& outputs = services.outputs;
   outputs.lockWorkingFolder();
-  outputs.lockOutputFolders({services.files.resolveName(config.plainBulletinPath),
-                             services.files.resolveName(config.ansiBulletinPath),
-                             services.files.resolveName(bulletin::kPreviewFile)});
+  std::vector<sys::ResolvedName> written = {services.files.resolveName(config.plainBulletinPath),
+                                            services.files.resolveName(config.ansiBulletinPath),
+                                            services.files.resolveName(bulletin::kPreviewFile)};
+  for (const auto& [role, name] : options.topOutputs.outputs()) {
+    written.push_back(services.files.resolveName(name));
+  }
+  outputs.lockOutputFolders(written);
   // Before the mending, which may write into them.
   outputs.lockWrittenIntoOutputs();
   for (const std::string& name : outputs.repairStoppedRuns(repairs)) {
@@ -60,11 +69,17 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // A wait for a file that another process holds shows on row 22 until it is over.
   HeldFileReport heldFiles(console, progress, services.files.fileSystem().hostNames());
 
+  // The run's date, as the work files write it.
+  const std::string date = sys::todayText(services.clock);
   rank::clearWorkFiles(services, progress);
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
-  board.read(services, progress, &forecast, &warnings);
-  rank::Thinning(services, progress).thin(&forecast);
+  // Only the JSON file names the ranked files' areas.
+  auto areas =
+      options.topOutputs.jsonFile.empty() ? nullptr : std::make_unique<rank::RankedAreas>();
+  float files = board.read(services, progress, &forecast, &warnings, areas.get());
+  rank::Thinning thinning(services, progress);
+  thinning.thin(&forecast);
 
   auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();
@@ -77,8 +92,19 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   bulletin::writeAnsiBulletin(services, config.ansiBulletinPath, config.bulletinHeading, *topList,
                               style);
   bulletin::writePreviewCopy(services, config.bulletinHeading, *topList);
-  // Both bulletins and the preview are complete: together they replace the old ones, and the
-  // preview shown is the one on disk.
+  if (!topOutputs.empty()) {
+    rank::TopValues values;
+    std::vector<std::optional<std::string>> placeAreas;
+    if (areas) placeAreas = areas->placeAreas(*table, thinning.threshold());
+    values.ranked = rank::rankedFiles(*topList, *table, placeAreas);
+    values.heading = config.bulletinHeading;
+    values.date = date;
+    values.files = static_cast<std::uint64_t>(files);
+    values.periodDays = options.periodDays;
+    topOutputs.write(services, values);
+  }
+  // Both bulletins, the preview and the other outputs are complete: together they replace the
+  // old ones, and the preview shown is the one on disk.
   outputs.putInPlace();
   bulletin::showPreviewCopy(services);
   return warnings;

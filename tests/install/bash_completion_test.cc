@@ -1,5 +1,5 @@
 // The bash completion installed with the program: every option of the program's table, the
-// values of --from and --marks, and file names where a file is asked for.
+// values of --from and --marks, and file names where a file is asked for (both of a template's).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -56,6 +56,10 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
       {"zelvorin --exclude-from no", {"notops.ctl"}},
       {"zelvorin --exclude ''", {}},
       {"zelvorin --from enigma --sauce t", {"topdl.cfg"}},
+      {"zelvorin --template no", {"notops.ctl"}},
+      {"zelvorin --template notops.ctl = to", {"topdl.cfg"}},
+      {"zelvorin --template notops.ctl = top.msg --s", {"--sauce"}},
+      {"zelvorin --html top.html --json n", {"notops.ctl"}},
       {"zelvorin topdl.cfg --", {}},
       {"zelvorin -- --", {}},
   };

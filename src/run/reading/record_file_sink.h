@@ -1,6 +1,7 @@
 // The records of a reading of the board as the run takes them: the files and areas the
 // exclusions name left out, the others written to "file1.dat" (file number 2), told to the
-// thinning forecast and counted in the run's progress.
+// thinning forecast (and, where an output names them, to the keeper of the ranked files' areas)
+// and counted in the run's progress.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "listing/exclusions.h"
 #include "listing/record_sink.h"
 #include "progress/progress.h"
+#include "rank/ranked_areas.h"
 #include "rank/thinning_forecast.h"
 
 namespace sys {
@@ -20,10 +22,11 @@ namespace run {
 
 class RecordFileSink final : public listing::RecordSink {
  public:
-  // `exclusions` and `forecast` may be null: nothing left out, nothing foreseen.
+  // `exclusions`, `forecast` and `areas` may be null: nothing left out, nothing foreseen, no
+  // area kept.
   RecordFileSink(sys::Files& files, progress::Progress& progress,
                  const listing::Exclusions* exclusions = nullptr,
-                 rank::ThinningForecast* forecast = nullptr);
+                 rank::ThinningForecast* forecast = nullptr, rank::RankedAreas* areas = nullptr);
 
   // Creates "file1.dat".
   void begin(std::string source) override;
@@ -47,6 +50,7 @@ class RecordFileSink final : public listing::RecordSink {
   const listing::Exclusions* names_;  // null when no file is left out by its name
   const listing::Exclusions* areas_;  // null when no area is left out
   rank::ThinningForecast* forecast_;
+  rank::RankedAreas* rankedAreas_;
   sys::WriteStream* out_ = nullptr;
   std::string source_;
   // The last area asked about and whether it is taken: a board's files come area by area.

@@ -167,6 +167,30 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   open_[number] = std::move(file);
 }
 
+std::string Files::readWhole(std::string_view name, std::string_view role, std::size_t most) {
+  openForReading(1, name, role);
+  const OpenFile& file = *open_[1];
+  std::string bytes;
+  std::vector<char> buffer(std::min<std::size_t>(bufferSize_, most + 1));
+  for (;;) {
+    // A read from a pipe or a terminal may wait; the break key ends the wait.
+    checkBreak();
+    ssize_t n = fileSystem_.read(file.fd, buffer.data(), buffer.size());
+    if (n == -EINTR) continue;
+    if (n < 0) {
+      fail("cannot read " + describe(role, name) + ": " +
+           failureReason(fileSystem_, static_cast<int>(n), file.hostPath));
+    }
+    if (n == 0) break;
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    if (bytes.size() > most) {
+      fail("the " + describe(role, name) + " holds more than " + std::to_string(most) + " bytes");
+    }
+  }
+  closeFile(1);
+  return bytes;
+}
+
 void Files::openForWriting(int number, std::string_view name, Writing writing,
                            std::string_view role) {
   checkBreak();

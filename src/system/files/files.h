@@ -67,6 +67,11 @@ class Files {
   // closed yet: their targets stay as they were.
   void closeAll();
 
+  // The bytes of the file `name`, every one of them (a Ctrl-Z and zero bytes too), read through
+  // file number 1 and closed again; `role` names it in messages. A file that cannot be read, or
+  // holds more than `most` bytes, is a Failure.
+  std::string readWhole(std::string_view name, std::string_view role, std::size_t most);
+
   bool atEnd(int number);
   // True when the file open for reading under `number` is a regular file (not a device, a pipe
   // or standard input).

@@ -10,9 +10,9 @@ PREFIX ?= /usr/local
 
 all: build
 
-# The libraries the program is built with, for the other boards' formats: a JSON library and
-# SQLite, installed when missing.
-BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev
+# The libraries the program is built with, for the other boards' formats: a JSON library, SQLite
+# and a TOML library, installed when missing.
+BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev libtomlplusplus-dev
 build-tools:
 	tools/ensure-packages $(BUILD_PACKAGES)
 

@@ -130,8 +130,9 @@ void readTalismanStore(sys::Files& files, const FileStore& store, FileRecordSink
                     text, static_cast<std::size_t>(sqlite3_column_bytes(finalizer.statement, 0)))
               : std::string_view();
       // The name is the last part of the file's path, on whichever system the board runs.
-      std::size_t slash = path.find_last_of("/\\");
-      std::string_view utf8 = slash == std::string_view::npos ? path : path.substr(slash + 1);
+      std::size_t start = path.size();
+      while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
+      std::string_view utf8 = path.substr(start);
       // ASCII is code page 437 as it stands.
       bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -46,7 +46,12 @@ class ReadOnlyDatabase {
   // The names of the database's tables that the schema gives, or the code of a failure.
   int readSchema();
 
-  sqlite3* db_ = nullptr;
+  // Closed however the object ends, a failure in its constructor too.
+  struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle();
+  };
+  Handle handle_;
   std::string hostPath_;
   std::string shown_;   // with its role, as messages name it
   std::string quoted_;  // without it

@@ -78,16 +78,18 @@ ReadOnlyDatabase::ReadOnlyDatabase(sys::Files& files, std::string_view name,
   if (code != SQLITE_OK) failWith(code);
 }
 
-ReadOnlyDatabase::~ReadOnlyDatabase() { sqlite3_close(db_); }
+ReadOnlyDatabase::~ReadOnlyDatabase() = default;
+
+ReadOnlyDatabase::Handle::~Handle() { sqlite3_close(db); }
 
 void ReadOnlyDatabase::open(bool immutable) {
-  sqlite3_close(db_);
-  db_ = nullptr;
-  int code = sqlite3_open_v2(fileUri(hostPath_, immutable).c_str(), &db_,
+  sqlite3_close(handle_.db);
+  handle_.db = nullptr;
+  int code = sqlite3_open_v2(fileUri(hostPath_, immutable).c_str(), &handle_.db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) failWith(code);
   sqlite3_busy_handler(
-      db_,
+      handle_.db,
       [](void* self, int tries) -> int {
         auto* database = static_cast<ReadOnlyDatabase*>(self);
         if (sys::breakPending() || tries * 10 >= database->busyMilliseconds_) return 0;
@@ -99,7 +101,8 @@ void ReadOnlyDatabase::open(bool immutable) {
 
 int ReadOnlyDatabase::readSchema() {
   sqlite3_stmt* statement = nullptr;
-  int code = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master", -1, &statement, nullptr);
+  int code =
+      sqlite3_prepare_v2(handle_.db, "SELECT name FROM sqlite_master", -1, &statement, nullptr);
   Finalizer finalizer{statement};
   while (code == SQLITE_OK || code == SQLITE_ROW) code = sqlite3_step(statement);
   return code == SQLITE_DONE ? SQLITE_OK : code;
@@ -116,8 +119,9 @@ void ReadOnlyDatabase::requireTable(std::string_view table) {
 
 sqlite3_stmt* ReadOnlyDatabase::prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
-  int code = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-  if (code == SQLITE_ERROR) sys::fail(quoted_ + " is not " + kind_ + ": " + sqlite3_errmsg(db_));
+  int code = sqlite3_prepare_v2(handle_.db, sql, -1, &statement, nullptr);
+  if (code == SQLITE_ERROR)
+    sys::fail(quoted_ + " is not " + kind_ + ": " + sqlite3_errmsg(handle_.db));
   if (code != SQLITE_OK) failWith(code);
   return statement;
 }
@@ -139,7 +143,7 @@ void ReadOnlyDatabase::failWith(int code) {
     sys::fail("cannot read " + shown_ + ": it stayed locked (another program writing to it) for " +
               waited);
   }
-  const char* reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  const char* reason = handle_.db != nullptr ? sqlite3_errmsg(handle_.db) : sqlite3_errstr(code);
   if (code == SQLITE_NOTADB) sys::fail(quoted_ + " is not " + kind_ + ": " + reason);
   sys::fail("cannot read " + shown_ + ": " + reason);
 }

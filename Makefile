@@ -10,9 +10,9 @@ PREFIX ?= /usr/local
 
 all: build
 
-# The libraries the program is built with, for the other boards' formats: a JSON library and
-# SQLite, installed when missing.
-BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev
+# The libraries the program is built with, for the other boards' formats: a JSON library, SQLite
+# and a TOML library, installed when missing.
+BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev libtomlplusplus-dev
 build-tools:
 	tools/ensure-packages $(BUILD_PACKAGES)
 
@@ -149,7 +149,7 @@ micro-bench: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48 files_bbs \
-	synchronet_list left_files
+	synchronet_list left_files mystic_store wwiv_store ra2_store
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 .PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
 

@@ -3,7 +3,7 @@
 // 121-byte record's layout, says what the reader must hand on: nothing and a failure for a file
 // that is not a whole number of records; else each record in turn, but those flagged deleted (04)
 // or failed (08), with its FileName (String[70] at 0: a failure when its length byte says more)
-// and its Downloads (LongInt at 111).
+// and its Downloads (LongInt at 111: a failure when it is below 0), written to "file1.dat".
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "listing/board_readers.h"
 #include "memory_file.h"
 #include "store_fuzz.h"
 
@@ -38,7 +39,11 @@ ZELVORIN_NO_COVERAGE fuzz::ExpectedFiles expectedFiles(std::string_view bytes) {
       return expected;
     }
     auto downloads = static_cast<std::int32_t>(fuzz::littleEndian(record, 111, 4));
-    expected.files.push_back({pascalField(record, length), static_cast<double>(downloads), "area"});
+    if (downloads < 0) {
+      expected.fails = true;
+      return expected;
+    }
+    expected.records.push_back(fuzz::recordOf(pascalField(record, length), downloads));
   }
   return expected;
 }
@@ -73,10 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)made;
   fuzz::writeWhole("data/area.dir", bytes);
-  fuzz::checkReading(
-      expected, [](sys::Files& files) { return listing::findMysticStore(files, "mystic.dat"); },
-      [&](sys::Files& files, const listing::FileStore& store, listing::FileRecordSink& sink) {
-        listing::readMysticStore(files, store, sink, bufferSize);
-      });
+  fuzz::checkReading(expected, [&](sys::Files& files) {
+    return listing::checkMysticBases(files, "mystic.dat", bufferSize);
+  });
   return 0;
 }

@@ -3,12 +3,13 @@
 // byte from the 194-byte record's layout, says what the reader must hand on: nothing and a
 // failure for a file that is not a whole number of records; else each record in turn, but those
 // whose Attrib (at 71) says deleted (bit 0), with its Name (String[12] at 0: a failure when its
-// length byte says more) and its TimesDL (Word at 69).
+// length byte says more) and its TimesDL (Word at 69), written to "file1.dat".
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "listing/board_readers.h"
 #include "memory_file.h"
 #include "store_fuzz.h"
 
@@ -30,7 +31,7 @@ ZELVORIN_NO_COVERAGE fuzz::ExpectedFiles expectedFiles(std::string_view bytes) {
     }
     std::string name;
     for (std::size_t i = 1; i <= length; ++i) name += record[i];
-    expected.files.push_back({name, static_cast<double>(fuzz::littleEndian(record, 69, 2)), "1"});
+    expected.records.push_back(fuzz::recordOf(name, fuzz::littleEndian(record, 69, 2)));
   }
   return expected;
 }
@@ -51,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)made;
   fuzz::writeWhole("FDB/HDR/FDB1.HDR", bytes);
-  fuzz::checkReading(
-      expected, [](sys::Files& files) { return listing::findRa2Store(files, "FDB"); },
-      [&](sys::Files& files, const listing::FileStore& store, listing::FileRecordSink& sink) {
-        listing::readRa2Store(files, store, sink, bufferSize);
-      });
+  fuzz::checkReading(expected, [&](sys::Files& files) {
+    return listing::checkRa2FileBase(files, "FDB", bufferSize);
+  });
   return 0;
 }

@@ -3,12 +3,14 @@
 // record's layout, says what the reader must hand on: nothing and a failure for a file that is
 // not a whole number of records or whose first record is not the header "|MARKER|"; else each
 // record after it in turn, with its filename (char[13] at 0: a failure when none of its bytes is
-// zero) without the blanks before its dot and at its end, and its numdloads (uint16 at 128).
+// zero) without the blanks before its dot and at its end, and its numdloads (uint16 at 128),
+// written to "file1.dat".
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "listing/board_readers.h"
 #include "memory_file.h"
 #include "store_fuzz.h"
 
@@ -56,8 +58,7 @@ ZELVORIN_NO_COVERAGE fuzz::ExpectedFiles expectedFiles(std::string_view bytes) {
       std::string extension = trimmed(filename.substr(dot + 1));
       if (!extension.empty()) name += "." + extension;
     }
-    expected.files.push_back(
-        {name, static_cast<double>(fuzz::littleEndian(record, 128, 2)), "area"});
+    expected.records.push_back(fuzz::recordOf(name, fuzz::littleEndian(record, 128, 2)));
   }
   return expected;
 }
@@ -79,10 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)made;
   fuzz::writeWhole("data/area.dir", bytes);
-  fuzz::checkReading(
-      expected, [](sys::Files& files) { return listing::findWwivStore(files, "config.json"); },
-      [&](sys::Files& files, const listing::FileStore& store, listing::FileRecordSink& sink) {
-        listing::readWwivStore(files, store, sink, bufferSize);
-      });
+  fuzz::checkReading(expected, [&](sys::Files& files) {
+    return listing::checkWwivAreas(files, "config.json", bufferSize);
+  });
   return 0;
 }

@@ -13,14 +13,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "listing/file_bases/file_base_readers.h"
+#include "listing/board_formats.h"
 #include "system/console/console.h"
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
+#include "system/output_set/output_set.h"
 
 namespace {
 
@@ -32,12 +33,18 @@ class NullSink : public sys::TerminalSink {
   void write(std::string_view) override {}
 };
 
-class CountingSink : public listing::FileRecordSink {
+// Takes every file and counts it, as the run's sink would before writing its record.
+class CountingSink final : public listing::RecordSink {
  public:
-  void add(std::string_view name, double count, std::string_view) override {
+  void begin(std::string) override {}
+  bool takesArea(std::string_view) override { return true; }
+  bool take(std::string_view name, const listing::Count& count, std::string_view) override {
     files += 1;
-    total += count + static_cast<double>(name.size());
+    total += count.value() + static_cast<double>(name.size());
+    return true;
   }
+  void catchUp() override {}
+  void finish() override {}
   std::uint64_t files = 0;
   double total = 0;
 };
@@ -175,18 +182,18 @@ void report(benchmark::State& state, std::uint64_t files, std::uint64_t bytes) {
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-using Find = std::function<listing::FileStore(sys::Files&, std::string_view)>;
-using Read = std::function<void(sys::Files&, const listing::FileStore&, listing::FileRecordSink&)>;
+using Check = std::unique_ptr<listing::BoardStore> (*)(sys::Files&, const std::string&);
 
-void readStore(benchmark::State& state, const std::string& line1, Find find, Read read,
+void readStore(benchmark::State& state, const std::string& line1, Check check,
                const std::vector<std::string>& paths) {
   NullSink sink;
   sys::Console console(sink, sys::Console::Output::kTerminal, sys::Glyphs::kAscii);
-  sys::Files files(sys::hostFileSystem(), console);
+  sys::OutputSet outputs(sys::hostFileSystem());
+  sys::Files files(sys::hostFileSystem(), console, outputs);
   std::uint64_t handed = 0;
   for (auto _ : state) {
     CountingSink counting;
-    read(files, find(files, line1), counting);
+    check(files, line1)->read(files, counting, nullptr);
     handed = counting.files;
     benchmark::DoNotOptimize(counting.total);
   }
@@ -211,45 +218,25 @@ void catFloor(benchmark::State& state, const std::vector<std::string>& paths) {
 
 void BM_MysticStore(benchmark::State& state) {
   Stores& s = stores();
-  readStore(
-      state, s.root + "/mystic", listing::findMysticStore,
-      [](sys::Files& f, const listing::FileStore& st, listing::FileRecordSink& k) {
-        listing::readMysticStore(f, st, k);
-      },
-      s.mysticFiles);
+  readStore(state, s.root + "/mystic", &listing::checkMysticBases, s.mysticFiles);
 }
 void BM_MysticCat(benchmark::State& state) { catFloor(state, stores().mysticFiles); }
 
 void BM_WwivStore(benchmark::State& state) {
   Stores& s = stores();
-  readStore(
-      state, s.root + "/wwiv", listing::findWwivStore,
-      [](sys::Files& f, const listing::FileStore& st, listing::FileRecordSink& k) {
-        listing::readWwivStore(f, st, k);
-      },
-      s.wwivFiles);
+  readStore(state, s.root + "/wwiv", &listing::checkWwivAreas, s.wwivFiles);
 }
 void BM_WwivCat(benchmark::State& state) { catFloor(state, stores().wwivFiles); }
 
 void BM_Ra2Store(benchmark::State& state) {
   Stores& s = stores();
-  readStore(
-      state, s.root + "/ra2/FDB", listing::findRa2Store,
-      [](sys::Files& f, const listing::FileStore& st, listing::FileRecordSink& k) {
-        listing::readRa2Store(f, st, k);
-      },
-      s.ra2Files);
+  readStore(state, s.root + "/ra2/FDB", &listing::checkRa2FileBase, s.ra2Files);
 }
 void BM_Ra2Cat(benchmark::State& state) { catFloor(state, stores().ra2Files); }
 
 void BM_TalismanStore(benchmark::State& state) {
   Stores& s = stores();
-  readStore(
-      state, s.root + "/talisman/data", listing::findTalismanStore,
-      [](sys::Files& f, const listing::FileStore& st, listing::FileRecordSink& k) {
-        listing::readTalismanStore(f, st, k);
-      },
-      s.talismanFiles);
+  readStore(state, s.root + "/talisman/data", &listing::checkTalismanAreas, s.talismanFiles);
 }
 
 // The top 30 of each area's database, as the sqlite3 shell would work it out.

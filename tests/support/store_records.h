@@ -1,16 +1,12 @@
 // For the tests of the readers of board packages' file bases: binary records built byte by byte
-// at the offsets of a package's layout, and a sink that keeps every file a reader hands on.
+// at the offsets of a package's layout.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "listing/file_bases/file_base_readers.h"
 
 namespace testing_support {
 
@@ -50,26 +46,6 @@ class RecordBytes {
   }
 
   std::string bytes_;
-};
-
-struct HandedFile {
-  std::string name;
-  double count = 0;
-  std::string area;
-  bool operator==(const HandedFile&) const = default;
-};
-
-inline void PrintTo(const HandedFile& file, std::ostream* out) {
-  *out << "{\"" << file.name << "\", " << file.count << ", \"" << file.area << "\"}";
-}
-
-// Keeps every file handed to it, in order.
-class KeepingSink : public listing::FileRecordSink {
- public:
-  void add(std::string_view name, double count, std::string_view area) override {
-    files.push_back({std::string(name), count, std::string(area)});
-  }
-  std::vector<HandedFile> files;
 };
 
 }  // namespace testing_support

@@ -1,17 +1,17 @@
 // Mystic's file bases, built byte by byte from the layouts of mystic.dat, fbases.dat and the .dir
-// records: two areas in fbases.dat's order, files deleted, failed, offline and free, a name of the
-// longest length, counts at a LongInt's limits; 1.12's areas found in the data folder; and each
-// store that is refused.
+// records, read through the run's sink: two areas in fbases.dat's order, files deleted, failed,
+// offline and free, a name of the longest length, counts at a LongInt's limits; an area left out;
+// 1.12's areas found in the data folder; and each store that is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "listing/file_bases/file_base_readers.h"
-#include "support/failure_of.h"
+#include "listing/board_readers.h"
 #include "support/fake_services.h"
 #include "support/host.h"
+#include "support/reader_run.h"
 #include "support/store_records.h"
 #include "support/temp_dir.h"
 
@@ -54,13 +54,14 @@ RecordBytes fileRecord(std::string_view name, unsigned char flags, std::uint32_t
 constexpr unsigned char kOffline = 0x01, kInvalid = 0x02, kDeleted = 0x04, kFailed = 0x08,
                         kFree = 0x10;
 
-std::vector<HandedFile> readStore(FakeServices& run, const std::string& name,
-                                  std::size_t bufferSize = listing::kStoreBuffer) {
-  KeepingSink sink;
-  listing::FileStore store = listing::findMysticStore(run.files, name);
-  listing::readMysticStore(run.files, store, sink, bufferSize);
-  return sink.files;
+ReaderOutcome readBoard(FakeServices& run, const std::string& name,
+                        std::size_t bufferSize = 1 << 18,
+                        const listing::Exclusions* exclusions = nullptr) {
+  return readStore(
+      run, [&] { return listing::checkMysticBases(run.files, name, bufferSize); }, exclusions);
 }
+
+const std::string kLongest = std::string(66, 'L') + ".ZIP";
 
 // A 1.10 board in "mystic": areas "games", "utils" and "empty" in that order.
 void makeBoard(FakeServices& run) {
@@ -69,40 +70,48 @@ void makeBoard(FakeServices& run) {
   writeFile(run.path("mystic/data/fbases.dat"), fileBase(1, "Games", "games") +
                                                     fileBase(2, "Utilities", "utils") +
                                                     fileBase(3, "Empty", "empty"));
-  std::string longest(66, 'L');
   writeFile(run.path("mystic/data/games.dir"),
             std::string(fileRecord("DOOM19S.ZIP", 0, 42)) +
                 std::string(fileRecord("OLDFILE.ZIP", kDeleted, 99)) +
                 std::string(fileRecord("OFFLINE.ZIP", kOffline, 7)) +
                 std::string(fileRecord("BROKEN.ZIP", kFailed, 98)) +
-                std::string(fileRecord(longest + ".ZIP", kFree, 2147483647)) +
+                std::string(fileRecord(kLongest, kFree, 2147483647)) +
                 std::string(fileRecord("CAF\x82.ZIP", kInvalid, 0)) +
                 std::string(fileRecord("GONE.ZIP", kDeleted | kOffline, 5)));
   // A name shorter than a stale one before it: the length byte tells.
   writeFile(run.path("mystic/data/utils.dir"),
-            std::string(fileRecord("PKZ204G.EXE", 0, 0xFFFFFFFF).text(1, "PKZ204G.EXE")) +
-                std::string(fileRecord("TOOLS.ZIP", 0, 0x80000000).text(10, "STALE")));
+            std::string(fileRecord("PKZ204G.EXE", 0, 505).text(1, "PKZ204G.EXE")) +
+                std::string(fileRecord("TOOLS.ZIP", 0, 1).text(10, "STALE")));
+  // A base without files yet.
   writeFile(run.path("mystic/data/empty.dir"), "");
 }
+
+// The records of the games area, and of utils, as "file1.dat" holds them: the long name as the
+// rule for a record's name gives it, the largest LongInt in single precision.
+const std::string kGames =
+    recordLine("DOOM19S.ZIP", "42") + recordLine("OFFLINE.ZIP", "7") +
+    recordLine(listing::recordName(kLongest, listing::NameText::kCp437), "2.147484E+09") +
+    recordLine("CAF\x82.ZIP", "0");
+const std::string kUtils = recordLine("PKZ204G.EXE", "505") + recordLine("TOOLS.ZIP", "1");
 
 TEST(MysticReaderTest, EveryFileOfEachAreaInTheBoardsOrder) {
   FakeServices run;
   makeBoard(run);
-  std::vector<HandedFile> expected = {
-      {"DOOM19S.ZIP", 42, "games"},
-      {"OFFLINE.ZIP", 7, "games"},
-      {std::string(66, 'L') + ".ZIP", 2147483647, "games"},
-      {"CAF\x82.ZIP", 0, "games"},
-      {"PKZ204G.EXE", -1, "utils"},
-      {"TOOLS.ZIP", -2147483648.0, "utils"},
-  };
   // Blocks of one record, of part of one, of two and a half, and the whole file.
-  for (std::size_t bufferSize :
-       {std::size_t{1}, std::size_t{121}, std::size_t{300}, listing::kStoreBuffer}) {
+  for (std::size_t bufferSize : {std::size_t{1}, std::size_t{121}, std::size_t{300}}) {
     SCOPED_TRACE(bufferSize);
-    EXPECT_EQ(readStore(run, "mystic", bufferSize), expected);
+    ReaderOutcome outcome = readBoard(run, "mystic", bufferSize);
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.records, kGames + kUtils);
+    EXPECT_EQ(outcome.row7, "Downloaded files found =  6");
   }
-  EXPECT_EQ(readStore(run, "MYSTIC/MYSTIC.DAT"), expected);
+  EXPECT_EQ(readBoard(run, "MYSTIC/MYSTIC.DAT").records, kGames + kUtils);
+
+  // An area left out by its FileName is not read.
+  listing::Exclusions exclusions;
+  exclusions.addArea("GAMES");
+  writeFile(run.path("mystic/data/games.dir"), std::string(fileRecord("", 0, 1).byte(0, 71)));
+  EXPECT_EQ(readBoard(run, "mystic", 1 << 18, &exclusions).records, kUtils);
 }
 
 TEST(MysticReaderTest, TheInstallersFullDataPathOnAMappedDrive) {
@@ -114,7 +123,7 @@ TEST(MysticReaderTest, TheInstallersFullDataPathOnAMappedDrive) {
   sys::DriveMap drives;
   drives.map('C', run.path("c"));
   run.files.mapDrives(drives);
-  EXPECT_EQ(readStore(run, "C:\\MYSTIC"), (std::vector<HandedFile>{{"LORD402.ZIP", 244, "NEW"}}));
+  EXPECT_EQ(readBoard(run, "C:\\MYSTIC").records, recordLine("LORD402.ZIP", "244"));
 }
 
 TEST(MysticReaderTest, Version112ReadsEveryDirOfTheDataFolderInTheOrderOfItsName) {
@@ -127,11 +136,16 @@ TEST(MysticReaderTest, Version112ReadsEveryDirOfTheDataFolderInTheOrderOfItsName
   writeFile(run.path("mystic/data/Utils.DIR"), fileRecord("PKZ204G.EXE", 0, 505));
   writeFile(run.path("mystic/data/archive.dir"), fileRecord("OLD.ZIP", kDeleted, 1));
   writeFile(run.path("mystic/data/bbs.txt"), "not an area");
-  EXPECT_EQ(readStore(run, "mystic"),
-            (std::vector<HandedFile>{{"PKZ204G.EXE", 505, "Utils"}, {"DOOM19S.ZIP", 42, "games"}}));
+  listing::Exclusions exclusions;
+  exclusions.addArea("archive");
+  EXPECT_EQ(readBoard(run, "mystic", 1 << 18, &exclusions).records,
+            recordLine("PKZ204G.EXE", "505") + recordLine("DOOM19S.ZIP", "42"));
+  exclusions.addArea("utils");
+  EXPECT_EQ(readBoard(run, "mystic", 1 << 18, &exclusions).records,
+            recordLine("DOOM19S.ZIP", "42"));
 
   writeFile(run.path("mystic/data/games.dir"), std::string(256, '\0'));
-  EXPECT_EQ(failureOf([&] { readStore(run, "mystic"); }),
+  EXPECT_EQ(readBoard(run, "mystic").failure,
             "\"mystic/data/games.dir\" is not a Mystic 1.12 file base (a record is 121 bytes; "
             "this file is 256 bytes)");
 }
@@ -144,6 +158,7 @@ TEST(MysticReaderTest, AStoreThatIsMissingOrNotMysticsFails) {
     std::string file;   // in mystic/
     std::string bytes;  // "" removes it
     std::string failure;
+    std::string records = {};  // "file1.dat" as the reading left it
   } cases[] = {
       {"text", "mystic.dat", std::string(200, 'h'),
        "\"mystic/mystic.dat\" is not Mystic's configuration mystic.dat: its DataChanged has a "
@@ -177,16 +192,26 @@ TEST(MysticReaderTest, AStoreThatIsMissingOrNotMysticsFails) {
       {"a file base cut short", "data/games.dir", std::string(1000, '\0'),
        "\"mystic/data/games.dir\" is not a Mystic 1.10 file base (a record is 121 bytes; this "
        "file is 1,000 bytes)"},
-      {"a file's name past its field", "data/games.dir",
-       std::string(fileRecord("A.ZIP", 0, 1)) + std::string(fileRecord("", 0, 1).byte(0, 71)),
-       "\"mystic/data/games.dir\" is not a Mystic 1.10 file base: record 2's FileName has a "
-       "length of 71 in a field of 70 bytes"},
       {"no fbases.dat", "data/fbases.dat", "",
        "cannot open Mystic's list of file bases \"mystic/data/fbases.dat\"" +
            missing("mystic/data/fbases.dat") + ": No such file or directory"},
       {"no mystic.dat", "mystic.dat", "",
        "cannot open Mystic's configuration \"mystic/mystic.dat\"" + missing("mystic/mystic.dat") +
            ": No such file or directory"},
+      // Met while reading: the records before it are written.
+      {"a file's name past its field", "data/utils.dir",
+       std::string(fileRecord("A.ZIP", 0, 1)) + std::string(fileRecord("", 0, 1).byte(0, 71)),
+       "\"mystic/data/utils.dir\" is not a Mystic 1.10 file base: record 2's FileName has a "
+       "length of 71 in a field of 70 bytes",
+       kGames + recordLine("A.ZIP", "1")},
+      {"a count below 0", "data/utils.dir",
+       std::string(fileRecord("A.ZIP", 0, 1)) + std::string(fileRecord("B.ZIP", 0, 0xFFFFFFFF)),
+       "\"mystic/data/utils.dir\" is not a Mystic 1.10 file base: record 2's Downloads is -1, not "
+       "a whole number of 0 or more",
+       kGames + recordLine("A.ZIP", "1")},
+      {"the lowest LongInt", "data/games.dir", fileRecord("LOW.ZIP", 0, 0x80000000),
+       "\"mystic/data/games.dir\" is not a Mystic 1.10 file base: record 1's Downloads is "
+       "-2147483648, not a whole number of 0 or more"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,7 +223,9 @@ TEST(MysticReaderTest, AStoreThatIsMissingOrNotMysticsFails) {
     } else {
       writeFile(path, c.bytes);
     }
-    EXPECT_EQ(failureOf([&] { readStore(run, "mystic"); }), c.failure);
+    ReaderOutcome outcome = readBoard(run, "mystic");
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.records, c.records);
   }
 }
 

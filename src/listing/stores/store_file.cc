@@ -1,4 +1,4 @@
-#include "listing/file_bases/store_file.h"
+#include "listing/stores/store_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,61 +10,12 @@
 #include "system/files/files.h"
 
 namespace listing {
-namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool hasDrive(std::string_view name) {
-  return name.size() >= 2 && name[1] == ':' &&
-         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-}
-
-}  // namespace
-
-// ---- Names
-
-std::string nameInFolder(std::string_view folder, std::string_view part) {
-  std::string name(folder);
-  bool separated = name.empty() || isSeparator(name.back()) || (name.size() == 2 && hasDrive(name));
-  if (!separated) name += folder.find('\\') != std::string_view::npos ? '\\' : '/';
-  name += part;
-  return name;
-}
-
-std::string folderOfName(std::string_view name) {
-  std::size_t last = name.find_last_of("\\/");
-  if (last != std::string_view::npos) return std::string(name.substr(0, last + 1));
-  return hasDrive(name) ? std::string(name.substr(0, 2)) : std::string();
-}
-
-std::string nameFrom(std::string_view base, std::string_view path) {
-  if (hasDrive(path) || (!path.empty() && isSeparator(path[0]))) return std::string(path);
-  return nameInFolder(base, path);
-}
-
-std::string nameOrFileIn(sys::Files& files, std::string_view name, std::string_view file) {
-  if (files.deviceNamed(name) != sys::Device::kNone) return std::string(name);
-  sys::FileStatus status;
-  if (files.fileSystem().status(files.resolve(name), status) == 0 && status.directory) {
-    return nameInFolder(name, file);
-  }
-  return std::string(name);
-}
-
-std::string describeFolder(sys::Files& files, std::string_view role, std::string_view name) {
-  while (name.size() > 1 && isSeparator(name.back()) && !(name.size() == 3 && hasDrive(name))) {
-    name.remove_suffix(1);
-  }
-  return files.describe(role, name);
-}
 
 std::string grouped(std::uint64_t number) {
   std::string digits = std::to_string(number);
   for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
   return digits;
 }
-
-// ---- Files
 
 StoreFile::StoreFile(sys::Files& files, std::string_view name, const std::string& hostPath,
                      std::string_view role)
@@ -108,6 +59,10 @@ void StoreFile::open(sys::Files& files, std::string_view name, std::string_view 
   if (error == 0) {
     sys::FileStatus opened;
     error = fileSystem.fileStatus(fd_, opened);
+    // What was looked at before the open may have been swapped for something else since.
+    if (error == 0 && !opened.regular) {
+      sys::fail("cannot open " + described + ": it is not a regular file");
+    }
     size_ = opened.size;
   }
   if (error == -ENOENT) {
@@ -161,20 +116,6 @@ void StoreFile::failKind(std::string_view kind, std::string_view why) const {
 
 void StoreFile::failShorter() const {
   sys::fail("cannot read " + quoted_ + ": it became shorter while it was read");
-}
-
-std::vector<std::string> filesInFolder(sys::FileSystem& fileSystem, const std::string& hostPath,
-                                       std::string_view shown) {
-  std::vector<std::string> names;
-  if (int error = fileSystem.list(hostPath, names); error < 0) {
-    sys::fail("cannot read the folder " + std::string(shown) + ": " + sys::errorText(error));
-  }
-  std::erase_if(names, [&](const std::string& name) {
-    sys::FileStatus status;
-    return fileSystem.status(sys::childPath(hostPath, name), status) < 0 || !status.regular;
-  });
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace listing

@@ -1,7 +1,8 @@
 // Talisman's file areas: the TOML of its file conferences and areas as the board's samples are
 // written, and each area's SQLite table "files" as the board makes it: areas in the conferences'
 // order, areas without a database or path passed over, files in the order of their ids, names
-// the last part of their paths converted from UTF-8; and each store that is refused.
+// the last part of their paths converted from UTF-8, read through the run's sink; an area left
+// out by its database; and each store that is refused.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -9,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "listing/file_bases/file_base_readers.h"
-#include "support/failure_of.h"
+#include "listing/board_readers.h"
 #include "support/fake_services.h"
 #include "support/host.h"
-#include "support/store_records.h"
+#include "support/reader_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -85,11 +85,10 @@ database = "games"
 file_path = "/bbs/files/games"
 )";
 
-std::vector<HandedFile> readStore(FakeServices& run, const std::string& name) {
-  KeepingSink sink;
-  listing::FileStore store = listing::findTalismanStore(run.files, name);
-  listing::readTalismanStore(run.files, store, sink);
-  return sink.files;
+ReaderOutcome readBoard(FakeServices& run, const std::string& name,
+                        const listing::Exclusions* exclusions = nullptr) {
+  return readStore(
+      run, [&] { return listing::checkTalismanAreas(run.files, name, 5000); }, exclusions);
 }
 
 void makeBoard(FakeServices& run) {
@@ -108,29 +107,44 @@ void makeBoard(FakeServices& run) {
   makeDatabase(run.path("talisman/data/games.sqlite3"), row(7, "LORD402.ZIP", "244"));
 }
 
+// A name as the rule for a record's name gives it, from its UTF-8.
+std::string named(const std::string& utf8) {
+  return listing::recordName(utf8, listing::NameText::kUtf8);
+}
+
 TEST(TalismanReaderTest, EveryFileOfEachAreaInTheBoardsOrder) {
   FakeServices run;
   makeBoard(run);
-  std::vector<HandedFile> expected = {
-      {"Caf\x82-M\x81sik.zip", 3, "uploads"},
-      {"DOOM19S.ZIP", 42, "uploads"},
-      {"?.ZIP", 0, "uploads"},
-      {"Commander-Keen-4.zip", 9223372036854775807.0, "uploads"},
-      {"PKZ204G.EXE", 505, "utils"},
-      {"LORD402.ZIP", 244, "games"},
-  };
-  EXPECT_EQ(readStore(run, "talisman/data"), expected);
-  EXPECT_EQ(readStore(run, "TALISMAN/DATA/FILECONFS.TOML"), expected);
+  std::string uploads = recordLine(named("Caf\xC3\xA9-M\xC3\xBCsik.zip"), "3") +
+                        recordLine("DOOM19S.ZIP", "42") + recordLine("?.ZIP", "0") +
+                        recordLine(named("Commander-Keen-4.zip"), "9.223372E+18");
+  std::string others = recordLine("PKZ204G.EXE", "505") + recordLine("LORD402.ZIP", "244");
+  ReaderOutcome outcome = readBoard(run, "talisman/data");
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(outcome.records, uploads + others);
+  EXPECT_EQ(outcome.row7, "Downloaded files found =  6");
+  EXPECT_EQ(readBoard(run, "TALISMAN/DATA/FILECONFS.TOML").records, uploads + others);
+
+  // An area left out by its database is not read.
+  listing::Exclusions exclusions;
+  exclusions.addArea("UPLOADS");
+  std::filesystem::remove(run.path("talisman/data/uploads.sqlite3"));
+  makeDatabase(run.path("talisman/data/uploads.sqlite3"), row(1, "BAD.ZIP", "-1"));
+  EXPECT_EQ(readBoard(run, "talisman/data", &exclusions).records, others);
 }
 
 TEST(TalismanReaderTest, AStoreThatIsMissingOrNotTalismansFails) {
   FakeServices run;
+  // The area of many files left out, so that the records before a fault are few.
+  listing::Exclusions exclusions;
+  exclusions.addArea("uploads");
   auto missing = [&](const std::string& name) { return lookedFor(run.dir.path(), name); };
   struct Case {
     const char* what;
     std::string file;   // in talisman/data/
     std::string bytes;  // "" removes it
     std::string failure;
+    std::string records = {};  // "file1.dat" as the reading left it
   } cases[] = {
       {"no fileconfs.toml", "fileconfs.toml", "",
        "cannot open Talisman's file conferences \"talisman/data/fileconfs.toml\"" +
@@ -152,6 +166,13 @@ TEST(TalismanReaderTest, AStoreThatIsMissingOrNotTalismansFails) {
       {"fileconf that is no array of tables", "fileconfs.toml", "fileconf = \"General\"\n",
        "Talisman's file conferences \"talisman/data/fileconfs.toml\", line 1: fileconf is not an "
        "array of tables"},
+      {"a database without the column dlcount", "games.sqlite3", "(without dlcount)",
+       "\"talisman/data/games.sqlite3\" is not a Talisman file area: no such column: dlcount"},
+      // Met while reading: the records before it are written.
+      {"a count below 0", "games.sqlite3", "(negative count)",
+       "\"talisman/data/games.sqlite3\" is not a Talisman file area: file 8's dlcount is -1, not "
+       "a whole number of 0 or more",
+       recordLine("PKZ204G.EXE", "505") + recordLine("LORD402.ZIP", "244")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,10 +182,16 @@ TEST(TalismanReaderTest, AStoreThatIsMissingOrNotTalismansFails) {
     std::filesystem::remove(path);
     if (c.bytes == "(empty database)") {
       writeFile(path, "");
+    } else if (c.bytes == "(without dlcount)") {
+      makeDatabase(path, "ALTER TABLE files DROP COLUMN dlcount;");
+    } else if (c.bytes == "(negative count)") {
+      makeDatabase(path, row(7, "LORD402.ZIP", "244") + row(8, "BAD.ZIP", "-1"));
     } else if (!c.bytes.empty()) {
       writeFile(path, c.bytes);
     }
-    EXPECT_EQ(failureOf([&] { readStore(run, "talisman/data"); }), c.failure);
+    ReaderOutcome outcome = readBoard(run, "talisman/data", &exclusions);
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.records, c.records);
   }
 }
 
@@ -173,7 +200,7 @@ TEST(TalismanReaderTest, ATomlFileThatDoesNotParseNamesItsLine) {
   makeBoard(run);
   writeFile(run.path("talisman/data/fb_general.toml"),
             "[[filearea]]\nname = \"Uploads\"\ndatabase = uploads\n");
-  std::string failure = failureOf([&] { readStore(run, "talisman/data"); });
+  std::string failure = readBoard(run, "talisman/data").failure;
   EXPECT_TRUE(
       failure.starts_with("Talisman's file conference \"talisman/data/fb_general.toml\" is "
                           "not valid TOML: line 3, column "))

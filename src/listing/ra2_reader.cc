@@ -3,9 +3,12 @@
 // (bit 0: deleted). The areas are read in the order of n, each named by n.
 #include <algorithm>
 #include <string>
+#include <vector>
 
-#include "listing/file_bases/file_base_readers.h"
-#include "listing/file_bases/store_file.h"
+#include "listing/board_formats.h"
+#include "listing/board_readers.h"
+#include "listing/stores/store_file.h"
+#include "listing/stores/store_names.h"
 #include "system/ascii_case.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"
@@ -31,7 +34,7 @@ std::string_view areaNumberOf(std::string_view name) {
   constexpr std::string_view kSuffix = ".HDR";
   if (name.size() <= kPrefix.size() + kSuffix.size() ||
       !sys::equalIgnoringCase(name.substr(0, kPrefix.size()), kPrefix) ||
-      !sys::equalIgnoringCase(name.substr(name.size() - kSuffix.size()), kSuffix)) {
+      !endsWithIgnoringCase(name, kSuffix)) {
     return {};
   }
   std::string_view digits =
@@ -47,26 +50,65 @@ std::string_view significant(std::string_view digits) {
   return digits;
 }
 
+// RemoteAccess 2's file database as the board's store.
+class Ra2Store final : public BoardStore {
+ public:
+  Ra2Store(std::string source, std::vector<StoreArea> areas, std::size_t bufferSize)
+      : source_(std::move(source)), areas_(std::move(areas)), bufferSize_(bufferSize) {}
+
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
+    sink.begin(source_);
+    for (const StoreArea& area : areas_) {
+      if (!sink.takesArea(area.area)) continue;
+      sink.catchUp();
+      StoreFile file(files, area.file, area.hostPath, kAreaRole);
+      file.checkWholeRecords(kFileRecord, kKind);
+      file.forEachRecord(
+          kFileRecord, 0, bufferSize_,
+          [&](std::string_view record, std::uint64_t number) {
+            if ((record[kAttributes] & kDeleted) != 0) return;
+            std::optional<std::string_view> name = pascalAt(record, kName, kNameSize);
+            if (!name) {
+              sink.catchUp();
+              file.failLength(kKind, number, "Name", static_cast<unsigned char>(record[kName]),
+                              kNameSize);
+            }
+            sink.take(recordName(*name, NameText::kCp437), word16At(record, kTimesDownloaded),
+                      area.area);
+          },
+          [&] { sink.catchUp(); });
+    }
+    sink.catchUp();
+    sink.finish();
+  }
+
+ private:
+  std::string source_;
+  std::vector<StoreArea> areas_;
+  std::size_t bufferSize_;
+};
+
 }  // namespace
 
-FileStore findRa2Store(sys::Files& files, std::string_view name) {
+std::unique_ptr<BoardStore> checkRa2FileBase(sys::Files& files, const std::string& path,
+                                             std::size_t bufferSize) {
   sys::FileSystem& fileSystem = files.fileSystem();
-  std::string folderShown = files.describe("RemoteAccess's file base folder", name);
-  if (files.deviceNamed(name) != sys::Device::kNone) {
+  std::string folderShown = files.describe("RemoteAccess's file base folder", path);
+  if (files.deviceNamed(path) != sys::Device::kNone) {
     sys::fail("cannot open " + folderShown + ": device not available");
   }
-  std::string host = files.resolve(name);
+  std::string host = files.resolve(path);
   sys::FileStatus status;
   if (fileSystem.status(host, status) < 0 || !status.exists) {
     // Opening it as a file says where it was looked for.
-    files.openForReading(1, name, "RemoteAccess's file base folder");
+    files.openForReading(1, path, "RemoteAccess's file base folder");
     files.closeFile(1);
   }
   if (!status.directory) sys::fail(folderShown + " is not a folder");
-  std::string hdrName = nameInFolder(name, "HDR");
+  std::string hdrName = nameInFolder(path, "HDR");
   std::string hdrHost = files.resolve(hdrName);
   if (fileSystem.status(hdrHost, status) < 0 || !status.directory) {
-    sys::fail(files.describe("", name) +
+    sys::fail(files.describe("", path) +
               " is not RemoteAccess 2's file base folder: it holds no folder HDR");
   }
   struct Found {
@@ -84,30 +126,20 @@ FileStore findRa2Store(sys::Files& files, std::string_view name) {
     if (a.number.size() != b.number.size()) return a.number.size() < b.number.size();
     return a.number < b.number;
   });
-  FileStore store;
-  store.kind = std::string(kKind);
+  std::vector<StoreArea> areas;
   for (const Found& each : found) {
-    store.areas.push_back(
+    areas.push_back(
         {each.number, nameInFolder(hdrName, each.entry), sys::childPath(hdrHost, each.entry)});
   }
-  for (const StoreArea& area : store.areas) {
+  for (const StoreArea& area : areas) {
     StoreFile(files, area.file, area.hostPath, kAreaRole).checkWholeRecords(kFileRecord, kKind);
   }
-  return store;
+  return std::make_unique<Ra2Store>(files.describe("RemoteAccess's file base", path),
+                                    std::move(areas), bufferSize);
 }
 
-void readRa2Store(sys::Files& files, const FileStore& store, FileRecordSink& sink,
-                  std::size_t bufferSize) {
-  for (const StoreArea& area : store.areas) {
-    StoreFile file(files, area.file, area.hostPath, kAreaRole);
-    file.checkWholeRecords(kFileRecord, store.kind);
-    file.forEachRecord(
-        kFileRecord, 0, bufferSize, [&](std::string_view record, std::uint64_t number) {
-          if ((record[kAttributes] & kDeleted) != 0) return;
-          std::string_view name = file.pascal(store.kind, record, number, "Name", kName, kNameSize);
-          sink.add(name, word16At(record, kTimesDownloaded), area.area);
-        });
-  }
+std::unique_ptr<BoardStore> checkRa2FileBase(sys::Files& files, const std::string& path) {
+  return checkRa2FileBase(files, path, kStoreBuffer);
 }
 
 }  // namespace listing

@@ -1,16 +1,17 @@
 // RemoteAccess 2.50's file database, built byte by byte from the layout of its .HDR records:
 // areas in the order of their numbers, files deleted (none), unlisted and offline (ranked), a
-// name of the longest length, counts at a Word's limits; and each store that is refused.
+// name of the longest length, counts at a Word's limits, read through the run's sink; an area
+// left out by its number; and each store that is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "listing/file_bases/file_base_readers.h"
-#include "support/failure_of.h"
+#include "listing/board_readers.h"
 #include "support/fake_services.h"
 #include "support/host.h"
+#include "support/reader_run.h"
 #include "support/store_records.h"
 #include "support/temp_dir.h"
 
@@ -42,12 +43,11 @@ std::string records(const std::vector<RecordBytes>& list) {
 
 constexpr unsigned char kDeleted = 0x01, kUnlisted = 0x02, kFree = 0x04, kMissing = 0x20;
 
-std::vector<HandedFile> readStore(FakeServices& run, const std::string& name,
-                                  std::size_t bufferSize = listing::kStoreBuffer) {
-  KeepingSink sink;
-  listing::FileStore store = listing::findRa2Store(run.files, name);
-  listing::readRa2Store(run.files, store, sink, bufferSize);
-  return sink.files;
+ReaderOutcome readBoard(FakeServices& run, const std::string& name,
+                        std::size_t bufferSize = 1 << 18,
+                        const listing::Exclusions* exclusions = nullptr) {
+  return readStore(
+      run, [&] { return listing::checkRa2FileBase(run.files, name, bufferSize); }, exclusions);
 }
 
 void makeBoard(FakeServices& run) {
@@ -63,41 +63,53 @@ void makeBoard(FakeServices& run) {
   writeFile(run.path("ra/FDB/IDX/FDB1.IDX"), "index");
 }
 
+const std::string kArea1 = recordLine("RA250.ZIP", "65535") + recordLine("HIDDEN.ZIP", "4") +
+                           recordLine("AWAY.ZIP", "3") + recordLine("LONGNAME.ZIP", "1");
+const std::string kArea2 = recordLine("TOOLS.ZIP", "0");
+const std::string kArea10 = recordLine("LAST.ZIP", "10");
+
 TEST(Ra2ReaderTest, EveryFileOfEachAreaInTheOrderOfTheAreasNumbers) {
   FakeServices run;
   makeBoard(run);
-  std::vector<HandedFile> expected = {
-      {"RA250.ZIP", 65535, "1"}, {"HIDDEN.ZIP", 4, "1"}, {"AWAY.ZIP", 3, "1"},
-      {"LONGNAME.ZIP", 1, "1"},  {"TOOLS.ZIP", 0, "2"},  {"LAST.ZIP", 10, "10"},
-  };
-  for (std::size_t bufferSize :
-       {std::size_t{1}, std::size_t{194}, std::size_t{400}, listing::kStoreBuffer}) {
+  for (std::size_t bufferSize : {std::size_t{1}, std::size_t{194}, std::size_t{400}}) {
     SCOPED_TRACE(bufferSize);
-    EXPECT_EQ(readStore(run, "ra/FDB", bufferSize), expected);
+    ReaderOutcome outcome = readBoard(run, "ra/FDB", bufferSize);
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.records, kArea1 + kArea2 + kArea10);
+    EXPECT_EQ(outcome.row7, "Downloaded files found =  6");
   }
+
+  // An area left out by its number is not read.
+  listing::Exclusions exclusions;
+  exclusions.addArea("1");
+  writeFile(run.path("ra/FDB/HDR/FDB1.HDR"), records({header("", 0).byte(0, 13)}));
+  EXPECT_EQ(readBoard(run, "ra/FDB", 1 << 18, &exclusions).records, kArea2 + kArea10);
 }
 
 TEST(Ra2ReaderTest, AStoreThatIsMissingOrNotRemoteAccesssFails) {
   FakeServices run;
   makeBoard(run);
   writeFile(run.path("ra/FILES.RA"), std::string(168, '\0'));
-  EXPECT_EQ(failureOf([&] { readStore(run, "ra/NOTHERE"); }),
+  EXPECT_EQ(readBoard(run, "ra/NOTHERE").failure,
             "cannot open RemoteAccess's file base folder \"ra/NOTHERE\"" +
                 lookedFor(run.dir.path(), "ra/NOTHERE") + ": No such file or directory");
-  EXPECT_EQ(failureOf([&] { readStore(run, "ra/FILES.RA"); }),
+  EXPECT_EQ(readBoard(run, "ra/FILES.RA").failure,
             "RemoteAccess's file base folder \"ra/FILES.RA\" is not a folder");
-  EXPECT_EQ(failureOf([&] { readStore(run, "ra"); }),
+  EXPECT_EQ(readBoard(run, "ra").failure,
             "\"ra\" is not RemoteAccess 2's file base folder: it holds no folder HDR");
 
   writeFile(run.path("ra/FDB/HDR/fdb2.hdr"), records({header("TOOLS.ZIP", 0)}) + "123456");
-  EXPECT_EQ(failureOf([&] { readStore(run, "ra/FDB"); }),
+  EXPECT_EQ(readBoard(run, "ra/FDB").failure,
             "\"ra/FDB/HDR/fdb2.hdr\" is not a RemoteAccess 2 file area (a record is 194 bytes; "
             "this file is 200 bytes)");
+  // Met while reading: the records before it are written.
   writeFile(run.path("ra/FDB/HDR/fdb2.hdr"),
             records({header("TOOLS.ZIP", 0), header("", 0).byte(0, 13)}));
-  EXPECT_EQ(failureOf([&] { readStore(run, "ra/FDB"); }),
+  ReaderOutcome outcome = readBoard(run, "ra/FDB");
+  EXPECT_EQ(outcome.failure,
             "\"ra/FDB/HDR/fdb2.hdr\" is not a RemoteAccess 2 file area: record 2's Name has a "
             "length of 13 in a field of 12 bytes");
+  EXPECT_EQ(outcome.records, kArea1 + kArea2);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "listing/file_bases/read_only_database.h"
-#include "listing/file_bases/store_file.h"
+#include "listing/stores/read_only_database.h"
+#include "listing/stores/store_file.h"
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"

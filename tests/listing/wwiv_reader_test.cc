@@ -1,17 +1,17 @@
 // WWIV's file areas, built byte by byte from the layout of its .dir records (header record first)
 // and the JSON that WWIV writes: two areas in dirs.json's order (one offline), names padded to
-// 8.3, a name of the longest length, counts at a uint16's limits; the older dirs.dat; and each
-// store that is refused.
+// 8.3, a name of the longest length, counts at a uint16's limits, read through the run's sink; an
+// area left out; the older dirs.dat; and each store that is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "listing/file_bases/file_base_readers.h"
-#include "support/failure_of.h"
+#include "listing/board_readers.h"
 #include "support/fake_services.h"
 #include "support/host.h"
+#include "support/reader_run.h"
 #include "support/store_records.h"
 #include "support/temp_dir.h"
 
@@ -57,12 +57,11 @@ constexpr const char* kDirs =
     R"( "mask": 0}, )"
     R"({"name": "CD-ROM", "filename": "cdrom", "path": "/mnt/cd/", "acs": "", "mask": 128}]})";
 
-std::vector<HandedFile> readStore(FakeServices& run, const std::string& name,
-                                  std::size_t bufferSize = listing::kStoreBuffer) {
-  KeepingSink sink;
-  listing::FileStore store = listing::findWwivStore(run.files, name);
-  listing::readWwivStore(run.files, store, sink, bufferSize);
-  return sink.files;
+ReaderOutcome readBoard(FakeServices& run, const std::string& name,
+                        std::size_t bufferSize = 1 << 18,
+                        const listing::Exclusions* exclusions = nullptr) {
+  return readStore(
+      run, [&] { return listing::checkWwivAreas(run.files, name, bufferSize); }, exclusions);
 }
 
 void makeBoard(FakeServices& run) {
@@ -77,20 +76,28 @@ void makeBoard(FakeServices& run) {
   writeFile(run.path("wwiv/data/cdrom.dir"), area({upload("QUAKE   .ZIP", 12)}));
 }
 
-const std::vector<HandedFile> kBoardFiles = {
-    {"DOOM.ZIP", 65535, "sysop"}, {"README.TXT", 0, "sysop"}, {"LONGNAME.ZIP", 1, "sysop"},
-    {"NOEXT", 2, "sysop"},        {"A B.C", 3, "sysop"},      {"QUAKE.ZIP", 12, "cdrom"},
-};
+const std::string kSysop = recordLine("DOOM.ZIP", "65535") + recordLine("README.TXT", "0") +
+                           recordLine("LONGNAME.ZIP", "1") + recordLine("NOEXT", "2") +
+                           recordLine("A B.C", "3");
+const std::string kCdrom = recordLine("QUAKE.ZIP", "12");
 
 TEST(WwivReaderTest, EveryFileOfEachAreaPastItsHeaderInTheBoardsOrder) {
   FakeServices run;
   makeBoard(run);
-  for (std::size_t bufferSize :
-       {std::size_t{1}, std::size_t{144}, std::size_t{300}, listing::kStoreBuffer}) {
+  for (std::size_t bufferSize : {std::size_t{1}, std::size_t{144}, std::size_t{300}}) {
     SCOPED_TRACE(bufferSize);
-    EXPECT_EQ(readStore(run, "wwiv", bufferSize), kBoardFiles);
+    ReaderOutcome outcome = readBoard(run, "wwiv", bufferSize);
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.records, kSysop + kCdrom);
+    EXPECT_EQ(outcome.row7, "Downloaded files found =  6");
   }
-  EXPECT_EQ(readStore(run, "WWIV/CONFIG.JSON"), kBoardFiles);
+  EXPECT_EQ(readBoard(run, "WWIV/CONFIG.JSON").records, kSysop + kCdrom);
+
+  // An area left out by its filename is not read.
+  listing::Exclusions exclusions;
+  exclusions.addArea("Sysop");
+  writeFile(run.path("wwiv/data/sysop.dir"), area({upload("ABCDEFGHIJKLM", 1)}));
+  EXPECT_EQ(readBoard(run, "wwiv", 1 << 18, &exclusions).records, kCdrom);
 }
 
 TEST(WwivReaderTest, TheOlderDirsDatWhereThereIsNoDirsJson) {
@@ -99,10 +106,19 @@ TEST(WwivReaderTest, TheOlderDirsDatWhereThereIsNoDirsJson) {
   std::filesystem::remove(run.path("wwiv/data/dirs.json"));
   writeFile(run.path("wwiv/data/dirs.dat"),
             legacyArea("Sysop", "sysop") + legacyArea("CD-ROM", "cdrom"));
-  EXPECT_EQ(readStore(run, "wwiv"), kBoardFiles);
+  EXPECT_EQ(readBoard(run, "wwiv").records, kSysop + kCdrom);
   // An area with no files yet.
   writeFile(run.path("wwiv/data/cdrom.dir"), "");
-  EXPECT_EQ(readStore(run, "wwiv").size(), 5u);
+  EXPECT_EQ(readBoard(run, "wwiv").records, kSysop);
+
+  writeFile(run.path("wwiv/data/dirs.dat"), legacyArea("Sysop", "sysop") + "x");
+  EXPECT_EQ(readBoard(run, "wwiv").failure,
+            "\"wwiv/data/dirs.dat\" is not WWIV's list of file areas dirs.dat (a record is 141 "
+            "bytes; this file is 142 bytes)");
+  writeFile(run.path("wwiv/data/dirs.dat"), std::string(RecordBytes(141).text(41, "ABCDEFGHI")));
+  EXPECT_EQ(readBoard(run, "wwiv").failure,
+            "\"wwiv/data/dirs.dat\" is not WWIV's list of file areas dirs.dat: record 1's "
+            "filename has no end in its 9 bytes");
 }
 
 TEST(WwivReaderTest, AStoreThatIsMissingOrNotWwivsFails) {
@@ -113,6 +129,7 @@ TEST(WwivReaderTest, AStoreThatIsMissingOrNotWwivsFails) {
     std::string file;   // in wwiv/
     std::string bytes;  // "" removes it
     std::string failure;
+    std::string records = {};  // "file1.dat" as the reading left it
   } cases[] = {
       {"no config.json", "config.json", "",
        "cannot open WWIV's configuration \"wwiv/config.json\"" + missing("wwiv/config.json") +
@@ -138,10 +155,12 @@ TEST(WwivReaderTest, AStoreThatIsMissingOrNotWwivsFails) {
       {"no header", "data/sysop.dir", upload("DOOM    .ZIP", 1),
        "\"wwiv/data/sysop.dir\" is not a WWIV file area: its first record is not the header "
        "\"|MARKER|\""},
+      // Met while reading: the records before it are written.
       {"a name without its end", "data/sysop.dir",
        area({upload("DOOM    .ZIP", 1), upload("ABCDEFGHIJKLM", 1)}),
        "\"wwiv/data/sysop.dir\" is not a WWIV file area: record 3's filename has no end in its 13 "
-       "bytes"},
+       "bytes",
+       recordLine("DOOM.ZIP", "1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,7 +172,9 @@ TEST(WwivReaderTest, AStoreThatIsMissingOrNotWwivsFails) {
     } else {
       writeFile(path, c.bytes);
     }
-    EXPECT_EQ(failureOf([&] { readStore(run, "wwiv"); }), c.failure);
+    ReaderOutcome outcome = readBoard(run, "wwiv");
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.records, c.records);
   }
 }
 

@@ -29,6 +29,9 @@ class ReadOnlyDatabase {
   ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
   ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
 
+  // The database as messages name it without its role: "NAME" (HOST PATH).
+  const std::string& quoted() const { return quoted_; }
+
   // Fails unless the database has the table `table`: "NAME" is not KIND: no table files.
   void requireTable(std::string_view table);
 

@@ -1,4 +1,4 @@
-# Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install,
+# Thin front end over CMake: make demo, demo-dos, demo-PACKAGE, test, bench, crash-check, micro-bench, install,
 # uninstall, deb, windows, test-windows and windows-zip.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -75,6 +75,34 @@ demo-proboard: build
 	mkdir -p examples/proboard/out
 	cd examples/proboard/out && $(CURDIR)/$(BUILD)/zelvorin --from files-bbs \
 	  --exclude-from ../NOTOPS.CTL --marks none ../topdl.cfg
+
+# Mystic, WWIV, Talisman and RemoteAccess 2: their file bases, made here byte by byte by each
+# example's make_store.py (Talisman's databases with Python's sqlite3), so that no binary is kept
+# in the tree.
+.PHONY: demo-mystic demo-wwiv demo-talisman demo-ra2
+# Mystic 1.10: mystic.dat, data/fbases.dat and an area's .dir per file base.
+demo-mystic: build
+	rm -rf examples/mystic/out && mkdir -p examples/mystic/out
+	python3 examples/mystic/make_store.py examples/mystic/out/mystic
+	cd examples/mystic/out && $(CURDIR)/$(BUILD)/zelvorin --from mystic --marks none ../topdl.cfg
+
+# WWIV 5: config.json, data/dirs.json and an area's .dir per directory.
+demo-wwiv: build
+	rm -rf examples/wwiv/out && mkdir -p examples/wwiv/out
+	python3 examples/wwiv/make_store.py examples/wwiv/out/wwiv
+	cd examples/wwiv/out && $(CURDIR)/$(BUILD)/zelvorin --from wwiv --marks none ../topdl.cfg
+
+# Talisman: data/fileconfs.toml, a conference's TOML and an area's SQLite database.
+demo-talisman: build
+	rm -rf examples/talisman/out && mkdir -p examples/talisman/out
+	python3 examples/talisman/make_store.py examples/talisman/out/talisman/data
+	cd examples/talisman/out && $(CURDIR)/$(BUILD)/zelvorin --from talisman --marks none ../topdl.cfg
+
+# RemoteAccess 2.50: the file base folder FDB/ with an area's HDR/FDB<n>.HDR.
+demo-ra2: build
+	rm -rf examples/ra2/out && mkdir -p examples/ra2/out
+	python3 examples/ra2/make_store.py examples/ra2/out/ra
+	cd examples/ra2/out && $(CURDIR)/$(BUILD)/zelvorin --from ra2 --marks none ../topdl.cfg
 
 # The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
 # $(WINDOWS_BUILD)/zelvorin.exe.

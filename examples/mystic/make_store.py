@@ -20,18 +20,40 @@ BASES = [
         ("WOLF3D14.ZIP", 377, 0),
         ("LORD402.ZIP", 244, 0),
         ("KEEN4E.ZIP", 298, 0x01),       # offline: still listed, so ranked
-        ("DOOM12S.ZIP", 150, 0x04),      # deleted: replaced by 1.9
-        ("DUKE3D13.ZIP", 0, 0x08),       # failed its upload check
+        ("DOOM12S.ZIP", 450, 0x04),      # deleted: replaced by 1.9
+        ("DUKE3D13.ZIP", 351, 0x08),     # failed its upload check
+        ("SCORCH12.ZIP", 260, 0),
+        ("TW2002.ZIP", 231, 0),
+        ("JAZZ1.ZIP", 199, 0),
+        ("HEXEN.ZIP", 187, 0),
+        ("HERETIC.ZIP", 176, 0),
+        ("RAPTOR.ZIP", 150, 0),
+        ("T\u00e9TRIS.ZIP", 139, 0),      # code page 437, as Mystic keeps names
+        ("SKIFREE.ZIP", 121, 0),
+        ("BLAKE.ZIP", 117, 0),
+        ("ELITE.ZIP", 98, 0),
+        ("NETHACK.ZIP", 88, 0),
+        ("CIVNET.ZIP", 0, 0),
     ]),
     ("utils", "Utilities", [
-        ("PKZ204G.EXE", 505, 0x10),
-        ("ARJ241A.EXE", 88, 0),
+        ("PKZ204G.EXE", 505, 0x10),      # free
+        ("ARJ241A.EXE", 333, 0),
+        ("LHA213.EXE", 201, 0),
+        ("QEDIT3.ZIP", 166, 0),
         ("4DOS602.ZIP", 61, 0),
-        ("TELIX351.ZIP", 131, 0),
+        ("TELIX351.ZIP", 147, 0),
+        ("TM400.ZIP", 131, 0),
+        ("ZMODEM.ZIP", 111, 0),
+        ("M\u00f6BIUS.ZIP", 109, 0),
+        ("LIST95.ZIP", 94, 0),
+        ("DESQVIEW.ZIP", 76, 0),
+        ("SHEZ.ZIP", 71, 0),
     ]),
     ("demos", "Demo scene", [
         ("SECOND_REALITY_BY_FUTURE_CREW.ZIP", 139, 0),
         ("UNREAL2.ZIP", 77, 0),
+        ("PANIC.ZIP", 66, 0),
+        ("MARS.ZIP", 52, 0),
     ]),
 ]
 

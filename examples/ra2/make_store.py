@@ -16,19 +16,43 @@ import sys
 # 02 unlisted, 04 free, 08 not available, 10 locked, 20 missing/offline.
 AREAS = [
     (1, "Uploads", [
-        ("PKZ204G.EXE", 505, 0x04),
-        ("DOOM12S.ZIP", 150, 0x01),     # deleted
+        ("PKZ204G.EXE", 505, 0x04),     # free
+        ("DOOM12S.ZIP", 450, 0x01),     # deleted
         ("DOOM19S.ZIP", 412, 0),
         ("RA250.ZIP", 131, 0),
+        ("ARJ241A.EXE", 333, 0),
+        ("LHA213.EXE", 201, 0),
+        ("QEDIT3.ZIP", 166, 0),
+        ("4DOS55.ZIP", 158, 0),
+        ("ZMODEM.ZIP", 111, 0),
+        ("LIST95.ZIP", 94, 0),
+        ("SHEZ.ZIP", 71, 0x02),         # unlisted, still a file
     ]),
     (2, "Games", [
         ("WOLF3D14.ZIP", 377, 0),
         ("KEEN4E.ZIP", 298, 0x20),      # missing from its folder, still listed
         ("LORD402.ZIP", 244, 0),
+        ("DUKE3D13.ZIP", 351, 0),
+        ("SCORCH12.ZIP", 260, 0),
+        ("TW2002.ZIP", 231, 0),
+        ("JAZZ1.ZIP", 199, 0),
+        ("HEXEN.ZIP", 187, 0),
+        ("HERETIC.ZIP", 176, 0),
+        ("RAPTOR.ZIP", 150, 0),
+        ("T\u00e9TRIS.ZIP", 139, 0),     # code page 437, as RemoteAccess keeps names
+        ("SKIFREE.ZIP", 121, 0),
+        ("BLAKE.ZIP", 117, 0),
+        ("ELITE.ZIP", 98, 0),
+        ("NETHACK.ZIP", 88, 0),
     ]),
     (10, "Utilities", [
-        ("ARJ241A.EXE", 88, 0),
-        ("TELIX351.ZIP", 65535, 0),
+        ("TELIX351.ZIP", 65535, 0),     # the most a Word holds
+        ("M\u00d6BIUS.ZIP", 109, 0),
+        ("DESQVIEW.ZIP", 76, 0),
+        ("ANSIDRAW.ZIP", 55, 0),
+        ("UUCODE.ZIP", 44, 0),
+        ("GONE.ZIP", 99, 0x01),         # deleted
+        ("CIVNET.ZIP", 0, 0),
     ]),
 ]
 

@@ -19,15 +19,39 @@ AREAS = [
         ("DOOM19S.ZIP", 412),
         ("WOLF3D14.ZIP", 377),
         ("PKZ204G.EXE", 505),
+        ("DUKE3D13.ZIP", 351),
+        ("SCORCH12.ZIP", 260),
+        ("JAZZ1.ZIP", 199),
+        ("HEXEN.ZIP", 187),
+        ("HERETIC.ZIP", 176),
+        ("RAPTOR.ZIP", 150),
+        ("SKIFREE.ZIP", 121),
+        ("BLAKE.ZIP", 117),
+        ("ELITE.ZIP", 98),
     ]),
     ("bbsutil", "BBS utilities", 0, [
         ("WWIV55.ZIP", 131),
         ("LORD402.ZIP", 244),
-        ("README", 3),
+        ("README", 3),                   # no extension
+        ("TW2002.ZIP", 231),
+        ("ARJ241A.EXE", 333),
+        ("LHA213.EXE", 201),
+        ("QEDIT3.ZIP", 166),
+        ("4DOS55.ZIP", 158),
+        ("TELIX351.ZIP", 147),
+        ("ZMODEM.ZIP", 111),
+        ("M\u00d6BIUS.ZIP", 109),         # code page 437, as WWIV keeps names
+        ("LIST95.ZIP", 94),
     ]),
     ("cdrom", "CD-ROM", 0x80, [
         ("KEEN4E.ZIP", 298),
-        ("TOPHITS.ZIP", 65535),
+        ("TOPHITS.ZIP", 65535),          # the most a uint16 holds
+        ("NETHACK.ZIP", 88),
+        ("DESQVIEW.ZIP", 76),
+        ("SHEZ.ZIP", 71),
+        ("ANSIDRAW.ZIP", 55),
+        ("UUCODE.ZIP", 44),
+        ("CIVNET.ZIP", 0),
     ]),
 ]
 

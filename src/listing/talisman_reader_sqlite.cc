@@ -21,10 +21,12 @@
 namespace listing {
 namespace {
 
-// Every file of an area in the order of its id, with its count as a whole number. Nothing here
-// comes from outside the program.
-constexpr const char* kFilesQuery =
-    "SELECT id, filename, CAST(dlcount AS INTEGER) FROM files ORDER BY id";
+// Every file of an area in the order of its id (the table's own order: id is its row id), with
+// its path and its count. Nothing here comes from outside the program.
+constexpr const char* kFilesQuery = "SELECT filename, dlcount FROM files ORDER BY id";
+
+// How many files are taken at most before what shows them catches up.
+constexpr unsigned kFilesAtATime = 4096;
 
 constexpr std::string_view kKind = "a Talisman file area";
 constexpr std::string_view kAreaRole = "Talisman's file area";
@@ -111,27 +113,31 @@ class TalismanStore final : public BoardStore {
       ReadOnlyDatabase database(files, area.file, area.hostPath, kAreaRole, std::string(kKind),
                                 busyMilliseconds_);
       database.requireTable("files");
+      database.setPause([&] { sink.catchUp(); });
       Finalizer finalizer{database.prepare(kFilesQuery)};
       sqlite3_stmt* statement = finalizer.statement;
-      for (;;) {
-        sink.catchUp();
-        sys::checkBreak();
+      for (unsigned taken = 0;; ++taken) {
+        if (taken % kFilesAtATime == 0 || sys::breakPending()) {
+          sink.catchUp();
+          sys::checkBreak();
+        }
         if (!database.step(statement)) break;
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         std::string_view path =
             text != nullptr
                 ? std::string_view(text,
-                                   static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))
+                                   static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)))
                 : std::string_view();
         // The name is the last part of the file's path, on whichever system the board runs.
         std::size_t start = path.size();
         while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
-        sqlite3_int64 count = sqlite3_column_int64(statement, 2);
+        // A count the board wrote as text or a real number ('3.0') is read as a whole number.
+        sqlite3_int64 count = sqlite3_column_int64(statement, 1);
         if (count < 0) {
           sink.catchUp();
-          sys::fail(database.quoted() + " is not " + std::string(kKind) + ": file " +
-                    std::to_string(sqlite3_column_int64(statement, 0)) + "'s dlcount is " +
-                    std::to_string(count) + ", not a whole number of 0 or more");
+          sys::fail(database.quoted() + " is not " + std::string(kKind) + ": the dlcount of " +
+                    sys::quoted(path) + " is " + std::to_string(count) +
+                    ", not a whole number of 0 or more");
         }
         // Text in the database is UTF-8.
         sink.take(recordName(path.substr(start), NameText::kUtf8), static_cast<float>(count),

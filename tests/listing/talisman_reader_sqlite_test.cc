@@ -170,8 +170,8 @@ TEST(TalismanReaderTest, AStoreThatIsMissingOrNotTalismansFails) {
        "\"talisman/data/games.sqlite3\" is not a Talisman file area: no such column: dlcount"},
       // Met while reading: the records before it are written.
       {"a count below 0", "games.sqlite3", "(negative count)",
-       "\"talisman/data/games.sqlite3\" is not a Talisman file area: file 8's dlcount is -1, not "
-       "a whole number of 0 or more",
+       "\"talisman/data/games.sqlite3\" is not a Talisman file area: the dlcount of \"BAD.ZIP\" "
+       "is -1, not a whole number of 0 or more",
        recordLine("PKZ204G.EXE", "505") + recordLine("LORD402.ZIP", "244")},
   };
   for (const Case& c : cases) {

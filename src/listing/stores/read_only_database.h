@@ -5,8 +5,10 @@
 // break key ends.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,7 +35,11 @@ class ReadOnlyDatabase {
   const std::string& quoted() const { return quoted_; }
 
   // Fails unless the database has the table `table`: "NAME" is not KIND: no table files.
-  void requireTable(std::string_view table);
+  void requireTable(std::string_view table) const;
+
+  // From now on `pause` is called before the database waits for a board writing to it, and
+  // before a failure of the database ends the run.
+  void setPause(std::function<void()> pause) { pause_ = std::move(pause); }
 
   // The statement `sql` (which takes nothing from outside the program), prepared; one that the
   // database cannot run (a column it lacks) fails: "NAME" is not KIND: no such column: ...
@@ -46,7 +52,7 @@ class ReadOnlyDatabase {
 
  private:
   void open(bool immutable);
-  // The names of the database's tables that the schema gives, or the code of a failure.
+  // Reads the names of the database's tables from its schema; gives the code of a failure.
   int readSchema();
 
   // Closed however the object ends, a failure in its constructor too.
@@ -60,6 +66,8 @@ class ReadOnlyDatabase {
   std::string quoted_;  // without it
   std::string kind_;
   int busyMilliseconds_;
+  std::vector<std::string> tables_;
+  std::function<void()> pause_;
 };
 
 }  // namespace listing

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "listing/stores/read_only_database.h"
@@ -83,6 +84,10 @@ ReadOnlyDatabase::~ReadOnlyDatabase() = default;
 ReadOnlyDatabase::Handle::~Handle() { sqlite3_close(db); }
 
 void ReadOnlyDatabase::open(bool immutable) {
+  // SQLite's count of the memory it holds takes a lock at each allocation; nothing here reads it.
+  // (Once SQLite is in use this no longer changes anything, and says so, which is harmless.)
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
   sqlite3_close(handle_.db);
   handle_.db = nullptr;
   int code = sqlite3_open_v2(fileUri(hostPath_, immutable).c_str(), &handle_.db,
@@ -93,28 +98,42 @@ void ReadOnlyDatabase::open(bool immutable) {
       [](void* self, int tries) -> int {
         auto* database = static_cast<ReadOnlyDatabase*>(self);
         if (sys::breakPending() || tries * 10 >= database->busyMilliseconds_) return 0;
+        if (tries == 0 && database->pause_) database->pause_();
         sqlite3_sleep(10);
         return 1;
       },
       this);
+  // The tables are read once, in order: a page cache of a few pages serves that, where SQLite's
+  // default of 2 MB has the allocator take fresh memory from the system for every database.
+  sqlite3_exec(handle_.db, "PRAGMA cache_size = 16", nullptr, nullptr, nullptr);
+  // One read transaction for all that is read, so that the database is locked and looked at
+  // once, not for each statement; it ends when the database is closed.
+  sqlite3_exec(handle_.db, "BEGIN", nullptr, nullptr, nullptr);
 }
 
 int ReadOnlyDatabase::readSchema() {
+  tables_.clear();
   sqlite3_stmt* statement = nullptr;
-  int code =
-      sqlite3_prepare_v2(handle_.db, "SELECT name FROM sqlite_master", -1, &statement, nullptr);
+  int code = sqlite3_prepare_v2(handle_.db, "SELECT type, name FROM sqlite_master", -1, &statement,
+                                nullptr);
   Finalizer finalizer{statement};
-  while (code == SQLITE_OK || code == SQLITE_ROW) code = sqlite3_step(statement);
+  while (code == SQLITE_OK || code == SQLITE_ROW) {
+    code = sqlite3_step(statement);
+    if (code != SQLITE_ROW) break;
+    const unsigned char* type = sqlite3_column_text(statement, 0);
+    const unsigned char* name = sqlite3_column_text(statement, 1);
+    if (type != nullptr && name != nullptr &&
+        std::string_view(reinterpret_cast<const char*>(type)) == "table") {
+      tables_.emplace_back(reinterpret_cast<const char*>(name));
+    }
+  }
   return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
-void ReadOnlyDatabase::requireTable(std::string_view table) {
-  sqlite3_stmt* statement =
-      prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-  Finalizer finalizer{statement};
-  sqlite3_bind_text(statement, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-  if (!step(statement))
+void ReadOnlyDatabase::requireTable(std::string_view table) const {
+  if (std::find(tables_.begin(), tables_.end(), table) == tables_.end()) {
     sys::fail(quoted_ + " is not " + kind_ + ": no table " + std::string(table));
+  }
 }
 
 sqlite3_stmt* ReadOnlyDatabase::prepare(const char* sql) {
@@ -134,6 +153,7 @@ bool ReadOnlyDatabase::step(sqlite3_stmt* statement) {
 }
 
 void ReadOnlyDatabase::failWith(int code) {
+  if (pause_) pause_();
   // The break key ends a wait for the board; it wins over what the wait gave.
   sys::checkBreak();
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {

@@ -1,5 +1,5 @@
-# Thin front end over CMake: make demo, demo-dos, demo-templates, test, bench, crash-check,
-# micro-bench, install, uninstall, deb, windows, test-windows and windows-zip.
+# Thin front end over CMake: make demo, demo-dos, demo-PACKAGE, demo-templates, test, bench,
+# crash-check, micro-bench, install, uninstall, deb, windows, test-windows and windows-zip.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
@@ -10,9 +10,9 @@ PREFIX ?= /usr/local
 
 all: build
 
-# The libraries the program is built with, for the other boards' formats: a JSON library and
-# SQLite, installed when missing.
-BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev
+# The libraries the program is built with, for the other boards' formats: a JSON library, SQLite
+# and a TOML library, installed when missing.
+BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev libtomlplusplus-dev
 build-tools:
 	tools/ensure-packages $(BUILD_PACKAGES)
 
@@ -120,6 +120,34 @@ demo-template-plain: build
 	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin \
 	  --template $(TEMPLATES)/plain-topdl.asc=topdl-plain.asc ../demo.cfg
 
+# Mystic, WWIV, Talisman and RemoteAccess 2: their file bases, made here byte by byte by each
+# example's make_store.py (Talisman's databases with Python's sqlite3), so that no binary is kept
+# in the tree.
+.PHONY: demo-mystic demo-wwiv demo-talisman demo-ra2
+# Mystic 1.10: mystic.dat, data/fbases.dat and an area's .dir per file base.
+demo-mystic: build
+	rm -rf examples/mystic/out && mkdir -p examples/mystic/out
+	python3 examples/mystic/make_store.py examples/mystic/out/mystic
+	cd examples/mystic/out && $(CURDIR)/$(BUILD)/zelvorin --from mystic --marks none ../topdl.cfg
+
+# WWIV 5: config.json, data/dirs.json and an area's .dir per directory.
+demo-wwiv: build
+	rm -rf examples/wwiv/out && mkdir -p examples/wwiv/out
+	python3 examples/wwiv/make_store.py examples/wwiv/out/wwiv
+	cd examples/wwiv/out && $(CURDIR)/$(BUILD)/zelvorin --from wwiv --marks none ../topdl.cfg
+
+# Talisman: data/fileconfs.toml, a conference's TOML and an area's SQLite database.
+demo-talisman: build
+	rm -rf examples/talisman/out && mkdir -p examples/talisman/out
+	python3 examples/talisman/make_store.py examples/talisman/out/talisman/data
+	cd examples/talisman/out && $(CURDIR)/$(BUILD)/zelvorin --from talisman --marks none ../topdl.cfg
+
+# RemoteAccess 2.50: the file base folder FDB/ with an area's HDR/FDB<n>.HDR.
+demo-ra2: build
+	rm -rf examples/ra2/out && mkdir -p examples/ra2/out
+	python3 examples/ra2/make_store.py examples/ra2/out/ra
+	cd examples/ra2/out && $(CURDIR)/$(BUILD)/zelvorin --from ra2 --marks none ../topdl.cfg
+
 # The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
 # $(WINDOWS_BUILD)/zelvorin.exe.
 WINDOWS_BUILD ?= build-windows
@@ -194,7 +222,7 @@ micro-bench: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48 files_bbs \
-	synchronet_list left_files
+	synchronet_list left_files mystic_store wwiv_store ra2_store
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 .PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
 

@@ -1,7 +1,8 @@
 // The readers of the counts that today's board packages keep, beside the listing's scanner: a
 // FILES.BBS with download counters (or a folder of file areas, each with its own), Synchronet's
-// JSON file list and ENiGMA's file database. Each hands every file of the board on to a record
-// sink, in the board's order, as the scanner does with the download lines of a listing.
+// JSON file list, ENiGMA's file database, and the file bases of Mystic, WWIV, Talisman and
+// RemoteAccess 2. Each hands every file of the board on to a record sink, in the board's order,
+// as the scanner does with the download lines of a listing.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/board_formats.h"
 #include "listing/record_name.h"
 #include "listing/record_sink.h"
 
@@ -55,6 +57,20 @@ void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas, RecordS
 // Reads the JSON file list `name` (as jsexec filelist -json writes it) as file number 1 into
 // `sink`, each file in the area of its directory's code.
 void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& sink);
+
+// ---- Mystic, WWIV, Talisman and RemoteAccess 2
+
+// The stores that the formats' rows check (board_formats.h), with the records of the binary ones
+// read `bufferSize` bytes at a time, and a Talisman board writing to an area's database at that
+// moment waited for up to `busyMilliseconds`.
+std::unique_ptr<BoardStore> checkMysticBases(sys::Files& files, const std::string& path,
+                                             std::size_t bufferSize);
+std::unique_ptr<BoardStore> checkWwivAreas(sys::Files& files, const std::string& path,
+                                           std::size_t bufferSize);
+std::unique_ptr<BoardStore> checkTalismanAreas(sys::Files& files, const std::string& path,
+                                               int busyMilliseconds);
+std::unique_ptr<BoardStore> checkRa2FileBase(sys::Files& files, const std::string& path,
+                                             std::size_t bufferSize);
 
 // ---- ENiGMA
 

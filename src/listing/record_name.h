@@ -19,8 +19,8 @@ enum class NameText {
 };
 
 // The name a record holds for `name`: its zero bytes dropped, as every reading of text drops
-// them, converted from UTF-8 to code page 437 where `text` says it is UTF-8, and cut to
-// kNameWidth bytes.
+// them, converted from UTF-8 to code page 437 where `text` says it is UTF-8, cut to kNameWidth
+// bytes, and a Ctrl-Z in it made a blank.
 std::string recordName(std::string_view name, NameText text);
 
 // `text` without its zero bytes.

@@ -174,14 +174,15 @@ TEST(BoardExamplesTest, WhatTheOptionsRefuseEndsTheRunBeforeTheScreenIsCleared) 
     bool usageLine;
   } cases[] = {
       {{"--from", "wildcat"},
-       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"wildcat\"",
+       "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2, not \"wildcat\"",
        true},
       {{"--marks", "pause"},
        "the option \"--marks\" takes moreon, more or none, not \"pause\"",
        true},
       {{"--exclude-area", "games"},
-       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
-       "has no file areas",
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2: the listing has no file areas",
        true},
       {{"--exclude-from", "NOTOPS.CTL"},
        "cannot open pattern file \"NOTOPS.CTL\"" + lookedFor("DIR", "NOTOPS.CTL") + ": " +
@@ -222,6 +223,21 @@ TEST(BoardExamplesTest, WithoutAFileToRankTheOldBulletinsStay) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError, errorLine("zelvorin: no files in FILES.BBS \"board\""));
   EXPECT_EQ(readFile(dir / "plain.bbs"), "old");
+}
+
+TEST(BoardExamplesTest, TheWindowsProgramSaysItCannotReadTalismansFileAreas) {
+  if (!hostIsWindows()) GTEST_SKIP() << "the POSIX program reads them (package_examples_test.cc)";
+  TempDir dir;
+  std::filesystem::create_directory(dir / "data");
+  writeFile(dir / "data/fileconfs.toml", "");
+  writeFile(dir / "cfg.txt", configText("data", "Heading", "ansi.bbs", "plain.bbs"));
+  ProgramResult result = runZelvorin(dir.path(), {"--from", "talisman", "cfg.txt"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError,
+            errorLine("zelvorin: this build of zelvorin cannot read Talisman's file areas "
+                      "(--from talisman): it was made without SQLite; run the Linux program on "
+                      "the board's data folder"));
 }
 
 TEST(BoardExamplesTest, TheWindowsProgramSaysItCannotReadEnigmasDatabase) {

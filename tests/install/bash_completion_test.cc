@@ -49,9 +49,11 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
     std::string line;
     std::set<std::string> offered;
   } cases[] = {
-      {"zelvorin --from ''", {"listing", "files-bbs", "synchronet", "enigma"}},
+      {"zelvorin --from ''",
+       {"listing", "files-bbs", "synchronet", "enigma", "mystic", "wwiv", "talisman", "ra2"}},
       {"zelvorin --from = s", {"synchronet"}},
-      {"zelvorin --from =", {"listing", "files-bbs", "synchronet", "enigma"}},
+      {"zelvorin --from =",
+       {"listing", "files-bbs", "synchronet", "enigma", "mystic", "wwiv", "talisman", "ra2"}},
       {"zelvorin --marks mo", {"moreon", "more"}},
       {"zelvorin --exclude-from no", {"notops.ctl"}},
       {"zelvorin --exclude ''", {}},

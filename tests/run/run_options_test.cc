@@ -50,16 +50,18 @@ TEST(RunOptionsTest, AValueTheOptionDoesNotTakeIsAUsageFailure) {
     std::string message;
   } cases[] = {
       {{"--from", "wildcat"},
-       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"wildcat\""},
+       "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, talisman "
+       "or ra2, not \"wildcat\""},
       {{"--from", "ENIGMA"},
-       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"ENIGMA\""},
+       "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, talisman "
+       "or ra2, not \"ENIGMA\""},
       {{"--marks", "pause"}, "the option \"--marks\" takes moreon, more or none, not \"pause\""},
       {{"--exclude-area", "games"},
-       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
-       "has no file areas"},
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2: the listing has no file areas"},
       {{"--from", "listing", "--exclude-area", "games"},
-       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
-       "has no file areas"},
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2: the listing has no file areas"},
       {{"--sauce", "--sauce"}, "the option \"--sauce\" is given twice"},
       {{"--sauce=yes"}, "the option \"--sauce\" takes no value"},
   };

@@ -28,6 +28,7 @@ struct FileStatus {
   std::uint32_t group = 0;
   std::uint64_t links = 0;  // the names the file has
   bool link = false;        // a symbolic link (linkStatus only; then neither regular nor a folder)
+  std::uint64_t size = 0;   // bytes (of a regular file)
   // Time stamps, in nanoseconds since 1970-01-01 UTC.
   std::int64_t modified = 0;
   std::int64_t accessed = 0;

@@ -258,6 +258,7 @@ int statusOfHandle(HANDLE handle, FileStatus& result) {
   result.device = information.dwVolumeSerialNumber;
   result.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   result.links = information.nNumberOfLinks;
+  result.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
   result.modified = nanosecondsOf(information.ftLastWriteTime);
   result.accessed = nanosecondsOf(information.ftLastAccessTime);
   return 0;
@@ -501,6 +502,7 @@ class HostFileSystem : public FileSystem {
     result.mode = result.directory                                    ? 0777
                   : (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444
                                                                       : 0666;
+    result.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     ScopedHandle handle(CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;

@@ -44,7 +44,7 @@ std::string recordName(std::string_view name, NameText text) {
     converted = sys::utf8ToCp437(name);
     name = converted;
   }
-  return std::string(name.substr(0, kNameWidth));
+  return std::string(name);
 }
 
 }  // namespace listing

@@ -70,7 +70,7 @@ TEST_F(RankingTest, NothingToRankGivesThirtyEmptyPlaces) {
   EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
   for (int k = 1; k <= 30; ++k) {
     EXPECT_EQ(topList[k].name.text(), kBlankName) << k;
-    EXPECT_EQ(topList[k].count.text(), "0    ") << k;
+    EXPECT_EQ(topList[k].count, "0") << k;
   }
   EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
 }
@@ -91,17 +91,18 @@ TEST_F(RankingTest, FiveRecordsFillTheFirstFivePlaces) {
   for (int k = 6; k <= 30; ++k) expected += kUnusedLine;
   EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
 
+  // The count is read back whole, however long its text; the bulletins place it.
   const std::vector<std::pair<std::string, std::string>> places = {
-      {"BIG.ZIP" + std::string(11, ' '), "12345"},
-      {"ROCKET.ZIP" + std::string(8, ' '), "37   "},
-      {"GAME.ARJ" + std::string(10, ' '), "5    "},
-      {"HALF.ZIP" + std::string(10, ' '), "2.5  "},
-      {kBlankName, "1    "},
+      {"BIG.ZIP" + std::string(11, ' '), "123456"},
+      {"ROCKET.ZIP" + std::string(8, ' '), "37"},
+      {"GAME.ARJ" + std::string(10, ' '), "5"},
+      {"HALF.ZIP" + std::string(10, ' '), "2.5"},
+      {kBlankName, "1"},
   };
   for (int k = 1; k <= 30; ++k) {
-    auto [name, count] = k <= 5 ? places[k - 1] : std::make_pair(kBlankName, std::string("0    "));
+    auto [name, count] = k <= 5 ? places[k - 1] : std::make_pair(kBlankName, std::string("0"));
     EXPECT_EQ(topList[k].name.text(), name) << k;
-    EXPECT_EQ(topList[k].count.text(), count) << k;
+    EXPECT_EQ(topList[k].count, count) << k;
   }
 }
 
@@ -110,7 +111,7 @@ TEST_F(RankingTest, TwoHundredRecordsAreSortedAndTheFirstThirtyCut) {
   for (int count = 1; count <= 200; ++count) records.push_back({"F", std::to_string(count)});
   rankRecords(records);
   for (int k = 1; k <= 30; ++k) {
-    EXPECT_EQ(topList[k].count.text(), padded(std::to_string(201 - k), 5)) << k;
+    EXPECT_EQ(topList[k].count, std::to_string(201 - k)) << k;
   }
   for (int k = 1; k <= 200; ++k) EXPECT_EQ(table->entries[k].count, 201 - k) << k;
   EXPECT_EQ(fx.row(9).substr(0, 15), "Working .....  ");

@@ -1,6 +1,7 @@
 // The records of a reading of the board as the run takes them: the files and areas the
-// exclusions name left out, the others written to "file1.dat" (file number 2), told to the
-// thinning forecast and counted in the run's progress.
+// exclusions name left out (matched against the whole names), the others written to "file1.dat"
+// (file number 2) with their names as the table shows them, told to the thinning forecast and
+// counted in the run's progress.
 #pragma once
 
 #include <string>

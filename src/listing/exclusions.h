@@ -1,10 +1,16 @@
-// The files and whole file areas a reading of the board's counts leaves out: DOS wildcards ("*"
-// any run of bytes, "?" one byte) matched without regard to the case of ASCII letters.
+// The files and whole file areas a reading of the board's counts leaves out. File names are
+// matched whole, in code page 437, with DOS wildcards ("*" any run of bytes, "?" one byte) and
+// without regard to the case of letters (ASCII's, and code page 437's that have a pair); a plain
+// line of a pattern file is a prefix, as the counter tools read NOTOPS.CTL. Each pattern
+// remembers whether it matched, so that one that leaves out nothing can be reported.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "listing/prefix_set.h"
 
 namespace sys {
 class Files;
@@ -14,27 +20,68 @@ namespace listing {
 
 class Exclusions {
  public:
-  void addName(std::string pattern) { names_.push_back(std::move(pattern)); }
-  void addArea(std::string pattern) { areas_.push_back(std::move(pattern)); }
+  // A pattern given on the command line (--exclude), matched against whole names. One given in
+  // UTF-8 is taken in code page 437, as names are.
+  void addName(std::string pattern);
+  // The patterns of the file `name` (--exclude-from), one a line (CR LF or LF ends one), without
+  // the blanks and tabs around them; empty lines and those that begin with ";" are skipped, and a
+  // UTF-8 byte-order mark at its start. A line with "*" or "?" is matched against whole names,
+  // one without them is a prefix. A file that cannot be read is a Failure naming it.
+  void addPatternFile(sys::Files& files, std::string name);
+  // A pattern of file areas (--exclude-area), matched against whole area names as the board
+  // spells them, without regard to ASCII case.
+  void addArea(std::string pattern);
 
-  bool leavesOutNames() const { return !names_.empty(); }
+  bool leavesOutNames() const { return !wildcards_.empty() || prefixes_.size() > 0; }
   bool leavesOutAreas() const { return !areas_.empty(); }
 
-  // Whether the file whose record holds `name` is left out; the name is matched without its
-  // trailing blanks and zero bytes.
+  // Whether the file whose whole name (in code page 437) is `name` is left out; the name is
+  // matched without its trailing blanks and zero bytes.
   bool excludesName(std::string_view name) const;
   // Whether the file area `area` (a FILES.BBS's folder name, a directory's code, an area tag) is
   // left out.
   bool excludesArea(std::string_view area) const;
 
- private:
-  std::vector<std::string> names_;
-  std::vector<std::string> areas_;
-};
+  // One line for each pattern that has matched nothing so far (without "zelvorin: warning: "):
+  // those of the command line, those of each pattern file (at most five a file, then how many
+  // more), and the area patterns.
+  std::vector<std::string> unmatched() const;
 
-// The patterns of the file `name`, one a line (CR LF or LF ends one), without the blanks and tabs
-// around them, leaving out empty lines and those that begin with ";" (so that a counter tool's
-// NOTOPS.CTL serves as it is). A file that cannot be read is a Failure naming it.
-std::vector<std::string> readPatternFile(sys::Files& files, std::string_view name);
+ private:
+  // A pattern tried name by name: one of the command line, or a line of a pattern file with a
+  // wildcard.
+  struct Wildcard {
+    std::string folded;  // in code page 437, letters in upper case
+    std::uint32_t origin;
+  };
+  // Where a pattern came from: the command line (file kCommandLine: `given` is its text) or a line
+  // of a pattern file; `pattern` is its Wildcard, or its string in prefixes_.
+  static constexpr std::uint32_t kCommandLine = 0xFFFFFFFF;
+  struct Origin {
+    std::uint32_t file;
+    std::uint32_t line;
+    std::uint32_t pattern;
+    bool wildcard;
+  };
+  struct Area {
+    std::string pattern;
+    mutable bool matched = false;
+  };
+
+  void addWildcard(std::string_view pattern, std::uint32_t file, std::uint32_t line);
+  void addPrefix(std::string_view pattern, std::uint32_t file, std::uint32_t line);
+  bool matched(const Origin& origin) const;
+
+  std::vector<Wildcard> wildcards_;
+  PrefixSet prefixes_;
+  std::vector<Origin> origins_;         // in the order given
+  std::vector<std::string> given_;      // the command line's patterns, as typed
+  std::vector<std::string> fileNames_;  // the pattern files, as named
+  std::vector<Area> areas_;
+  // What has matched so far: by wildcard, and by string of prefixes_.
+  mutable std::vector<bool> wildcardMatched_;
+  mutable std::vector<bool> prefixMatched_;
+  mutable std::string folded_;  // the name being matched, folded
+};
 
 }  // namespace listing

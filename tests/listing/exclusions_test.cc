@@ -1,6 +1,7 @@
-// Files and areas left out: DOS wildcards without regard to ASCII case, pattern files as a counter
-// tool's NOTOPS.CTL has them, and a listing scanned with files left out, which leaves what the
-// listing without their download lines leaves.
+// Files and areas left out: whole names matched with DOS wildcards in any case (code page 437's
+// letters too), pattern files read as the counter tools read NOTOPS.CTL (plain lines as
+// prefixes), the patterns that leave out nothing, and a listing scanned with files left out,
+// which leaves what the listing without their download lines leaves.
 #include "listing/exclusions.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include "support/random_listing.h"
 #include "support/reader_run.h"
 #include "support/temp_dir.h"
+#include "system/cp437.h"
 #include "system/failure.h"
+#include "system/file_system/file_name.h"
 #include "system/files/files.h"
 #include "text/record_line.h"
 
@@ -25,43 +28,197 @@ namespace {
 
 using namespace testing_support;
 
-TEST(ExclusionsTest, PatternsMatchTheNameAsItsRecordHoldsIt) {
+TEST(ExclusionsTest, PatternsMatchTheWholeNameInAnyCase) {
+  struct Case {
+    std::string pattern;
+    std::string name;
+    bool excluded;
+  } cases[] = {
+      {"files.*", "FILES.BBS", true},
+      {"files.*", "MYFILES.BBS", false},
+      {"*.NFO", "readme.nfo", true},
+      {"*.NFO", "NFO.ZIP", false},
+      {"AD?.ZIP", "ADS.ZIP", true},
+      {"AD?.ZIP", "AD.ZIP", false},
+      {"AD?.ZIP", "ADSX.ZIP", false},
+      {"FILES.LST", "FILES.LST   ", true},  // the listing's columns, trailing blanks dropped
+      {"*.NFO", std::string("X.NFO\0\0", 7), true},
+      // Whole long names, and wildcards against the part past 12 bytes.
+      {"linux-kernel-6.1.tar.xz", "linux-kernel-6.1.tar.xz", true},
+      {"linux-kernel-6.1.tar.xz", "linux-kernel-6.2.tar.xz", false},
+      {"*.zip", "Commander-Keen-4.zip", true},
+      {"*-6.2.TAR.XZ", "linux-kernel-6.2.tar.xz", true},
+      // A pattern of the command line is a whole name, never a prefix.
+      {"ALLFILES", "ALLFILES.ZIP", false},
+      // Code page 437's letters that have a pair: o with diaeresis 0x94 and 0x99, e acute 0x82
+      // and 0x90, c cedilla 0x87 and 0x80.
+      {"M\x94"
+       "BIUS.ZIP",
+       "M\x99"
+       "BIUS.ZIP",
+       true},
+      {"caf\x82.*", "CAF\x90.ZIP", true},
+      {"\x87*",
+       "\x80"
+       "A.ZIP",
+       true},
+      {"\xE0.ZIP", "A.ZIP", false},  // alpha has no pair in code page 437
+      // A pattern typed in UTF-8 is taken in code page 437, as names are.
+      {"M\xC3\x96"
+       "BIUS.ZIP",
+       "m\x94"
+       "bius.zip",
+       true},
+      {"CAF\xC3\x89.ZIP", "CAF\x90.ZIP", true},
+  };
+  for (const Case& c : cases) {
+    listing::Exclusions exclusions;
+    exclusions.addName(c.pattern);
+    EXPECT_EQ(exclusions.excludesName(c.name), c.excluded) << c.pattern << " " << c.name;
+  }
+  listing::Exclusions areas;
+  EXPECT_FALSE(areas.excludesArea("main"));
+  areas.addArea("sys*");
+  EXPECT_TRUE(areas.excludesArea("SYSOP_FILES"));
+  EXPECT_FALSE(areas.excludesArea("games"));
+  EXPECT_FALSE(areas.excludesArea("my_sysop"));  // area patterns match whole names
+}
+
+TEST(ExclusionsTest, APatternFileIsReadAsTheCounterToolsReadNotopsCtl) {
+  FakeServices run;
+  writeFile(run.path("notops.ctl"),
+            "\xEF\xBB\xBF"
+            "ALLFILES\r\n"  // the first line, after the byte-order mark
+            "; Files that never make the top list\r\n"
+            "\r\n"
+            "  *.NFO  \r\n"
+            "ADS\n"
+            "\tBBSLIST?.ZIP\r\n"
+            "CAF\xC3\x89\r\n"  // UTF-8
+            "LAST.ZIP");
   listing::Exclusions exclusions;
-  exclusions.addName("files.*");
-  exclusions.addName("*.NFO");
-  exclusions.addName("AD?.ZIP");
+  exclusions.addPatternFile(run.files, "NOTOPS.CTL");
   struct Case {
     std::string name;
     bool excluded;
   } cases[] = {
-      {"FILES.BBS", true},  {"files.lst", true},    {"README.NFO", true},
-      {"readme.nfo", true}, {"ADS.ZIP", true},      {"AD.ZIP", false},
-      {"ADSX.ZIP", false},  {"FILES.LST   ", true}, {std::string("X.NFO\0\0", 7), true},
-      {"DOOM.ZIP", false},  {"MYFILES.ZIP", false}, {"NFO.ZIP", false},
+      // A line without a wildcard is a prefix, in any case.
+      {"ALLFILES.ZIP", true},
+      {"allfiles.lzh", true},
+      {"ALLFILE.ZIP", false},
+      {"ADS.ZIP", true},
+      {"ADSALE.TXT", true},
+      {"BADS.ZIP", false},
+      {"CAF\x90S.ZIP", true},
+      {"LAST.ZIP.BAK", true},
+      // A line with a wildcard matches the whole name.
+      {"README.NFO", true},
+      {"NFO.ZIP", false},
+      {"BBSLIST1.ZIP", true},
+      {"BBSLIST12.ZIP", false},
+      {"; Files that never make the top list", false},
   };
   for (const Case& c : cases) EXPECT_EQ(exclusions.excludesName(c.name), c.excluded) << c.name;
-  EXPECT_FALSE(exclusions.excludesArea("main"));
-  exclusions.addArea("sys*");
-  EXPECT_TRUE(exclusions.excludesArea("SYSOP_FILES"));
-  EXPECT_FALSE(exclusions.excludesArea("games"));
-}
-
-TEST(ExclusionsTest, APatternFileHoldsOneALine) {
-  FakeServices run;
-  writeFile(run.path("notops.ctl"),
-            "; Files that never make the top list\r\n"
-            "FILES.*\r\n"
-            "\r\n"
-            "  *.NFO  \r\n"
-            "ADS.ZIP\n"
-            "\tBBSLIST?.ZIP\r\n"
-            "LAST.ZIP");
-  EXPECT_EQ(listing::readPatternFile(run.files, "NOTOPS.CTL"),
-            (std::vector<std::string>{"FILES.*", "*.NFO", "ADS.ZIP", "BBSLIST?.ZIP", "LAST.ZIP"}));
-  EXPECT_EQ(failureOf([&] { listing::readPatternFile(run.files, "MISSING.CTL"); }),
+  EXPECT_EQ(failureOf([&] { exclusions.addPatternFile(run.files, "MISSING.CTL"); }),
             "cannot open pattern file \"MISSING.CTL\"" +
                 testing_support::lookedFor(run.dir.path(), "MISSING.CTL") +
                 ": No such file or directory");
+}
+
+TEST(ExclusionsTest, PatternsThatLeaveOutNothingAreNamed) {
+  FakeServices run;
+  std::string lines = "ALLFILES\r\n; a comment\r\n*.NFO\r\n";
+  for (int i = 1; i <= 8; ++i) lines += "NOPE" + std::to_string(i) + "\r\n";
+  writeFile(run.path("notops.ctl"), lines);
+  writeFile(run.path("few.ctl"), "ZZZ\r\nDOOM\r\n");
+  listing::Exclusions exclusions;
+  exclusions.addName("DOOM?.ZIP");
+  exclusions.addName("*.ZIP");
+  exclusions.addName("DOOM.ZIP");  // matches what *.ZIP left out already: it matched
+  exclusions.addPatternFile(run.files, "NOTOPS.CTL");
+  exclusions.addPatternFile(run.files, "few.ctl");
+  exclusions.addArea("GXF");
+  exclusions.addArea("sys*");
+  for (std::string name : {"DOOM.ZIP", "ALLFILES.LZH", "README.NFO"}) {
+    EXPECT_TRUE(exclusions.excludesName(name)) << name;
+  }
+  EXPECT_TRUE(exclusions.excludesArea("SYSOP"));
+  EXPECT_FALSE(exclusions.excludesArea("games"));
+  EXPECT_EQ(exclusions.unmatched(), (std::vector<std::string>{
+                                        "--exclude \"DOOM?.ZIP\" matched no file",
+                                        "line 4 of \"NOTOPS.CTL\" matched no file",
+                                        "line 5 of \"NOTOPS.CTL\" matched no file",
+                                        "line 6 of \"NOTOPS.CTL\" matched no file",
+                                        "line 7 of \"NOTOPS.CTL\" matched no file",
+                                        "line 8 of \"NOTOPS.CTL\" matched no file",
+                                        "... and 3 more lines of \"NOTOPS.CTL\" matched no file",
+                                        "line 1 of \"few.ctl\" matched no file",
+                                        "--exclude-area \"GXF\" matched no area",
+                                    }));
+}
+
+// Names and patterns over a few letters, code page 437's pairs among them, so that they meet.
+std::string randomText(std::mt19937& random, std::size_t most) {
+  static const std::string letters = "aAbB.\x94\x99\x82\x90 9";
+  std::string text;
+  for (std::size_t n = 1 + random() % most; n > 0; --n) text += letters[random() % letters.size()];
+  return text;
+}
+
+// A file's name in code page 437's upper case, as the test takes it: each letter with its pair.
+std::string upperOf(std::string text) {
+  for (char& c : text) c = static_cast<char>(sys::upperCp437(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(ExclusionsTest, PlainLinesLookedUpLeaveOutWhatTryingEveryLineLeavesOut) {
+  std::mt19937 random(2603);
+  for (int round = 0; round < 40; ++round) {
+    FakeServices run;
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (int i = 0, n = 1 + static_cast<int>(random() % 60); i < n; ++i) {
+      std::string line = randomText(random, 4);
+      if (random() % 4 == 0) line.insert(random() % (line.size() + 1), random() % 2 ? "*" : "?");
+      lines.push_back(line);
+      bytes += line + "\r\n";
+    }
+    writeFile(run.path("notops.ctl"), bytes);
+    listing::Exclusions exclusions;
+    exclusions.addPatternFile(run.files, "notops.ctl");
+    std::vector<bool> matched(lines.size(), false);
+    for (int k = 0; k < 200; ++k) {
+      std::string name = randomText(random, 7);
+      // The long way: each line in turn, a prefix or (with a wildcard) the whole name.
+      std::string held = upperOf(name);
+      while (!held.empty() && held.back() == ' ') held.pop_back();
+      bool excluded = false;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string pattern = upperOf(lines[i]);
+        std::size_t first = pattern.find_first_not_of(' '), last = pattern.find_last_not_of(' ');
+        if (first == std::string::npos) continue;
+        pattern = pattern.substr(first, last - first + 1);
+        bool wildcard = pattern.find_first_of("*?") != std::string::npos;
+        if (wildcard ? sys::matchesWildcard(pattern, held) : held.starts_with(pattern)) {
+          matched[i] = true;
+          excluded = true;
+        }
+      }
+      ASSERT_EQ(exclusions.excludesName(name), excluded) << "round " << round << ": " << name;
+    }
+    std::vector<std::string> expected;
+    std::size_t unmatched = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      bool blank = lines[i].find_first_not_of(' ') == std::string::npos;
+      if (matched[i] || blank || ++unmatched > 5) continue;
+      expected.push_back("line " + std::to_string(i + 1) + " of \"notops.ctl\" matched no file");
+    }
+    if (unmatched > 5) {
+      expected.push_back("... and " + std::to_string(unmatched - 5) + " more line" +
+                         (unmatched == 6 ? "" : "s") + " of \"notops.ctl\" matched no file");
+    }
+    ASSERT_EQ(exclusions.unmatched(), expected) << "round " << round;
+  }
 }
 
 // The name and count fields of each record line of `records`.

@@ -28,8 +28,10 @@ using Json = nlohmann::json;
 
 // The list's bytes as the parser reads them, and how many of them it has taken.
 struct ListBytes {
-  explicit ListBytes(sys::ReadStream& stream) : in(stream) {}
+  // `start` is the offset in the file of the stream's next byte (after a byte-order mark).
+  ListBytes(sys::ReadStream& stream, std::uint64_t start) : in(stream), start(start) {}
   sys::ReadStream& in;
+  std::uint64_t start;
   bool secondHalf = false;      // the next character is the second of a byte's two-byte form
   std::uint64_t taken = 0;      // bytes of the list the parser has read whole
   std::uint64_t delivered = 0;  // characters handed to the parser
@@ -56,7 +58,7 @@ struct ListBytes {
   }
   bool atEnd() { return !secondHalf && in.atEnd(); }
 
-  // The offset in the list of the byte that the parser's character `position` (counted from 1,
+  // The offset in the file of the byte that the parser's character `position` (counted from 1,
   // one past the last at the end) stands for; the parser reads at most a character or two ahead.
   std::uint64_t offsetOf(std::uint64_t position) const {
     std::uint64_t k = position == 0 ? 0 : position - 1;
@@ -64,7 +66,7 @@ struct ListBytes {
     for (std::uint64_t i = k + 1; i < delivered && delivered - 1 - i < 8; ++i) {
       halvesUpTo -= (recent >> (delivered - 1 - i)) & 1;
     }
-    return k - halvesUpTo;
+    return start + k - halvesUpTo;
   }
 };
 
@@ -153,6 +155,7 @@ class ListEvents {
     return scalar("a number");
   }
   bool string(std::string& value) {
+    started_ = true;
     if (depth_ == 1) {
       sys::fail(source_ + " has no download counts; make it with jsexec filelist -all -desc -json");
     }
@@ -172,6 +175,7 @@ class ListEvents {
   }
   bool binary(Json::binary_t&) { return scalar("binary data"); }
   bool start_object(std::size_t) {
+    started_ = true;
     if (depth_ == 0) notAList();
     if (depth_ == 2) nested();
     if (depth_ == 1) {
@@ -205,6 +209,7 @@ class ListEvents {
     return true;
   }
   bool start_array(std::size_t) {
+    started_ = true;
     if (depth_ == 1) notAFile("an array");
     if (depth_ == 2) nested();
     ++depth_;
@@ -226,10 +231,15 @@ class ListEvents {
                 " in " + quoted_ + " at byte " + std::to_string(bytes_.offsetOf(first)) +
                 " is too large");
     }
-    std::string message =
-        source_ + " is not valid JSON at byte offset " + std::to_string(bytes_.offsetOf(position));
-    if (position > bytes_.delivered) message += ": it ends before its JSON is complete";
-    sys::fail(message);
+    if (position > bytes_.delivered) {
+      // jsexec opens its list before it finds that the board has no files: nothing but blanks is
+      // a board without files.
+      if (!started_) return false;
+      sys::fail(source_ + " ends at byte " + std::to_string(bytes_.offsetOf(position)) +
+                " before its JSON is complete (was it cut short?)");
+    }
+    sys::fail(source_ + " is not valid JSON at byte offset " +
+              std::to_string(bytes_.offsetOf(position)));
   }
 
   // After the whole list: one whose objects have no key that a reading of the counts gives was
@@ -249,6 +259,7 @@ class ListEvents {
   std::string near() const { return " near byte offset " + std::to_string(bytes_.taken); }
 
   bool scalar(const char* what) {
+    started_ = true;
     if (depth_ == 0) notAList();
     if (depth_ == 1) notAFile(what);
     if (depth_ == 2 && key_ == Key::kName) notAName();
@@ -293,6 +304,7 @@ class ListEvents {
   float count_ = 0;
   bool hasCounts_ = false;
   std::uint64_t files_ = 0;
+  bool started_ = false;  // the parser has met more than blanks
 };
 
 // Synchronet's file list as the board's store.
@@ -314,8 +326,9 @@ class SynchronetStore final : public BoardStore {
 void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& sink) {
   files.openForReading(1, name, "the file list");
   sys::ReadStream& in = files.reader(1);
+  bool marked = in.startsWith(sys::ReadStream::kUtf8Mark);
   in.skipUtf8Mark();
-  ListBytes bytes(in);
+  ListBytes bytes(in, marked ? sys::ReadStream::kUtf8Mark.size() : 0);
   ListEvents events(bytes, files.describe("the file list", name), files.describe("", name), sink);
   Json::sax_parse(ListIterator(bytes), ListIterator(), &events);
   events.finish();

@@ -46,9 +46,10 @@ bool sameFile(sys::Files& files, const RunPath& a, const RunPath& b) {
 
 }  // namespace
 
-void checkRunPaths(sys::Services& services, const std::string& configPath,
-                   const RunConfig& config) {
+void checkRunPaths(sys::Services& services, const std::string& configPath, const RunConfig& config,
+                   const std::string& typed) {
   sys::Files& files = services.files;
+  const std::string& configShown = typed.empty() ? configPath : typed;
   // A name that breaks the rules is named with its line, for the sysop to mend it there.
   const std::pair<int, const std::string*> lines[] = {
       {1, &config.listingPath}, {3, &config.ansiBulletinPath}, {4, &config.plainBulletinPath}};
@@ -56,7 +57,7 @@ void checkRunPaths(sys::Services& services, const std::string& configPath,
     if (sys::deviceOf(*name) != sys::Device::kNone) continue;  // "SCRN:" is no file name
     if (std::optional<std::string> fault = sys::nameFault(*name, files.fileSystem().hostNames())) {
       sys::fail("invalid file name " + sys::quoted(*name) + " on line " + std::to_string(line) +
-                " of configuration " + sys::quoted(configPath) + ": " + *fault);
+                " of configuration " + sys::quoted(configShown) + ": " + *fault);
     }
   }
   std::vector<RunPath> paths = {
@@ -65,6 +66,7 @@ void checkRunPaths(sys::Services& services, const std::string& configPath,
       identify(files, "colour bulletin", config.ansiBulletinPath),
       identify(files, "plain bulletin", config.plainBulletinPath),
   };
+  paths[0].name = configShown;
   std::vector<RunPath> ownFiles;
   for (std::string_view name :
        {rank::kRecordFile, rank::kKeptFile, rank::kSpareFile, rank::kTopFile}) {

@@ -12,7 +12,9 @@
 namespace run {
 
 // Fails with a message that names both paths of the first clash found. `configPath` is the
-// configuration file as named on the command line.
-void checkRunPaths(sys::Services& services, const std::string& configPath, const RunConfig& config);
+// configuration file as looked up, which messages name as `typed` (as the sysop typed it) where
+// given.
+void checkRunPaths(sys::Services& services, const std::string& configPath, const RunConfig& config,
+                   const std::string& typed = "");
 
 }  // namespace run

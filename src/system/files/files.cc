@@ -66,12 +66,26 @@ ResolvedName Files::resolveName(std::string_view name) {
   return sys::resolveName(fileSystem_, name, drives_);
 }
 
-std::string Files::describe(std::string_view role, std::string_view name) {
+namespace {
+
+// `resolved` as messages name it with `shownAs` for its name, where given.
+void showAs(ResolvedName& resolved, std::string_view shownAs, const HostNames& names) {
+  if (shownAs.empty() || resolved.device != Device::kNone) return;
+  resolved.name = std::string(shownAs);
+  resolved.hostPathTellsMore = hostPathTellsMore(shownAs, resolved.hostPath, names);
+}
+
+}  // namespace
+
+std::string Files::describe(std::string_view role, std::string_view name,
+                            std::string_view shownAs) {
   try {
-    return resolveName(name).described(role);
+    ResolvedName resolved = resolveName(name);
+    showAs(resolved, shownAs, fileSystem_.hostNames());
+    return resolved.described(role);
   } catch (const Failure&) {
     // A name that breaks the rules is shown as written.
-    return describedFile(role, name, "");
+    return describedFile(role, shownAs.empty() ? name : shownAs, "");
   }
 }
 
@@ -129,7 +143,8 @@ int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t p
   return fd;
 }
 
-void Files::openForReading(int number, std::string_view name, std::string_view role) {
+void Files::openForReading(int number, std::string_view name, std::string_view role,
+                           std::string_view shownAs) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
@@ -137,6 +152,7 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   file->name = std::string(name);
   file->reading = true;
   ResolvedName resolved = resolveName(name);
+  showAs(resolved, shownAs, fileSystem_.hostNames());
   if (resolved.device == Device::kKeyboard || resolved.device == Device::kConsole) {
     file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;

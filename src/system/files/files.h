@@ -53,8 +53,10 @@ class Files {
         std::size_t bufferSize = 1 << 18);
   ~Files();
 
-  // `role` names the file in messages, as in "cannot open listing ...".
-  void openForReading(int number, std::string_view name, std::string_view role = "");
+  // `role` names the file in messages, as in "cannot open listing ..."; so does `shownAs`, where
+  // given, in place of `name` (the name as the sysop typed it).
+  void openForReading(int number, std::string_view name, std::string_view role = "",
+                      std::string_view shownAs = "");
   void openForWriting(int number, std::string_view name, Writing writing = Writing::kMadeAnew,
                       std::string_view role = "");
   // Writes out the buffer and releases the file; a number with no open file is ignored. A file
@@ -103,8 +105,9 @@ class Files {
   const DriveMap& drives() const { return drives_; }
 
   // A file as messages name it: `role`, the name in quotes and, where it differs, the host path
-  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
-  std::string describe(std::string_view role, std::string_view name);
+  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST). With `shownAs`, that
+  // name is quoted in place of `name`.
+  std::string describe(std::string_view role, std::string_view name, std::string_view shownAs = "");
 
   FileSystem& fileSystem() { return fileSystem_; }
   // The output set the files written whole go to.

@@ -20,20 +20,49 @@
 #include "system/console/console.h"
 #include "system/console/standard_output.h"
 #include "system/failure.h"
+#include "system/file_system/file_name.h"
 #include "system/files/files.h"
 #include "system/output_set/output_set.h"
+#include "text/thousands.h"
 
 namespace run {
+namespace {
 
-std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine,
-                                     std::vector<std::string>& repairs) {
+// What the run did with the bulletins `ansiPath` and `plainPath`, once in place: replaced, left as
+// they were, or (a device) written.
+std::string bulletinsOutcome(sys::Services& services, const std::string& ansiPath,
+                             const std::string& plainPath) {
+  using Outcome = sys::OutputSet::Outcome;
+  auto outcomeOf = [&](const std::string& path) {
+    sys::ResolvedName name = services.files.resolveName(path);
+    return name.device != sys::Device::kNone ? Outcome::kNotInSet
+                                             : services.outputs.outcomeOf(name.hostPath);
+  };
+  Outcome ansi = outcomeOf(ansiPath), plain = outcomeOf(plainPath);
+  std::string both = sys::quoted(ansiPath) + " and " + sys::quoted(plainPath);
+  if (ansi == plain && ansi == Outcome::kReplaced) return both + " replaced";
+  if (ansi == plain && ansi == Outcome::kLeft) {
+    return both + " left as they were: the table has not changed";
+  }
+  auto said = [](const std::string& path, Outcome outcome) {
+    return sys::quoted(path) + (outcome == Outcome::kReplaced ? " replaced"
+                                : outcome == Outcome::kLeft   ? " left as it was"
+                                                              : " written");
+  };
+  return said(ansiPath, ansi) + ", " + said(plainPath, plain);
+}
+
+}  // namespace
+
+RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
+                      std::vector<std::string>& repairs) {
   sys::Console& console = services.console;
   RunOptions options = runOptionsOf(commandLine);
   std::string configName = configurationName(services.files, commandLine);
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
-  RunConfig config = readRunConfig(services, configName);
-  checkRunPaths(services, configName, config);
+  RunConfig config = readRunConfig(services, configName, commandLine.typedName);
+  checkRunPaths(services, configName, config, commandLine.typedName);
   BoardReading board(services, *options.from, options.exclusions, options.patternFiles,
                      config.listingPath);
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
@@ -58,9 +87,11 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   progress.title();
 
   rank::clearWorkFiles(services, progress);
-  std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
+  RunReport report;
+  report.warnings =
+      headingWarnings(config.bulletinHeading, services.files.fileSystem().hostNames());
   rank::ThinningForecast forecast;
-  board.read(services, progress, &forecast, &warnings);
+  float files = board.read(services, progress, &forecast, &report.warnings);
   rank::Thinning(services, progress).thin(&forecast);
 
   auto table = std::make_unique<rank::RankTable>();
@@ -77,8 +108,15 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // Both bulletins and the preview are complete: together they replace the old ones, and the
   // preview shown is the one on disk.
   outputs.putInPlace();
+  // A log says what the run did; a terminal showed it.
+  if (!console.showsTerminal()) {
+    auto count = static_cast<std::uint64_t>(files);
+    report.summary = text::withThousands(count) + (count == 1 ? " file" : " files") +
+                     " read from " + sys::quoted(config.listingPath) + "; " +
+                     bulletinsOutcome(services, config.ansiBulletinPath, config.plainBulletinPath);
+  }
   bulletin::showPreviewCopy(services);
-  return warnings;
+  return report;
 }
 
 }  // namespace run

@@ -55,6 +55,9 @@ struct HostNames {
   // Files have a read-only attribute instead of owners and permission bits (Windows): a folder's
   // mode and a link's owner say nothing there.
   bool readOnlyAttribute = false;
+  // A text file is converted by saving it again from an editor as OEM / code page 437 (Windows),
+  // rather than with a tool such as iconv.
+  bool savesTextAsOem = false;
 };
 
 class FileSystem {

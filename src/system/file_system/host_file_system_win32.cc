@@ -640,6 +640,7 @@ class HostFileSystem : public FileSystem {
     names.networkPaths = true;
     names.backslashSeparates = true;
     names.readOnlyAttribute = true;
+    names.savesTextAsOem = true;
     return names;
   }
 

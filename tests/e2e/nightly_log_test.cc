@@ -136,6 +136,29 @@ TEST_F(NightlyLogTest, ALogHoldsTheLastScreenAsPlainLines) {
   }
 }
 
+TEST_F(NightlyLogTest, ItsLastLineSaysWhatTheRunDidWithTheBulletins) {
+  writeFile(dir / "cfg.txt", configText("files.lst", "Top downloads", "ansi.bbs", "plain.bbs"));
+  auto lastLine = [&] {
+    ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::string& out = result.standardOutput;
+    return out.substr(out.rfind("zelvorin: "));
+  };
+  const std::string read = "zelvorin: 3 files read from \"files.lst\"; ";
+  EXPECT_EQ(lastLine(), outputLines(read + "\"ansi.bbs\" and \"plain.bbs\" replaced\n"));
+  EXPECT_EQ(lastLine(), outputLines(read + "\"ansi.bbs\" and \"plain.bbs\" left as they were: the "
+                                           "table has not changed\n"));
+  writeFile(dir / "ansi.bbs", "edited by hand\r\n");
+  EXPECT_EQ(lastLine(),
+            outputLines(read + "\"ansi.bbs\" replaced, \"plain.bbs\" left as it was\n"));
+  // A bulletin that is no regular file is written directly.
+  if (!hostIsWindows()) {
+    writeFile(dir / "cfg.txt", configText("files.lst", "Top downloads", "ansi.bbs", "/dev/null"));
+    EXPECT_EQ(lastLine(),
+              outputLines(read + "\"ansi.bbs\" left as it was, \"/dev/null\" written\n"));
+  }
+}
+
 TEST_F(NightlyLogTest, AFailureLeavesTheScreenInTheLogAndThenItsMessage) {
   writeFile(dir / "cfg.txt", configText("nothere.lst", "Top downloads", "ansi.bbs", "plain.bbs"));
   for (const Locale& locale : locales()) {

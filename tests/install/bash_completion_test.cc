@@ -45,6 +45,7 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
   TempDir dir;
   writeFile(dir / "topdl.cfg", "");
   writeFile(dir / "notops.ctl", "");
+  writeFile(dir / "my board.cfg", "");
   struct Case {
     std::string line;
     std::set<std::string> offered;
@@ -56,6 +57,9 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
       {"zelvorin --exclude-from no", {"notops.ctl"}},
       {"zelvorin --exclude ''", {}},
       {"zelvorin --from enigma --sauce t", {"topdl.cfg"}},
+      // A name with a blank stays one name.
+      {"zelvorin my", {"my board.cfg"}},
+      {"zelvorin --exclude-from my", {"my board.cfg"}},
       {"zelvorin topdl.cfg --", {}},
       {"zelvorin -- --", {}},
   };

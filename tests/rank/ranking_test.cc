@@ -106,6 +106,21 @@ TEST_F(RankingTest, FiveRecordsFillTheFirstFivePlaces) {
   }
 }
 
+TEST_F(RankingTest, NamesOfTodaysBoardsKeepTheir17BytesInTheTopFile) {
+  rankRecords({{"linux-ke~1.tar.xz", "4294967295"}, {"THIRTEEN.BYTE", "1234567"}, {"A.ZIP", "7"}});
+  // A name past the listing's 12 columns to its last byte; a shorter one in 12 columns, as ever.
+  std::string expected =
+      "\"linux-ke~1.tar.xz\",4.294967E+09\r\n"
+      "\"THIRTEEN.BYTE\",1234567\r\n"
+      "\"A.ZIP       \",7\r\n";
+  for (int k = 4; k <= 30; ++k) expected += kUnusedLine;
+  EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
+  EXPECT_EQ(topList[1].name.text(), padded("linux-ke~1.tar.xz", 18));
+  EXPECT_EQ(topList[1].count, "4.294967E+09");
+  EXPECT_EQ(topList[2].name.text(), padded("THIRTEEN.BYTE", 18));
+  EXPECT_EQ(topList[2].count, "1234567");
+}
+
 TEST_F(RankingTest, TwoHundredRecordsAreSortedAndTheFirstThirtyCut) {
   Records records;
   for (int count = 1; count <= 200; ++count) records.push_back({"F", std::to_string(count)});

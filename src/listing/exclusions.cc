@@ -33,10 +33,6 @@ std::string folded(std::string_view pattern) {
   return text;
 }
 
-bool hasWildcard(std::string_view pattern) {
-  return pattern.find_first_of("*?") != std::string_view::npos;
-}
-
 // Whether the folded `name` matches the folded `pattern` whole: "*" any run of bytes, "?" one.
 bool matchesWhole(std::string_view pattern, std::string_view name) {
   // Iterative, backtracking to the last "*".
@@ -79,9 +75,11 @@ void Exclusions::addWildcard(std::string_view pattern, std::uint32_t file, std::
 }
 
 void Exclusions::addPrefix(std::string_view pattern, std::uint32_t file, std::uint32_t line) {
-  std::uint32_t number = prefixes_.add(folded(pattern));
-  if (number >= prefixMatched_.size()) prefixMatched_.push_back(false);
-  origins_.push_back(Origin{file, line, number, false});
+  std::string& bytes = prefixes_.pending();
+  for (char c : sys::looksLikeUtf8(pattern) ? sys::utf8ToCp437(pattern) : std::string(pattern)) {
+    bytes += upper(c);
+  }
+  origins_.push_back(Origin{file, line, prefixes_.add(), false});
 }
 
 void Exclusions::addName(std::string pattern) {
@@ -99,15 +97,27 @@ void Exclusions::addPatternFile(sys::Files& files, std::string name) {
   sys::ReadStream& in = files.reader(1);
   in.skipUtf8Mark();
   std::uint32_t number = 0;
+  std::string& bytes = prefixes_.pending();
   auto take = [&](std::string_view line) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string_view pattern = trimmed(line);
     if (pattern.empty() || pattern.front() == ';') return;
-    if (hasWildcard(pattern)) {
+    // Most lines are plain ASCII names: folded straight into the set.
+    bool wildcard = false, high = false;
+    for (char c : pattern) {
+      wildcard = wildcard || c == '*' || c == '?';
+      high = high || static_cast<unsigned char>(c) > 0x7F;
+      bytes += upper(c);
+    }
+    if (wildcard) {
+      prefixes_.drop();
       addWildcard(pattern, file, number);
-    } else {
+    } else if (high) {
+      prefixes_.drop();
       addPrefix(pattern, file, number);
+    } else {
+      origins_.push_back(Origin{file, number, prefixes_.add(), false});
     }
   };
   static constexpr sys::RunStops kLineEnd("\n");
@@ -141,6 +151,8 @@ void Exclusions::addPatternFile(sys::Files& files, std::string name) {
     if (stop == sys::ReadStream::kEnd) break;
   }
   files.closeFile(1);
+  prefixes_.build();
+  prefixMatched_.assign(prefixes_.size(), false);
 }
 
 bool Exclusions::excludesName(std::string_view name) const {
@@ -178,7 +190,8 @@ bool Exclusions::excludesArea(std::string_view area) const {
 }
 
 bool Exclusions::matched(const Origin& origin) const {
-  return origin.wildcard ? wildcardMatched_[origin.pattern] : prefixMatched_[origin.pattern];
+  return origin.wildcard ? wildcardMatched_[origin.pattern]
+                         : prefixMatched_[prefixes_.first(origin.pattern)];
 }
 
 std::vector<std::string> Exclusions::unmatched() const {

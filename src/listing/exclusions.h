@@ -26,7 +26,8 @@ class Exclusions {
   // The patterns of the file `name` (--exclude-from), one a line (CR LF or LF ends one), without
   // the blanks and tabs around them; empty lines and those that begin with ";" are skipped, and a
   // UTF-8 byte-order mark at its start. A line with "*" or "?" is matched against whole names,
-  // one without them is a prefix. A file that cannot be read is a Failure naming it.
+  // one without them is a prefix. A file that cannot be read is a Failure naming it. The pattern
+  // files are all added before any name is matched.
   void addPatternFile(sys::Files& files, std::string name);
   // A pattern of file areas (--exclude-area), matched against whole area names as the board
   // spells them, without regard to ASCII case.
@@ -54,8 +55,8 @@ class Exclusions {
     std::string folded;  // in code page 437, letters in upper case
     std::uint32_t origin;
   };
-  // Where a pattern came from: the command line (file kCommandLine: `given` is its text) or a line
-  // of a pattern file; `pattern` is its Wildcard, or its string in prefixes_.
+  // Where a pattern came from: the command line (file kCommandLine: `line` is its place in
+  // given_) or a line of a pattern file; `pattern` is its Wildcard, or its string in prefixes_.
   static constexpr std::uint32_t kCommandLine = 0xFFFFFFFF;
   struct Origin {
     std::uint32_t file;
@@ -78,7 +79,7 @@ class Exclusions {
   std::vector<std::string> given_;      // the command line's patterns, as typed
   std::vector<std::string> fileNames_;  // the pattern files, as named
   std::vector<Area> areas_;
-  // What has matched so far: by wildcard, and by string of prefixes_.
+  // What has matched so far: by wildcard, and by string of prefixes_ (its first number).
   mutable std::vector<bool> wildcardMatched_;
   mutable std::vector<bool> prefixMatched_;
   mutable std::string folded_;  // the name being matched, folded

@@ -1,61 +1,57 @@
 #include "listing/prefix_set.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace listing {
-namespace {
 
-// The slot a hash starts at in a table of `mask` + 1 slots: FNV's low bits mixed with its high.
-std::size_t firstSlot(std::uint64_t hash, std::size_t mask) {
-  return static_cast<std::size_t>((hash ^ (hash >> 29)) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+std::uint32_t PrefixSet::add() {
+  auto number = static_cast<std::uint32_t>(entries_.size());
+  std::size_t length = bytes_.size() - end_;
+  entries_.push_back(Entry{end_, static_cast<std::uint32_t>(length), number});
+  end_ = bytes_.size();
+  if (length >= lengths_.size()) lengths_.resize(length + 1, false);
+  lengths_[length] = true;
+  if (length > longest_) longest_ = length;
+  return number;
 }
 
-}  // namespace
-
-std::size_t PrefixSet::slotOf(std::uint64_t hash, std::string_view text) const {
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = firstSlot(hash, mask);; slot = (slot + 1) & mask) {
-    std::uint32_t number = slots_[slot];
-    if (number == kNone) return slot;
+void PrefixSet::build() {
+  // At most half the slots are taken, so that a look-up meets few others.
+  std::size_t size = 16;
+  while (size < 2 * entries_.size()) size *= 2;
+  slots_.assign(size, Slot{0, kNone});
+  std::size_t mask = size - 1;
+  filter_.assign(std::max<std::size_t>(size / 16, 1), 0);
+  filterMask_ = filter_.size() * 64 - 1;
+  // The hashes first, so that the slots of the entries to come can be fetched ahead.
+  std::vector<std::uint64_t> hashes(entries_.size());
+  for (std::size_t number = 0; number < entries_.size(); ++number) {
     const Entry& entry = entries_[number];
-    if (entry.hash == hash && entry.length == text.size() &&
-        std::memcmp(bytes_.data() + entry.offset, text.data(), text.size()) == 0) {
-      return slot;
+    hashes[number] = hashOf(std::string_view(bytes_.data() + entry.offset, entry.length));
+  }
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t number = 0; number < entries_.size(); ++number) {
+    if (number + kAhead < entries_.size()) {
+      __builtin_prefetch(&slots_[slotOf(hashes[number + kAhead], mask)], 1);
+    }
+    Entry& entry = entries_[number];
+    std::string_view text(bytes_.data() + entry.offset, entry.length);
+    std::uint64_t hash = hashes[number];
+    std::uint64_t bit = filterBitOf(hash);
+    filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    for (std::size_t slot = slotOf(hash, mask);; slot = (slot + 1) & mask) {
+      Slot& held = slots_[slot];
+      if (held.number == kNone) {
+        held = Slot{tagOf(hash), static_cast<std::uint32_t>(number)};
+        entry.first = static_cast<std::uint32_t>(number);
+        break;
+      }
+      if (held.tag == tagOf(hash) && equals(entries_[held.number], text)) {
+        entry.first = held.number;
+        break;
+      }
     }
   }
-}
-
-std::uint32_t PrefixSet::find(std::uint64_t hash, std::string_view text) const {
-  return slots_[slotOf(hash, text)];
-}
-
-void PrefixSet::grow() {
-  std::vector<std::uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, kNone);
-  slots_.swap(slots);
-  std::size_t mask = slots_.size() - 1;
-  for (std::uint32_t number = 0; number < entries_.size(); ++number) {
-    std::size_t slot = firstSlot(entries_[number].hash, mask);
-    while (slots_[slot] != kNone) slot = (slot + 1) & mask;
-    slots_[slot] = number;
-  }
-}
-
-std::uint32_t PrefixSet::add(std::string_view text) {
-  // At most half the slots are taken, so that a look-up meets few others.
-  if (2 * (entries_.size() + 1) > slots_.size()) grow();
-  std::uint64_t hash = kHashStart;
-  for (char c : text) hash = step(hash, c);
-  std::size_t slot = slotOf(hash, text);
-  if (slots_[slot] != kNone) return slots_[slot];
-  auto number = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back(Entry{hash, static_cast<std::uint32_t>(bytes_.size()),
-                           static_cast<std::uint32_t>(text.size())});
-  bytes_.append(text);
-  slots_[slot] = number;
-  if (text.size() >= lengths_.size()) lengths_.resize(text.size() + 1, false);
-  lengths_[text.size()] = true;
-  if (text.size() > longest_) longest_ = text.size();
-  return number;
 }
 
 }  // namespace listing

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,49 +14,97 @@ namespace listing {
 
 class PrefixSet {
  public:
-  // Adds `text` (not empty), unless it is there already; gives its number in the set (0, 1, ...
-  // in the order first added).
-  std::uint32_t add(std::string_view text);
+  // The bytes of the next string, to be appended to by the caller and then taken with add() or
+  // dropped with drop().
+  std::string& pending() { return bytes_; }
+  // Takes the bytes appended to pending() since the last add() or drop() as a string of the set
+  // (not empty); gives its number, counting from 0 in the order added.
+  std::uint32_t add();
+  // Drops the bytes appended to pending() since the last add() or drop().
+  void drop() { bytes_.resize(end_); }
 
   std::size_t size() const { return entries_.size(); }
 
-  // Calls `found(number)` for each string of the set that `name` begins with, shortest first.
+  // Makes the strings added so far ready to be looked up. A string added more than once is then
+  // known by the number it was first added under: first(number).
+  void build();
+  std::uint32_t first(std::uint32_t number) const { return entries_[number].first; }
+
+  // After build(): calls `found(number)` for each string of the set that `name` begins with (by
+  // its first number), shortest first.
   template <typename Found>
   void prefixesOf(std::string_view name, Found found) const {
-    if (entries_.empty()) return;
+    if (slots_.empty()) return;
     std::size_t most = name.size() < longest_ ? name.size() : longest_;
-    std::uint64_t hash = kHashStart;
     for (std::size_t length = 1; length <= most; ++length) {
-      hash = step(hash, name[length - 1]);
       if (!lengths_[length]) continue;
-      std::uint32_t number = find(hash, name.substr(0, length));
-      if (number != kNone) found(number);
+      std::string_view prefix = name.substr(0, length);
+      std::uint64_t hash = hashOf(prefix);
+      // Most prefixes are none of the set's: a bit of the filter, which stays in the cache, says
+      // so.
+      std::uint64_t bit = filterBitOf(hash);
+      if ((filter_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) == 0) continue;
+      std::size_t mask = slots_.size() - 1;
+      for (std::size_t slot = slotOf(hash, mask);; slot = (slot + 1) & mask) {
+        const Slot& held = slots_[slot];
+        if (held.number == kNone) break;
+        if (held.tag == tagOf(hash) && equals(entries_[held.number], prefix)) {
+          found(held.number);
+          break;
+        }
+      }
     }
   }
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  // FNV-1a, taken a byte at a time so that every prefix's hash comes on the way.
-  static constexpr std::uint64_t kHashStart = 0xCBF29CE484222325ull;
-  static std::uint64_t step(std::uint64_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-  }
 
   struct Entry {
-    std::uint64_t hash;
-    std::uint32_t offset;  // in bytes_
+    std::uint64_t offset;  // in bytes_
     std::uint32_t length;
+    std::uint32_t first;  // the number of the first equal string, once built
+  };
+  // A slot of the table: the number of an entry, and bits of its hash that most look-ups of
+  // another string tell apart without reading the entry.
+  struct Slot {
+    std::uint32_t tag;
+    std::uint32_t number;
   };
 
-  // The slot where the string `text` of hash `hash` is, or the empty one where it would go.
-  std::size_t slotOf(std::uint64_t hash, std::string_view text) const;
-  std::uint32_t find(std::uint64_t hash, std::string_view text) const;
-  void grow();
+  // A hash of `text` taken eight bytes at a time.
+  static std::uint64_t hashOf(std::string_view text) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 32;
+    }
+    if (i < text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, text.size() - i);
+      hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
+    }
+    return hash ^ (hash >> 29);
+  }
+  static std::size_t slotOf(std::uint64_t hash, std::size_t mask) {
+    return static_cast<std::size_t>(hash) & mask;
+  }
+  static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  std::uint64_t filterBitOf(std::uint64_t hash) const { return (hash >> 20) & filterMask_; }
+  bool equals(const Entry& entry, std::string_view text) const {
+    return entry.length == text.size() &&
+           std::memcmp(bytes_.data() + entry.offset, text.data(), text.size()) == 0;
+  }
 
-  std::string bytes_;                 // the strings, one after another
-  std::vector<Entry> entries_;        // by number
-  std::vector<std::uint32_t> slots_;  // open addressing: an entry's number, or kNone
-  std::vector<bool> lengths_;         // lengths_[n]: a string of n bytes is in the set
+  std::string bytes_;           // the strings, one after another
+  std::size_t end_ = 0;         // the end of the last string added
+  std::vector<Entry> entries_;  // by number
+  std::vector<Slot> slots_;     // open addressing over the first of each set of equal strings
+  std::vector<std::uint64_t> filter_;  // a bit for each string's hash: 8 bits a string
+  std::uint64_t filterMask_ = 0;
+  std::vector<bool> lengths_;  // lengths_[n]: a string of n bytes is in the set
   std::size_t longest_ = 0;
 };
 

@@ -36,6 +36,7 @@ struct ListBytes {
   std::uint64_t taken = 0;      // bytes of the list the parser has read whole
   std::uint64_t delivered = 0;  // characters handed to the parser
   std::uint64_t halves = 0;     // of them, second halves of a byte's two-byte form
+  bool started = false;         // a character other than a blank or a line end was handed over
   unsigned char recent = 0;     // bit i: character delivered - 1 - i was a second half
 
   char current() {
@@ -45,6 +46,8 @@ struct ListBytes {
     return static_cast<char>(byte < 0xC0 ? 0xC2 : 0xC3);
   }
   void next() {
+    int byte = in.peek();
+    started = started || !(byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n');
     recent = static_cast<unsigned char>((recent << 1) | (secondHalf ? 1 : 0));
     halves += secondHalf ? 1 : 0;
     ++delivered;
@@ -155,7 +158,6 @@ class ListEvents {
     return scalar("a number");
   }
   bool string(std::string& value) {
-    started_ = true;
     if (depth_ == 1) {
       sys::fail(source_ + " has no download counts; make it with jsexec filelist -all -desc -json");
     }
@@ -175,7 +177,6 @@ class ListEvents {
   }
   bool binary(Json::binary_t&) { return scalar("binary data"); }
   bool start_object(std::size_t) {
-    started_ = true;
     if (depth_ == 0) notAList();
     if (depth_ == 2) nested();
     if (depth_ == 1) {
@@ -209,7 +210,6 @@ class ListEvents {
     return true;
   }
   bool start_array(std::size_t) {
-    started_ = true;
     if (depth_ == 1) notAFile("an array");
     if (depth_ == 2) nested();
     ++depth_;
@@ -234,7 +234,7 @@ class ListEvents {
     if (position > bytes_.delivered) {
       // jsexec opens its list before it finds that the board has no files: nothing but blanks is
       // a board without files.
-      if (!started_) return false;
+      if (!bytes_.started) return false;
       sys::fail(source_ + " ends at byte " + std::to_string(bytes_.offsetOf(position)) +
                 " before its JSON is complete (was it cut short?)");
     }
@@ -259,7 +259,6 @@ class ListEvents {
   std::string near() const { return " near byte offset " + std::to_string(bytes_.taken); }
 
   bool scalar(const char* what) {
-    started_ = true;
     if (depth_ == 0) notAList();
     if (depth_ == 1) notAFile(what);
     if (depth_ == 2 && key_ == Key::kName) notAName();
@@ -304,7 +303,6 @@ class ListEvents {
   float count_ = 0;
   bool hasCounts_ = false;
   std::uint64_t files_ = 0;
-  bool started_ = false;  // the parser has met more than blanks
 };
 
 // Synchronet's file list as the board's store.

@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 .PHONY: all build program build-tools test test-tools demo demo-dos clean bench bench-boards \
-	micro-bench crash-check
+	bench-patterns micro-bench crash-check
 
 all: build
 
@@ -128,10 +128,15 @@ windows-zip-check: windows-zip build
 bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
 	BUILD=$(BUILD) bench/run_board_bench.sh
+	BUILD=$(BUILD) bench/run_pattern_bench.sh
 
 # The readers of today's board packages alone, on boards of a million files (bench/README.md).
 bench-boards: build
 	BUILD=$(BUILD) bench/run_board_bench.sh
+
+# A pattern file of a million plain lines against boards of 100,000 files (bench/README.md).
+bench-patterns: build
+	BUILD=$(BUILD) bench/run_pattern_bench.sh
 
 # SIGKILL at random and aimed instants of runs over a large listing with old bulletins in place,
 # replaced, (hard-linked) written into, both, or shared by two working folders: each output must

@@ -1,6 +1,7 @@
 // FILES.BBS with download counters, as ProBoard's, RemoteAccess's and QuickBBS's counter tools and
 // Maximus write them: a file's entry begins in column 1 with its name, and its count is a number
-// in brackets after the name and any size, date and flag words.
+// in brackets after the name and any size, date and flag words, in the kind of bracket that most
+// entries of its FILES.BBS carry there.
 #include <algorithm>
 #include <array>
 #include <cerrno>

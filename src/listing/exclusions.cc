@@ -68,18 +68,14 @@ constexpr std::size_t kNamedLines = 5;
 }  // namespace
 
 void Exclusions::addWildcard(std::string_view pattern, std::uint32_t file, std::uint32_t line) {
-  auto number = static_cast<std::uint32_t>(wildcards_.size());
-  wildcards_.push_back(Wildcard{folded(pattern), static_cast<std::uint32_t>(origins_.size())});
+  wildcards_.push_back(Wildcard{folded(pattern)});
   wildcardMatched_.push_back(false);
-  origins_.push_back(Origin{file, line, number, true});
+  origins_.push_back(Origin{file, line});
 }
 
-void Exclusions::addPrefix(std::string_view pattern, std::uint32_t file, std::uint32_t line) {
-  std::string& bytes = prefixes_.pending();
-  for (char c : sys::looksLikeUtf8(pattern) ? sys::utf8ToCp437(pattern) : std::string(pattern)) {
-    bytes += upper(c);
-  }
-  origins_.push_back(Origin{file, line, prefixes_.add(), false});
+void Exclusions::addPrefix(std::uint32_t line) {
+  prefixes_.add();
+  prefixLines_.push_back(line);
 }
 
 void Exclusions::addName(std::string pattern) {
@@ -93,7 +89,8 @@ void Exclusions::addArea(std::string pattern) { areas_.push_back(Area{std::move(
 void Exclusions::addPatternFile(sys::Files& files, std::string name) {
   files.openForReading(1, name, "pattern file");
   auto file = static_cast<std::uint32_t>(fileNames_.size());
-  fileNames_.push_back(std::move(name));
+  fileNames_.push_back(name);
+  fileStarts_.push_back(static_cast<std::uint32_t>(prefixes_.size()));
   sys::ReadStream& in = files.reader(1);
   in.skipUtf8Mark();
   std::uint32_t number = 0;
@@ -103,22 +100,29 @@ void Exclusions::addPatternFile(sys::Files& files, std::string name) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string_view pattern = trimmed(line);
     if (pattern.empty() || pattern.front() == ';') return;
+    if (bytes.size() + pattern.size() > PrefixSet::kMostBytes) {
+      sys::fail(files.describe("pattern file", name) + " holds more patterns than can be kept");
+    }
     // Most lines are plain ASCII names: folded straight into the set.
+    std::size_t at = bytes.size();
+    bytes.append(pattern);
     bool wildcard = false, high = false;
-    for (char c : pattern) {
+    for (std::size_t i = at; i < bytes.size(); ++i) {
+      char c = bytes[i];
       wildcard = wildcard || c == '*' || c == '?';
       high = high || static_cast<unsigned char>(c) > 0x7F;
-      bytes += upper(c);
+      bytes[i] = upper(c);
     }
     if (wildcard) {
       prefixes_.drop();
       addWildcard(pattern, file, number);
-    } else if (high) {
-      prefixes_.drop();
-      addPrefix(pattern, file, number);
-    } else {
-      origins_.push_back(Origin{file, number, prefixes_.add(), false});
+      return;
     }
+    if (high && sys::looksLikeUtf8(pattern)) {
+      prefixes_.drop();
+      for (char c : sys::utf8ToCp437(pattern)) bytes += upper(c);
+    }
+    addPrefix(number);
   };
   static constexpr sys::RunStops kLineEnd("\n");
   std::string line;
@@ -189,27 +193,43 @@ bool Exclusions::excludesArea(std::string_view area) const {
   return excluded;
 }
 
-bool Exclusions::matched(const Origin& origin) const {
-  return origin.wildcard ? wildcardMatched_[origin.pattern]
-                         : prefixMatched_[prefixes_.first(origin.pattern)];
-}
-
 std::vector<std::string> Exclusions::unmatched() const {
   std::vector<std::string> lines;
-  for (const Origin& origin : origins_) {
-    if (origin.file == kCommandLine && !matched(origin)) {
-      lines.push_back("--exclude " + sys::quoted(given_[origin.line]) + " matched no file");
+  for (std::size_t i = 0; i < origins_.size(); ++i) {
+    if (origins_[i].file == kCommandLine && !wildcardMatched_[i]) {
+      lines.push_back("--exclude " + sys::quoted(given_[origins_[i].line]) + " matched no file");
     }
   }
   for (std::uint32_t file = 0; file < fileNames_.size(); ++file) {
     std::string of = " of " + sys::quoted(fileNames_[file]) + " matched no file";
+    // The file's wildcard lines and plain lines, each in line order, merged: the first five that
+    // match nothing, and how many do.
+    std::vector<std::uint32_t> named;
     std::size_t unmatchedLines = 0;
-    for (const Origin& origin : origins_) {
-      if (origin.file != file || matched(origin)) continue;
-      if (++unmatchedLines <= kNamedLines) {
-        lines.push_back("line " + std::to_string(origin.line) + of);
+    auto unmatchedLine = [&](std::uint32_t line) {
+      if (++unmatchedLines <= kNamedLines) named.push_back(line);
+    };
+    std::size_t w = 0;
+    std::size_t p = fileStarts_[file];
+    std::size_t pEnd = file + 1 < fileStarts_.size() ? fileStarts_[file + 1] : prefixLines_.size();
+    auto nextWildcard = [&] {
+      while (w < origins_.size() && origins_[w].file != file) ++w;
+    };
+    nextWildcard();
+    while (w < origins_.size() || p < pEnd) {
+      bool wildcardFirst = p == pEnd || (w < origins_.size() && origins_[w].line < prefixLines_[p]);
+      if (wildcardFirst) {
+        if (!wildcardMatched_[w]) unmatchedLine(origins_[w].line);
+        ++w;
+        nextWildcard();
+      } else {
+        if (!prefixMatched_[prefixes_.first(static_cast<std::uint32_t>(p))]) {
+          unmatchedLine(prefixLines_[p]);
+        }
+        ++p;
       }
     }
+    for (std::uint32_t line : named) lines.push_back("line " + std::to_string(line) + of);
     if (unmatchedLines > kNamedLines) {
       std::size_t more = unmatchedLines - kNamedLines;
       lines.push_back("... and " + std::to_string(more) + " more line" + (more == 1 ? "" : "s") +

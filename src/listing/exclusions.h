@@ -53,16 +53,13 @@ class Exclusions {
   // wildcard.
   struct Wildcard {
     std::string folded;  // in code page 437, letters in upper case
-    std::uint32_t origin;
   };
-  // Where a pattern came from: the command line (file kCommandLine: `line` is its place in
-  // given_) or a line of a pattern file; `pattern` is its Wildcard, or its string in prefixes_.
+  // Where a wildcard came from: the command line (file kCommandLine: `line` is its place in
+  // given_) or a line of a pattern file.
   static constexpr std::uint32_t kCommandLine = 0xFFFFFFFF;
   struct Origin {
     std::uint32_t file;
     std::uint32_t line;
-    std::uint32_t pattern;
-    bool wildcard;
   };
   struct Area {
     std::string pattern;
@@ -70,14 +67,16 @@ class Exclusions {
   };
 
   void addWildcard(std::string_view pattern, std::uint32_t file, std::uint32_t line);
-  void addPrefix(std::string_view pattern, std::uint32_t file, std::uint32_t line);
-  bool matched(const Origin& origin) const;
+  // Takes the bytes pending in prefixes_ as the plain line `line` of the last pattern file.
+  void addPrefix(std::uint32_t line);
 
   std::vector<Wildcard> wildcards_;
+  std::vector<Origin> origins_;  // of each wildcard
   PrefixSet prefixes_;
-  std::vector<Origin> origins_;         // in the order given
-  std::vector<std::string> given_;      // the command line's patterns, as typed
-  std::vector<std::string> fileNames_;  // the pattern files, as named
+  std::vector<std::uint32_t> prefixLines_;  // the line of each string of prefixes_
+  std::vector<std::uint32_t> fileStarts_;   // the first string of prefixes_ of each file
+  std::vector<std::string> given_;          // the command line's patterns, as typed
+  std::vector<std::string> fileNames_;      // the pattern files, as named
   std::vector<Area> areas_;
   // What has matched so far: by wildcard, and by string of prefixes_ (its first number).
   mutable std::vector<bool> wildcardMatched_;

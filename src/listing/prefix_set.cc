@@ -7,7 +7,8 @@ namespace listing {
 std::uint32_t PrefixSet::add() {
   auto number = static_cast<std::uint32_t>(entries_.size());
   std::size_t length = bytes_.size() - end_;
-  entries_.push_back(Entry{end_, static_cast<std::uint32_t>(length), number});
+  entries_.push_back(
+      Entry{static_cast<std::uint32_t>(end_), static_cast<std::uint32_t>(length), number});
   end_ = bytes_.size();
   if (length >= lengths_.size()) lengths_.resize(length + 1, false);
   lengths_[length] = true;
@@ -21,24 +22,28 @@ void PrefixSet::build() {
   while (size < 2 * entries_.size()) size *= 2;
   slots_.assign(size, Slot{0, kNone});
   std::size_t mask = size - 1;
-  filter_.assign(std::max<std::size_t>(size / 16, 1), 0);
-  filterMask_ = filter_.size() * 64 - 1;
-  // The hashes first, so that the slots of the entries to come can be fetched ahead.
-  std::vector<std::uint64_t> hashes(entries_.size());
-  for (std::size_t number = 0; number < entries_.size(); ++number) {
+  filter_.assign(std::max<std::size_t>(size / 8, 1), 0);
+  filterMask_ = filter_.size() - 1;
+  auto hashAt = [&](std::size_t number) {
     const Entry& entry = entries_[number];
-    hashes[number] = hashOf(std::string_view(bytes_.data() + entry.offset, entry.length));
-  }
+    return hashOf(std::string_view(bytes_.data() + entry.offset, entry.length));
+  };
+  // The slots of the entries to come are fetched ahead, their hashes kept until their turn.
   constexpr std::size_t kAhead = 16;
+  std::uint64_t ahead[kAhead];
+  for (std::size_t number = 0; number < kAhead && number < entries_.size(); ++number) {
+    ahead[number] = hashAt(number);
+  }
   for (std::size_t number = 0; number < entries_.size(); ++number) {
+    std::uint64_t hash = ahead[number % kAhead];
     if (number + kAhead < entries_.size()) {
-      __builtin_prefetch(&slots_[slotOf(hashes[number + kAhead], mask)], 1);
+      std::uint64_t later = hashAt(number + kAhead);
+      ahead[number % kAhead] = later;
+      __builtin_prefetch(&slots_[slotOf(later, mask)], 1);
     }
     Entry& entry = entries_[number];
     std::string_view text(bytes_.data() + entry.offset, entry.length);
-    std::uint64_t hash = hashes[number];
-    std::uint64_t bit = filterBitOf(hash);
-    filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    filter_[filterWordOf(hash)] |= filterBitsOf(hash);
     for (std::size_t slot = slotOf(hash, mask);; slot = (slot + 1) & mask) {
       Slot& held = slots_[slot];
       if (held.number == kNone) {

@@ -18,8 +18,10 @@ class PrefixSet {
   // dropped with drop().
   std::string& pending() { return bytes_; }
   // Takes the bytes appended to pending() since the last add() or drop() as a string of the set
-  // (not empty); gives its number, counting from 0 in the order added.
+  // (not empty); gives its number, counting from 0 in the order added. The strings of a set take
+  // at most kMostBytes bytes in all.
   std::uint32_t add();
+  static constexpr std::size_t kMostBytes = 0xFFFFFFFF;
   // Drops the bytes appended to pending() since the last add() or drop().
   void drop() { bytes_.resize(end_); }
 
@@ -40,10 +42,10 @@ class PrefixSet {
       if (!lengths_[length]) continue;
       std::string_view prefix = name.substr(0, length);
       std::uint64_t hash = hashOf(prefix);
-      // Most prefixes are none of the set's: a bit of the filter, which stays in the cache, says
-      // so.
-      std::uint64_t bit = filterBitOf(hash);
-      if ((filter_[bit >> 6] & (std::uint64_t{1} << (bit & 63))) == 0) continue;
+      // Most prefixes are none of the set's: a word of the filter, two of whose bits each string
+      // of the set has set, says so.
+      std::uint64_t bits = filterBitsOf(hash);
+      if ((filter_[filterWordOf(hash)] & bits) != bits) continue;
       std::size_t mask = slots_.size() - 1;
       for (std::size_t slot = slotOf(hash, mask);; slot = (slot + 1) & mask) {
         const Slot& held = slots_[slot];
@@ -60,7 +62,7 @@ class PrefixSet {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   struct Entry {
-    std::uint64_t offset;  // in bytes_
+    std::uint32_t offset;  // in bytes_
     std::uint32_t length;
     std::uint32_t first;  // the number of the first equal string, once built
   };
@@ -92,7 +94,12 @@ class PrefixSet {
     return static_cast<std::size_t>(hash) & mask;
   }
   static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-  std::uint64_t filterBitOf(std::uint64_t hash) const { return (hash >> 20) & filterMask_; }
+  std::size_t filterWordOf(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash >> 20) & filterMask_;
+  }
+  static std::uint64_t filterBitsOf(std::uint64_t hash) {
+    return (std::uint64_t{1} << ((hash >> 52) & 63)) | (std::uint64_t{1} << ((hash >> 58) & 63));
+  }
   bool equals(const Entry& entry, std::string_view text) const {
     return entry.length == text.size() &&
            std::memcmp(bytes_.data() + entry.offset, text.data(), text.size()) == 0;
@@ -102,9 +109,9 @@ class PrefixSet {
   std::size_t end_ = 0;         // the end of the last string added
   std::vector<Entry> entries_;  // by number
   std::vector<Slot> slots_;     // open addressing over the first of each set of equal strings
-  std::vector<std::uint64_t> filter_;  // a bit for each string's hash: 8 bits a string
-  std::uint64_t filterMask_ = 0;
-  std::vector<bool> lengths_;  // lengths_[n]: a string of n bytes is in the set
+  std::vector<std::uint64_t> filter_;  // two bits of a word for each string: 16 bits a string
+  std::size_t filterMask_ = 0;         // the words, less one
+  std::vector<bool> lengths_;          // lengths_[n]: a string of n bytes is in the set
   std::size_t longest_ = 0;
 };
 

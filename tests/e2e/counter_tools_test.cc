@@ -268,8 +268,8 @@ TEST(CounterToolsTest, TheConfigurationAsTheSysopTypedIt) {
       {"a configuration saved as UTF-16",
        {"topdl.cfg"},
        utf16,
-       "zelvorin: configuration \"topdl.cfg\" (TOPDL.CFG) is UTF-16 text; save it as code page 437 "
-       "(ANSI or OEM)"},
+       "zelvorin: configuration \"topdl.cfg\"" + foundAs("TOPDL.CFG") +
+           " is UTF-16 text; save it as code page 437 (ANSI or OEM)"},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,8 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
 PREFIX ?= /usr/local
 
-.PHONY: all build build-tools test test-tools demo demo-dos clean bench bench-boards micro-bench \
-	crash-check
+.PHONY: all build program build-tools test test-tools demo demo-dos clean bench bench-boards \
+	bench-patterns micro-bench crash-check
 
 all: build
 
@@ -19,6 +19,11 @@ build-tools:
 build: build-tools
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, without the tests: what the demos run.
+program: build-tools
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target zelvorin
 
 # The tests, then the same tests once more built with the address and undefined-behaviour
 # sanitizers (the end-to-end tests then run the sanitized program).
@@ -39,14 +44,14 @@ test: test-tools build
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE wine
 
 # The shipped example: the bulletins, the work files and the preview go to examples/demo/out.
-demo: build
+demo: program
 	mkdir -p examples/demo/out
 	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin ../demo.cfg
 
 # A board under a DOS emulator: examples/dos/c stands for its C: drive, and the board's own
 # configuration (C:\ paths) is used as it is. The bulletins go to C:\BBS\BULLETIN; the work files
 # and the preview to examples/dos/work.
-demo-dos: build
+demo-dos: program
 	mkdir -p examples/dos/work
 	cd examples/dos/work && ZELVORIN_DRIVE_C=$(CURDIR)/examples/dos/c \
 	  $(CURDIR)/$(BUILD)/zelvorin 'C:\BBS\ZELVORIN.CFG'
@@ -55,13 +60,13 @@ demo-dos: build
 # board's nightly event would run it; the bulletins, work files and preview go there.
 .PHONY: demo-synchronet demo-enigma demo-proboard
 # Synchronet: the JSON file list that jsexec filelist -all -desc -json writes.
-demo-synchronet: build
+demo-synchronet: program
 	mkdir -p examples/synchronet/out
 	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more ../topdl.cfg
 
 # ENiGMA: its file database, made here from the SQL of the board's schema and the example's files
 # with the sqlite3 shell (installed when missing), so that no database is kept in the tree.
-demo-enigma: build
+demo-enigma: program
 	tools/ensure-packages sqlite3
 	mkdir -p examples/enigma/out/db
 	rm -f examples/enigma/out/db/file.sqlite3 examples/enigma/out/db/file.sqlite3-*
@@ -71,7 +76,7 @@ demo-enigma: build
 
 # ProBoard: a folder of file areas, each with a FILES.BBS in another counter tool's style, and the
 # NOTOPS.CTL of the files that never make the list.
-demo-proboard: build
+demo-proboard: program
 	mkdir -p examples/proboard/out
 	cd examples/proboard/out && $(CURDIR)/$(BUILD)/zelvorin --from files-bbs \
 	  --exclude-from ../NOTOPS.CTL --marks none ../topdl.cfg
@@ -196,10 +201,15 @@ windows-zip-check: windows-zip build
 bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
 	BUILD=$(BUILD) bench/run_board_bench.sh
+	BUILD=$(BUILD) bench/run_pattern_bench.sh
 
 # The readers of today's board packages alone, on boards of a million files (bench/README.md).
 bench-boards: build
 	BUILD=$(BUILD) bench/run_board_bench.sh
+
+# A pattern file of a million plain lines against boards of 100,000 files (bench/README.md).
+bench-patterns: build
+	BUILD=$(BUILD) bench/run_pattern_bench.sh
 
 # SIGKILL at random and aimed instants of runs over a large listing with old bulletins in place,
 # replaced, (hard-linked) written into, both, or shared by two working folders: each output must

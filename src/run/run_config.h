@@ -22,8 +22,11 @@ struct RunConfig {
 std::string configurationName(sys::Files& files, const CommandLine& commandLine);
 
 // Reads the first four lines of the configuration file `path` (the program's argument text),
-// each taken whole without its line end. No argument, a file that cannot be opened or fewer than
-// four lines is a Failure.
-RunConfig readRunConfig(sys::Services& services, const std::string& path);
+// each taken whole without its line end; messages name it as `typed` (the sysop's spelling)
+// where given. No argument, a file that cannot be opened, one saved as UTF-16 or fewer than four
+// lines is a Failure; one that is not there, whose name holds options ("topdl.cfg --sauce"), says
+// where options go.
+RunConfig readRunConfig(sys::Services& services, const std::string& path,
+                        const std::string& typed = "");
 
 }  // namespace run

@@ -1,5 +1,6 @@
 #include "run/run_options.h"
 
+#include "system/ascii_case.h"
 #include "system/failure.h"
 
 namespace run {
@@ -17,13 +18,15 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
   RunOptions options;
   if (commandLine.has("--from")) {
     std::string from = commandLine.value("--from");
-    options.from = listing::boardFormatNamed(from);
+    // Values are taken in any case: --from Synchronet.
+    options.from = listing::boardFormatNamed(sys::lowerAscii(from));
     if (options.from == nullptr) {
       refuse("the option \"--from\" takes " + listing::formatList() + ", not " + sys::quoted(from));
     }
   }
   if (commandLine.has("--marks")) {
-    std::string marks = commandLine.value("--marks");
+    std::string given = commandLine.value("--marks");
+    std::string marks = sys::lowerAscii(given);
     if (marks == "moreon") {
       options.style.marks = bulletin::PagingMarks::kMoreOn;
     } else if (marks == "more") {
@@ -31,7 +34,7 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
     } else if (marks == "none") {
       options.style.marks = bulletin::PagingMarks::kNone;
     } else {
-      refuse("the option \"--marks\" takes moreon, more or none, not " + sys::quoted(marks));
+      refuse("the option \"--marks\" takes moreon, more or none, not " + sys::quoted(given));
     }
   }
   options.style.sauce = commandLine.has("--sauce");

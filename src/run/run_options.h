@@ -9,7 +9,7 @@
 #include "bulletin/bulletin_style.h"
 #include "bulletin/top_outputs.h"
 #include "listing/board_formats.h"
-#include "listing/exclusions.h"
+#include "listing/exclusions/exclusions.h"
 #include "run/options.h"
 
 namespace run {

@@ -50,8 +50,9 @@ bool sameFile(sys::Files& files, const RunPath& a, const RunPath& b) {
 }  // namespace
 
 void checkRunPaths(sys::Services& services, const std::string& configPath, const RunConfig& config,
-                   const bulletin::TopOutputNames& topOutputs) {
+                   const std::string& typed, const bulletin::TopOutputNames& topOutputs) {
   sys::Files& files = services.files;
+  const std::string& configShown = typed.empty() ? configPath : typed;
   // A name that breaks the rules is named with its line, for the sysop to mend it there.
   const std::pair<int, const std::string*> lines[] = {
       {1, &config.listingPath}, {3, &config.ansiBulletinPath}, {4, &config.plainBulletinPath}};
@@ -60,7 +61,7 @@ void checkRunPaths(sys::Services& services, const std::string& configPath, const
     if (std::optional<std::string> fault = sys::nameFault(*name, files.fileSystem().hostNames())) {
       sys::fail("invalid file name " + sys::quoted(*name) + " on line " + std::to_string(line) +
                 " of configuration " +
-                sys::quotedName(configPath, sys::NameText::kHost, files.fileSystem().hostNames()) +
+                sys::quotedName(configShown, sys::NameText::kHost, files.fileSystem().hostNames()) +
                 ": " + *fault);
     }
   }
@@ -80,6 +81,7 @@ void checkRunPaths(sys::Services& services, const std::string& configPath, const
       identify(files, "colour bulletin", config.ansiBulletinPath),
       identify(files, "plain bulletin", config.plainBulletinPath),
   };
+  paths[0].name = configShown;
   std::vector<RunPath> ownFiles;
   for (std::string_view name :
        {rank::kRecordFile, rank::kKeptFile, rank::kSpareFile, rank::kTopFile}) {

@@ -15,8 +15,9 @@
 namespace run {
 
 // Fails with a message that names both paths of the first clash found, or the output that is a
-// device. `configPath` is the configuration file as named on the command line.
+// device. `configPath` is the configuration file as looked up, which messages name as `typed` (as
+// the sysop typed it) where given.
 void checkRunPaths(sys::Services& services, const std::string& configPath, const RunConfig& config,
-                   const bulletin::TopOutputNames& topOutputs = {});
+                   const std::string& typed = "", const bulletin::TopOutputNames& topOutputs = {});
 
 }  // namespace run

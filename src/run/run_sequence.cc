@@ -24,20 +24,49 @@
 #include "system/console/standard_output.h"
 #include "system/date/today_text.h"
 #include "system/failure.h"
+#include "system/file_system/file_name.h"
 #include "system/files/files.h"
 #include "system/output_set/output_set.h"
+#include "text/thousands.h"
 
 namespace run {
+namespace {
 
-std::vector<std::string> runSequence(sys::Services& services, const CommandLine& commandLine,
-                                     std::vector<std::string>& repairs) {
+// What the run did with the bulletins `ansiPath` and `plainPath`, once in place: replaced, left as
+// they were, or (a device) written.
+std::string bulletinsOutcome(sys::Services& services, const std::string& ansiPath,
+                             const std::string& plainPath) {
+  using Outcome = sys::OutputSet::Outcome;
+  auto outcomeOf = [&](const std::string& path) {
+    sys::ResolvedName name = services.files.resolveName(path);
+    return name.device != sys::Device::kNone ? Outcome::kNotInSet
+                                             : services.outputs.outcomeOf(name.hostPath);
+  };
+  Outcome ansi = outcomeOf(ansiPath), plain = outcomeOf(plainPath);
+  std::string both = sys::quoted(ansiPath) + " and " + sys::quoted(plainPath);
+  if (ansi == plain && ansi == Outcome::kReplaced) return both + " replaced";
+  if (ansi == plain && ansi == Outcome::kLeft) {
+    return both + " left as they were: the table has not changed";
+  }
+  auto said = [](const std::string& path, Outcome outcome) {
+    return sys::quoted(path) + (outcome == Outcome::kReplaced ? " replaced"
+                                : outcome == Outcome::kLeft   ? " left as it was"
+                                                              : " written");
+  };
+  return said(ansiPath, ansi) + ", " + said(plainPath, plain);
+}
+
+}  // namespace
+
+RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
+                      std::vector<std::string>& repairs) {
   sys::Console& console = services.console;
   RunOptions options = runOptionsOf(commandLine);
   std::string configName = configurationName(services.files, commandLine);
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
-  RunConfig config = readRunConfig(services, configName);
-  checkRunPaths(services, configName, config, options.topOutputs);
+  RunConfig config = readRunConfig(services, configName, commandLine.typedName);
+  checkRunPaths(services, configName, config, commandLine.typedName, options.topOutputs);
   // The sysop's templates are read, and their faults found, before the screen is cleared.
   const bulletin::TopOutputs topOutputs(services.files, options.topOutputs);
   BoardReading board(services, *options.from, options.exclusions, options.patternFiles,
@@ -72,12 +101,14 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // The run's date, as the work files write it.
   const std::string date = sys::todayText(services.clock);
   rank::clearWorkFiles(services, progress);
-  std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
+  RunReport report;
+  report.warnings =
+      headingWarnings(config.bulletinHeading, services.files.fileSystem().hostNames());
   rank::ThinningForecast forecast;
   // Only the JSON file names the ranked files' areas.
   auto areas =
       options.topOutputs.jsonFile.empty() ? nullptr : std::make_unique<rank::RankedAreas>();
-  float files = board.read(services, progress, &forecast, &warnings, areas.get());
+  float files = board.read(services, progress, &forecast, &report.warnings, areas.get());
   rank::Thinning thinning(services, progress);
   thinning.thin(&forecast);
 
@@ -106,8 +137,15 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   // Both bulletins, the preview and the other outputs are complete: together they replace the
   // old ones, and the preview shown is the one on disk.
   outputs.putInPlace();
+  // A log says what the run did; a terminal showed it.
+  if (!console.showsTerminal()) {
+    auto count = static_cast<std::uint64_t>(files);
+    report.summary = text::withThousands(count) + (count == 1 ? " file" : " files") +
+                     " read from " + sys::quoted(config.listingPath) + "; " +
+                     bulletinsOutcome(services, config.ansiBulletinPath, config.plainBulletinPath);
+  }
   bulletin::showPreviewCopy(services);
-  return warnings;
+  return report;
 }
 
 }  // namespace run

@@ -66,18 +66,19 @@ TEST(BoardExamplesTest, TheSynchronetListGivesItsTop30) {
   EXPECT_EQ(plain[0].find("Top 30 downloads on The Dusty Modem BBS (Synchronet)"), 8u);
   EXPECT_EQ(plain[16], "@MORE@");
   EXPECT_TRUE(colour.back().ends_with("@MORE@"));
-  // Places 1, 2 and 6 of the list's 32 downloaded files; the long name cut to 12 bytes; the
-  // directories' files read in the list's order; CP437 names as they are.
+  // Places 1, 2 and 6 of the list's 32 downloaded files; the long names shortened to their first
+  // 8 bytes, "~" and their last 8; the directories' files read in the list's order; CP437 names
+  // as they are.
   EXPECT_NE(plain[4].find(cell("PKZ204G.EXE", "505")), std::string::npos) << plain[4];
   EXPECT_NE(plain[5].find(cell("DOOM19S.ZIP", "412")), std::string::npos) << plain[5];
-  EXPECT_NE(plain[9].find(cell("Commander-Ke", "298")), std::string::npos) << plain[9];
+  EXPECT_NE(plain[9].find(cell("Commande~cons.zip", "298")), std::string::npos) << plain[9];
   std::string all = readFile(example + "/out/topdl.asc");
   EXPECT_NE(all.find(cell("T\x82TRIS.ZIP", "139")), std::string::npos);
   EXPECT_NE(all.find(cell("M\x94"
                           "BIUS.ZIP",
                           "109")),
             std::string::npos);
-  EXPECT_NE(all.find(cell("Star-Control", "84")), std::string::npos);
+  EXPECT_NE(all.find(cell("Star-Con~ters.zip", "84")), std::string::npos);
   EXPECT_EQ(all.find("CIVNET"), std::string::npos);  // never downloaded
   EXPECT_EQ(records(example + "/out"), 36);          // every file of the list, never downloaded too
 

@@ -45,6 +45,7 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
   TempDir dir;
   writeFile(dir / "topdl.cfg", "");
   writeFile(dir / "notops.ctl", "");
+  writeFile(dir / "my board.cfg", "");
   struct Case {
     std::string line;
     std::set<std::string> offered;
@@ -62,6 +63,9 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
       {"zelvorin --template notops.ctl = to", {"topdl.cfg"}},
       {"zelvorin --template notops.ctl = top.msg --s", {"--sauce"}},
       {"zelvorin --html top.html --json n", {"notops.ctl"}},
+      // A name with a blank stays one name.
+      {"zelvorin my", {"my board.cfg"}},
+      {"zelvorin --exclude-from my", {"my board.cfg"}},
       {"zelvorin topdl.cfg --", {}},
       {"zelvorin -- --", {}},
   };

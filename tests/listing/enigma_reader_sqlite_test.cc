@@ -71,17 +71,18 @@ TEST(EnigmaReaderTest, EveryFileInTheOrderOfItsIdWithItsLargestCount) {
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.records, recordLine("WOLF3D.ZIP", "3") + recordLine("NOCOUNT.ZIP", "0") +
                                  recordLine("DOOM19S.ZIP", "42") + recordLine("TWICE.ZIP", "12") +
-                                 recordLine("Caf\x82-m\x81sic-c", "5") + recordLine("?.ZIP", "0"));
+                                 recordLine("Caf\x82-m\x81s~tion.zip", "5") +
+                                 recordLine("?.ZIP", "0"));
   EXPECT_EQ(outcome.row7, "Downloaded files found =  6");
 
   listing::Exclusions exclusions;
   exclusions.addArea("RETRO_*");
   EXPECT_EQ(readDatabase(run, exclusions).records,
             recordLine("NOCOUNT.ZIP", "0") + recordLine("TWICE.ZIP", "12") +
-                recordLine("Caf\x82-m\x81sic-c", "5") + recordLine("?.ZIP", "0"));
+                recordLine("Caf\x82-m\x81s~tion.zip", "5") + recordLine("?.ZIP", "0"));
 }
 
-TEST(EnigmaReaderTest, AZeroByteInANameIsDroppedBeforeTheNameIsCut) {
+TEST(EnigmaReaderTest, AZeroByteInANameIsDroppedBeforeTheNameIsShortened) {
   FakeServices run;
   std::filesystem::create_directory(run.path("db"));
   makeDatabase(run.path("db/file.sqlite3"),
@@ -89,7 +90,7 @@ TEST(EnigmaReaderTest, AZeroByteInANameIsDroppedBeforeTheNameIsCut) {
                " upload_timestamp) VALUES (1, 'utils', 'sha1', char(0) || 'LONG' || char(0) ||"
                " 'NAME-2024.ZIP', 'main', 'A file', '2024-05-01T12:00:00.000-06:00');" +
                    metaRow(1, "dl_count", "4"));
-  EXPECT_EQ(readDatabase(run).records, recordLine("LONGNAME-202", "4"));
+  EXPECT_EQ(readDatabase(run).records, recordLine("LONGNAME-2024.ZIP", "4"));
 }
 
 TEST(EnigmaReaderTest, AFileThatIsNotSuchADatabaseFails) {

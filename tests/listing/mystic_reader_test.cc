@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "listing/board_readers.h"
+#include "listing/record_name.h"
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "support/reader_run.h"
 #include "support/store_records.h"
 #include "support/temp_dir.h"
+#include "text/shown_name.h"
 
 namespace {
 
@@ -87,10 +89,12 @@ void makeBoard(FakeServices& run) {
 }
 
 // The records of the games area, and of utils, as "file1.dat" holds them: the long name as the
-// rule for a record's name gives it, the largest LongInt in single precision.
+// rule for a record's name gives it, shortened as the table shows it, the largest LongInt in
+// single precision.
 const std::string kGames =
     recordLine("DOOM19S.ZIP", "42") + recordLine("OFFLINE.ZIP", "7") +
-    recordLine(listing::recordName(kLongest, listing::NameText::kCp437), "2.147484E+09") +
+    recordLine(text::shortenedName(listing::recordName(kLongest, listing::NameText::kCp437)),
+               "2.147484E+09") +
     recordLine("CAF\x82.ZIP", "0");
 const std::string kUtils = recordLine("PKZ204G.EXE", "505") + recordLine("TOOLS.ZIP", "1");
 

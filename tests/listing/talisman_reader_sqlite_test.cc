@@ -15,6 +15,7 @@
 #include "support/host.h"
 #include "support/reader_run.h"
 #include "support/temp_dir.h"
+#include "text/shown_name.h"
 
 namespace {
 
@@ -107,9 +108,10 @@ void makeBoard(FakeServices& run) {
   makeDatabase(run.path("talisman/data/games.sqlite3"), row(7, "LORD402.ZIP", "244"));
 }
 
-// A name as the rule for a record's name gives it, from its UTF-8.
+// A name as "file1.dat" holds it, from its UTF-8: as the rule for a record's name gives it,
+// shortened as the table shows it.
 std::string named(const std::string& utf8) {
-  return listing::recordName(utf8, listing::NameText::kUtf8);
+  return text::shortenedName(listing::recordName(utf8, listing::NameText::kUtf8));
 }
 
 TEST(TalismanReaderTest, EveryFileOfEachAreaInTheBoardsOrder) {

@@ -18,7 +18,8 @@
 // ever left (but one whose removal failed once the outputs were in place), and every descriptor
 // is closed.
 // Some failures the run gets past, and then it completes: a folder listed while a name is looked
-// up (the name is used as spelled), the lock of a temporary file, a hard link for an old target
+// up (the name is used as spelled), the look at the listing's first bytes before the screen, the
+// lock of a temporary file, a hard link for an old target
 // (its bytes are kept instead), and, while the outputs are put in place, closing a file, removing
 // a temporary file whose bytes are the target's (it is renamed over the target instead), and
 // removing what is left once they are in place. Reading an old target ends the run before any is
@@ -453,7 +454,8 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
       if (name == "cfg.txt") {
         current = kConfig;
       } else if (name == "files.lst") {
-        current = kScan;
+        // Its first bytes are looked at before the screen, with the configuration.
+        if (current != kConfig) current = kScan;
       } else if (write && name != "file4.dat" && current == kClearing) {
         // a work file made to be deleted
       } else if (write && name == "file1.dat" && current == kScan) {
@@ -577,6 +579,11 @@ bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
     while (next < calls.size() && looksAtAName(calls[next].column)) ++next;
     return !(next < calls.size() && isReadOpen(calls[next]) &&
              baseName(calls[next].path) == "cfg.txt");
+  }
+  // The look at the listing's first bytes before the screen (for another board's store): what
+  // is wrong with the listing is for the scan to say.
+  if (call.phase == kConfig && baseName(call.path) == "files.lst" && !looksAtAName(call.column)) {
+    return true;
   }
   // A temporary file's lock; a hard link for an old target (its bytes are kept instead); the
   // old target's attributes on the new file (it is written into instead).

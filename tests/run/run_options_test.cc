@@ -34,6 +34,11 @@ TEST(RunOptionsTest, EachOptionSaysWhatItAsks) {
   EXPECT_EQ(optionsOf({"--marks", "more"}).style.marks, bulletin::PagingMarks::kMore);
   EXPECT_EQ(optionsOf({"--marks=none"}).style.marks, bulletin::PagingMarks::kNone);
   EXPECT_TRUE(optionsOf({"--sauce"}).style.sauce);
+  // Values are taken in any case.
+  EXPECT_EQ(optionsOf({"--from", "Synchronet"}).from->name, "synchronet");
+  EXPECT_EQ(optionsOf({"--from=FILES-BBS"}).from->name, "files-bbs");
+  EXPECT_EQ(optionsOf({"--marks", "MORE"}).style.marks, bulletin::PagingMarks::kMore);
+  EXPECT_EQ(optionsOf({"--marks=None"}).style.marks, bulletin::PagingMarks::kNone);
   run::RunOptions options =
       optionsOf({"--from", "enigma", "--exclude", "*.NFO", "--exclude", "ADS.*", "--exclude-area",
                  "sysop*", "--exclude-from", "NOTOPS.CTL", "--exclude-from", "more.ctl"});
@@ -52,10 +57,11 @@ TEST(RunOptionsTest, AValueTheOptionDoesNotTakeIsAUsageFailure) {
       {{"--from", "wildcat"},
        "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, talisman "
        "or ra2, not \"wildcat\""},
-      {{"--from", "ENIGMA"},
+      {{"--from", "WildCat"},
        "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, talisman "
-       "or ra2, not \"ENIGMA\""},
+       "or ra2, not \"WildCat\""},
       {{"--marks", "pause"}, "the option \"--marks\" takes moreon, more or none, not \"pause\""},
+      {{"--marks", "PAUSE"}, "the option \"--marks\" takes moreon, more or none, not \"PAUSE\""},
       {{"--exclude-area", "games"},
        "the option \"--exclude-area\" needs --from files-bbs, synchronet, enigma, mystic, wwiv, "
        "talisman or ra2: the listing has no file areas"},

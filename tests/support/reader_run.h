@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "listing/board_formats.h"
-#include "listing/exclusions.h"
+#include "listing/exclusions/exclusions.h"
 #include "listing/record_sink.h"
 #include "rank/thinning_forecast.h"
 #include "support/fake_services.h"

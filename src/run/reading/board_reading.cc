@@ -10,10 +10,7 @@ BoardReading::BoardReading(sys::Services& services, const listing::BoardFormat& 
                            const std::vector<std::string>& patternFiles, const std::string& path)
     : format_(format), exclusions_(std::move(exclusions)) {
   for (const std::string& patternFile : patternFiles) {
-    for (std::string& pattern :
-         listing::readPatternFile(services.files, patternFile, sys::NameText::kHost)) {
-      exclusions_.addName(std::move(pattern));
-    }
+    exclusions_.addPatternFile(services.files, patternFile, sys::NameText::kHost);
   }
   store_ = format_.check(services.files, path);
 }
@@ -27,6 +24,9 @@ float BoardReading::read(sys::Services& services, progress::Progress& progress,
   RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas);
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
+  if (warnings != nullptr) {
+    for (std::string& warning : exclusions_.unmatched()) warnings->push_back(std::move(warning));
+  }
   return sink.count();
 }
 

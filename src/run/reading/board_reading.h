@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "listing/board_formats.h"
-#include "listing/exclusions.h"
+#include "listing/exclusions/exclusions.h"
 #include "progress/progress.h"
 #include "rank/ranked_areas.h"
 #include "rank/thinning_forecast.h"

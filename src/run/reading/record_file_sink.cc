@@ -5,6 +5,7 @@
 #include "system/files/write_stream.h"
 #include "text/number_form.h"
 #include "text/record_line.h"
+#include "text/shown_name.h"
 
 namespace run {
 namespace {
@@ -46,6 +47,13 @@ bool RecordFileSink::take(std::string_view name, const listing::Count& count,
                           std::string_view area) {
   if (areas_ != nullptr && !takesArea(area)) return false;
   if (names_ != nullptr && names_->excludesName(name)) return false;
+  // The record holds the name as the table shows it.
+  std::string shortened;
+  if (name.size() > text::kShownNameWidth) {
+    while (name.size() > text::kShownNameWidth && name.back() == ' ') name.remove_suffix(1);
+    shortened = text::shortenedName(name);
+    name = shortened;
+  }
   found_ += 1;
   if (count.isText()) catchUp();
   float value = count.value();

@@ -1,13 +1,14 @@
 // The records of a reading of the board as the run takes them: the files and areas the
-// exclusions name left out, the others written to "file1.dat" (file number 2), told to the
-// thinning forecast (and, where an output names them, to the keeper of the ranked files' areas)
-// and counted in the run's progress.
+// exclusions name left out (matched against the whole names), the others written to "file1.dat"
+// (file number 2) with their names as the table shows them, told to the thinning forecast (and,
+// where an output names them, to the keeper of the ranked files' areas) and counted in the run's
+// progress.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "listing/exclusions.h"
+#include "listing/exclusions/exclusions.h"
 #include "listing/record_sink.h"
 #include "progress/progress.h"
 #include "rank/ranked_areas.h"

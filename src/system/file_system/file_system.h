@@ -64,6 +64,9 @@ struct HostNames {
   // (Windows: < > : " | ? *), and how long a part may be (0: no limit).
   std::string_view forbiddenCharacters;
   std::size_t longestPart = 0;
+  // A text file is converted by saving it again from an editor as OEM / code page 437 (Windows),
+  // rather than with a tool such as iconv.
+  bool savesTextAsOem = false;
 };
 
 class FileSystem {

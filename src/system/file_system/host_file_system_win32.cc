@@ -698,6 +698,7 @@ class HostFileSystem : public FileSystem {
     names.utf8Paths = true;
     names.forbiddenCharacters = "<>:\"|?*";
     names.longestPart = 255;
+    names.savesTextAsOem = true;
     return names;
   }
 

@@ -66,12 +66,30 @@ ResolvedName Files::resolveName(std::string_view name, NameText text) {
   return sys::resolveName(fileSystem_, name, drives_, text);
 }
 
-std::string Files::describe(std::string_view role, std::string_view name, NameText text) {
+namespace {
+
+// `resolved` as messages name it with `shownAs` (a name of the same kind) for its name, where
+// given.
+void showAs(ResolvedName& resolved, std::string_view shownAs, const HostNames& names) {
+  if (shownAs.empty() || resolved.device != Device::kNone) return;
+  resolved.name = std::string(shownAs);
+  resolved.shownName = quotedName(shownAs, resolved.text, names);
+  resolved.hostPathTellsMore =
+      hostPathTellsMore(hostTextOf(shownAs, resolved.text, names), resolved.hostPath, names);
+}
+
+}  // namespace
+
+std::string Files::describe(std::string_view role, std::string_view name, NameText text,
+                            std::string_view shownAs) {
   try {
-    return resolveName(name, text).described(role);
+    ResolvedName resolved = resolveName(name, text);
+    showAs(resolved, shownAs, fileSystem_.hostNames());
+    return resolved.described(role);
   } catch (const Failure&) {
     // A name that breaks the rules is shown as written.
-    return describedFile(role, quotedName(name, text, fileSystem_.hostNames()), "");
+    return describedFile(
+        role, quotedName(shownAs.empty() ? name : shownAs, text, fileSystem_.hostNames()), "");
   }
 }
 
@@ -132,7 +150,7 @@ int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t p
 }
 
 void Files::openForReading(int number, std::string_view name, std::string_view role,
-                           NameText text) {
+                           NameText text, std::string_view shownAs) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
@@ -140,6 +158,7 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   file->name = std::string(name);
   file->reading = true;
   ResolvedName resolved = resolveName(name, text);
+  showAs(resolved, shownAs, fileSystem_.hostNames());
   if (resolved.device == Device::kKeyboard || resolved.device == Device::kConsole) {
     file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;

@@ -54,9 +54,10 @@ class Files {
   ~Files();
 
   // `role` names the file in messages, as in "cannot open listing ..."; `text` says whether the
-  // name is the program's (code page 437) or one the host gave (an argument).
+  // name is the program's (code page 437) or one the host gave (an argument); `shownAs`, where
+  // given, is quoted in messages in place of `name` (the name as the sysop typed it).
   void openForReading(int number, std::string_view name, std::string_view role = "",
-                      NameText text = NameText::kCp437);
+                      NameText text = NameText::kCp437, std::string_view shownAs = "");
   void openForWriting(int number, std::string_view name, Writing writing = Writing::kMadeAnew,
                       std::string_view role = "");
   // Writes out the buffer and releases the file; a number with no open file is ignored. A file
@@ -110,9 +111,10 @@ class Files {
   const DriveMap& drives() const { return drives_; }
 
   // A file as messages name it: `role`, the name in quotes and, where it differs, the host path
-  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
+  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST). With `shownAs`, that
+  // name is quoted in place of `name`.
   std::string describe(std::string_view role, std::string_view name,
-                       NameText text = NameText::kCp437);
+                       NameText text = NameText::kCp437, std::string_view shownAs = "");
 
   FileSystem& fileSystem() { return fileSystem_; }
   // The output set the files written whole go to.

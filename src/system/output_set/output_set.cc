@@ -198,7 +198,10 @@ void OutputSet::putInPlace() {
     std::string done = kSetDone;
     if (fileSystem_.write(record.fd, done.data(), done.size()) >= 0) fileSystem_.sync(record.fd);
   }
-  for (const auto& replacement : waiting_) replacement->finish();
+  for (const auto& replacement : waiting_) {
+    replacement->finish();
+    placed_.emplace_back(replacement->named(), replacement->changes());
+  }
   for (auto& replacement : waiting_) {
     if (replacement->holdsShownFile()) shown_.push_back(std::move(replacement));
   }
@@ -211,6 +214,13 @@ void OutputSet::putInPlace() {
   }
   if (record.fd >= 0) fileSystem_.close(record.fd);
   outputsReplaced_ = true;
+}
+
+OutputSet::Outcome OutputSet::outcomeOf(const std::string& hostPath) const {
+  for (const auto& [named, changed] : placed_) {
+    if (named == hostPath) return changed ? Outcome::kReplaced : Outcome::kLeft;
+  }
+  return Outcome::kNotInSet;
 }
 
 void OutputSet::writeSetRecord(const std::vector<SetMember>& members, TemporaryFile& record) {

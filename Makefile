@@ -232,7 +232,7 @@ micro-bench: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48 files_bbs \
-	synchronet_list left_files mystic_store wwiv_store ra2_store
+	synchronet_list left_files mystic_store wwiv_store ra2_store state_file
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 .PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
 

@@ -19,9 +19,9 @@ BoardReading::~BoardReading() = default;
 
 float BoardReading::read(sys::Services& services, progress::Progress& progress,
                          rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
-                         rank::RankedAreas* areas) {
+                         rank::RankedAreas* areas, period::PeriodTally* tally) {
   progress.readingBoard();
-  RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas);
+  RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas, tally);
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
   if (warnings != nullptr) {

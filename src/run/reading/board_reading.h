@@ -9,6 +9,7 @@
 
 #include "listing/board_formats.h"
 #include "listing/exclusions/exclusions.h"
+#include "period/period_tally.h"
 #include "progress/progress.h"
 #include "rank/ranked_areas.h"
 #include "rank/thinning_forecast.h"
@@ -28,11 +29,12 @@ class BoardReading {
 
   // Reads every file of the board into "file1.dat", reporting the reading and the files found,
   // telling `forecast` (and `areas`, when not null) of every record and adding to `warnings`
-  // what the sysop should know of what was read. Gives the number of records. A board without a
-  // file is a Failure.
+  // what the sysop should know of what was read; where a state is kept, every file of the board
+  // goes to `tally` first, which gives the counts the records hold. Gives the number of records.
+  // A board without a file is a Failure.
   float read(sys::Services& services, progress::Progress& progress,
              rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
-             rank::RankedAreas* areas = nullptr);
+             rank::RankedAreas* areas = nullptr, period::PeriodTally* tally = nullptr);
 
  private:
   const listing::BoardFormat& format_;

@@ -1,8 +1,10 @@
-// The records of a reading of the board as the run takes them: the files and areas the
-// exclusions name left out (matched against the whole names), the others written to "file1.dat"
-// (file number 2) with their names as the table shows them, told to the thinning forecast (and,
-// where an output names them, to the keeper of the ranked files' areas) and counted in the run's
-// progress.
+// The records of a reading of the board as the run takes them: each file told first, where a
+// state is kept from run to run, to the tally of the period (by its area and whole name, left out
+// or not, so that a file left out is not taken for gone), which gives the count it is ranked by;
+// the files and areas the exclusions name left out (matched against the whole names), the others
+// written to "file1.dat" (file number 2) with their names as the table shows them, told to the
+// thinning forecast (and, where an output names them, to the keeper of the ranked files' areas)
+// and counted in the run's progress.
 #pragma once
 
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "listing/exclusions/exclusions.h"
 #include "listing/record_sink.h"
+#include "period/period_tally.h"
 #include "progress/progress.h"
 #include "rank/ranked_areas.h"
 #include "rank/thinning_forecast.h"
@@ -23,11 +26,13 @@ namespace run {
 
 class RecordFileSink final : public listing::RecordSink {
  public:
-  // `exclusions`, `forecast` and `areas` may be null: nothing left out, nothing foreseen, no
-  // area kept.
+  // `exclusions`, `forecast`, `areas` and `tally` may be null: nothing left out, nothing
+  // foreseen, no area kept, no state kept. With a tally every area is read, its files told to
+  // the tally before those left out are passed over.
   RecordFileSink(sys::Files& files, progress::Progress& progress,
                  const listing::Exclusions* exclusions = nullptr,
-                 rank::ThinningForecast* forecast = nullptr, rank::RankedAreas* areas = nullptr);
+                 rank::ThinningForecast* forecast = nullptr, rank::RankedAreas* areas = nullptr,
+                 period::PeriodTally* tally = nullptr);
 
   // Creates "file1.dat".
   void begin(std::string source) override;
@@ -39,6 +44,10 @@ class RecordFileSink final : public listing::RecordSink {
   void catchUp() override;
   // Closes "file1.dat".
   void finish() override;
+
+  // A count as the state keeps it: a whole number of 0 or more (the digits the reader had, or
+  // the number cut to its whole part; less than 0 is 0).
+  static period::Count wholeCount(const listing::Count& count);
 
   // The files taken so far.
   float count() const { return found_; }
@@ -52,6 +61,14 @@ class RecordFileSink final : public listing::RecordSink {
   const listing::Exclusions* areas_;  // null when no area is left out
   rank::ThinningForecast* forecast_;
   rank::RankedAreas* rankedAreas_;
+  period::PeriodTally* tally_;
+  // Whether the exclusions leave out area `area` (which the last call remembers).
+  bool leavesOutArea(std::string_view area);
+  // take() where a state is kept.
+  bool takeCounted(std::string_view name, const listing::Count& count, std::string_view area);
+  // Writes the record of a file taken.
+  bool write(std::string_view name, const listing::Count& count, std::string_view area);
+
   sys::WriteStream* out_ = nullptr;
   std::string source_;
   // The last area asked about and whether it is taken: a board's files come area by area.

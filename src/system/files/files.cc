@@ -149,8 +149,8 @@ int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t p
   return fd;
 }
 
-void Files::openForReading(int number, std::string_view name, std::string_view role,
-                           NameText text, std::string_view shownAs) {
+void Files::openForReading(int number, std::string_view name, std::string_view role, NameText text,
+                           std::string_view shownAs) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
@@ -186,8 +186,9 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   open_[number] = std::move(file);
 }
 
-std::string Files::readWhole(std::string_view name, std::string_view role, std::size_t most) {
-  openForReading(1, name, role);
+std::string Files::readWhole(std::string_view name, std::string_view role, std::size_t most,
+                             NameText text) {
+  openForReading(1, name, role, text);
   const OpenFile& file = *open_[1];
   std::string bytes;
   std::vector<char> buffer(std::min<std::size_t>(bufferSize_, most + 1));
@@ -197,13 +198,14 @@ std::string Files::readWhole(std::string_view name, std::string_view role, std::
     ssize_t n = fileSystem_.read(file.fd, buffer.data(), buffer.size());
     if (n == -EINTR) continue;
     if (n < 0) {
-      fail("cannot read " + describe(role, name) + ": " +
+      fail("cannot read " + describe(role, name, text) + ": " +
            failureReason(fileSystem_, static_cast<int>(n), file.hostPath));
     }
     if (n == 0) break;
     bytes.append(buffer.data(), static_cast<std::size_t>(n));
     if (bytes.size() > most) {
-      fail("the " + describe(role, name) + " holds more than " + std::to_string(most) + " bytes");
+      fail("the " + describe(role, name, text) + " holds more than " + std::to_string(most) +
+           " bytes");
     }
   }
   closeFile(1);
@@ -211,13 +213,13 @@ std::string Files::readWhole(std::string_view name, std::string_view role, std::
 }
 
 void Files::openForWriting(int number, std::string_view name, Writing writing,
-                           std::string_view role) {
+                           std::string_view role, NameText text) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
-  ResolvedName resolved = resolveName(name);
+  ResolvedName resolved = resolveName(name, text);
   if (resolved.device == Device::kScreen || resolved.device == Device::kConsole) {
     console_.beginCommand();
     file->writer = std::make_unique<WriteStream>(console_, file->name);

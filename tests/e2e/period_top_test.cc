@@ -353,4 +353,115 @@ TEST(PeriodTopTest, AStateWithoutAPeriodRanksAllTimeCountsAsARunWithoutIt) {
                                                                     {"PKZIP.EXE", 3}}));
 }
 
+TEST(PeriodTopTest, FilesLeftOutAreStillKnownToTheState) {
+  TempDir dir;
+  writeFile(dir / "cfg.txt", configText("PB", "Top", "top.ans", "top.asc"));
+  auto run = [&](int day, const std::vector<std::string>& more) {
+    writeBoard(dir, day);
+    std::vector<std::string> arguments = {"--from", "files-bbs", "--state", "TOPDL.STA"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.push_back("cfg.txt");
+    ProgramResult result =
+        runZelvorin(dir.path(), arguments, {{"ZELVORIN_TEST_NOW", nightOf(day)}});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  };
+  run(1, {});
+  run(2, {"--exclude-area", "UTILS", "--exclude", "readme.*"});
+  EXPECT_EQ(sortedLines(readFile(dir / "file1.dat")),
+            records({{"DOOM.ZIP", 110}, {"KEEN.ZIP", 31}}));
+  // The baseline is the 2nd, when UTILS and both README.TXT were left out of the top but not
+  // taken for gone: they gain over their counts of the 2nd, not their whole counts.
+  run(9, {"--period", "week"});
+  EXPECT_EQ(sortedLines(readFile(dir / "file1.dat")), records({{"DOOM.ZIP", 70},
+                                                               {"README.TXT", 1},
+                                                               {"KEEN.ZIP", 7},
+                                                               {"DUKE3D.ZIP", 18},
+                                                               {"README.TXT", 14},
+                                                               {"PKZIP.EXE", 0},
+                                                               {"ARJ.EXE", 0}}));
+}
+
+TEST(PeriodTopTest, AStateFileThatIsNoneEndsTheRunBeforeTheScreenWithNothingChanged) {
+  const std::string usage = "usage: zelvorin [OPTION]... CONFIG-FILE";
+  const std::string good =
+      "zelvorin state 1\nlongest-period 7\nsnapshot 2027-01-07 03:30\n\"ROCKET.ZIP\" 30\n"
+      "\"GAME.ARJ\" 5\nsnapshot 2027-01-08 03:30\n\"ROCKET.ZIP\" 33\nend\n";
+  struct Case {
+    const char* what;
+    std::string state;  // the state file's bytes; empty: none
+    std::vector<std::string> arguments;
+    std::string errors;  // standard error, LF between lines
+  } cases[] = {
+      {"not a state file",
+       "PK\x03\x04\nrest\n",
+       {"--state", "TOPDL.STA", "--period", "week"},
+       "zelvorin: \"TOPDL.STA\" is not a state file: line 1 is \"PK\\x03\\x04\", not "
+       "\"zelvorin state 1\"\n"},
+      {"a later version",
+       "zelvorin state 2\nlongest-period 7\nend\n",
+       {"--state", "TOPDL.STA"},
+       "zelvorin: the state file \"TOPDL.STA\" is of version 2; this program reads version 1\n"},
+      {"cut short",
+       good.substr(0, good.find("end\n")),
+       {"--state", "TOPDL.STA", "--period", "week"},
+       "zelvorin: the state file \"TOPDL.STA\" ends at line 7 without its \"end\" line (was it "
+       "cut short?)\n"},
+      {"a count edited into nonsense",
+       "zelvorin state 1\nlongest-period 7\nsnapshot 2027-01-07 03:30\n\"ROCKET.ZIP\" -3\nend\n",
+       {"--state", "TOPDL.STA", "--period", "week"},
+       "zelvorin: line 4 of the state file \"TOPDL.STA\": the count \"-3\" is not a whole number "
+       "of 0 or more\n"},
+      {"snapshots out of order",
+       "zelvorin state 1\nlongest-period 7\nsnapshot 2027-01-07 03:30\n\"ROCKET.ZIP\" 30\n"
+       "snapshot 2027-01-06 03:30\nend\n",
+       {"--state", "TOPDL.STA", "--period", "week"},
+       "zelvorin: line 5 of the state file \"TOPDL.STA\": the snapshot of 2027-01-06 03:30 is "
+       "dated before the one of 2027-01-07 03:30 on line 3\n"},
+      {"a snapshot after the run's time (the clock set back)",
+       good,
+       {"--state", "TOPDL.STA", "--period", "week"},
+       "zelvorin: the state file \"TOPDL.STA\" holds a snapshot of 2027-01-08 03:30, after this "
+       "run's time\n"},
+      {"a period without a state",
+       "",
+       {"--period", "week"},
+       "zelvorin: the option \"--period\" needs --state FILE, where the runs keep the counts that "
+       "the period's downloads are counted from\n" +
+           usage + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}, {"GAME.ARJ", "5"}}));
+    writeFile(dir / "cfg.txt", configText("files.lst", "Top", "top.ans", "top.asc"));
+    writeFile(dir / "top.ans", kOldColour);
+    writeFile(dir / "top.asc", kOldPlain);
+    if (!c.state.empty()) writeFile(dir / "TOPDL.STA", c.state);
+    auto before = directoryContents(dir.path());
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("cfg.txt");
+    ProgramResult result =
+        runZelvorin(dir.path(), arguments, {{"ZELVORIN_TEST_NOW", "2027-01-08T03:29"}});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, "");  // no screen, not even the title
+    EXPECT_EQ(result.standardError, outputLines(c.errors));
+    EXPECT_EQ(directoryContents(dir.path()), before);
+  }
+}
+
+TEST(PeriodTopTest, AStateFileThatIsNoFileIsRefused) {
+  TempDir dir;
+  writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}}));
+  writeFile(dir / "cfg.txt", configText("files.lst", "Top", "top.ans", "top.asc"));
+  std::filesystem::create_directory(dir / "TOPDL.STA");
+  auto before = directoryContents(dir.path());
+  ProgramResult result = runZelvorin(dir.path(), {"--state", "TOPDL.STA", "cfg.txt"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError,
+            errorLine("zelvorin: the state file \"TOPDL.STA\" is not a regular file; it is "
+                      "written only as a file, replaced together with the bulletins"));
+  EXPECT_EQ(directoryContents(dir.path()), before);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "run/kept_state.h"
 
+#include <vector>
+
 #include "period/state_file.h"
 #include "system/date/clock.h"
 #include "system/failure.h"
@@ -43,7 +45,11 @@ void KeptState::write(sys::Services& services) {
   sys::Files& files = services.files;
   files.openForWriting(1, name_, sys::Files::Writing::kReplaceWhole, kStateFileRole,
                        sys::NameText::kHost);
-  for (std::string_view piece : tally_->nextState()) files.writeText(1, piece);
+  std::vector<std::string_view> pieces = tally_->nextState();
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  files.writer(1).reserve(size);
+  for (std::string_view piece : pieces) files.writeText(1, piece);
   files.closeFile(1);
 }
 

@@ -191,24 +191,33 @@ std::string Files::readWhole(std::string_view name, std::string_view role, std::
   openForReading(1, name, role, text);
   const OpenFile& file = *open_[1];
   std::string bytes;
-  std::vector<char> buffer(std::min<std::size_t>(bufferSize_, most + 1));
+  // A regular file is read straight into room for its size (and one byte more, which tells its
+  // end); anything else, or a file that grows, a buffer at a time.
+  std::size_t step = std::min<std::size_t>(bufferSize_, most + 1);
+  FileStatus status;
+  if (fileSystem_.fileStatus(file.fd, status) == 0 && status.regular && status.size < most) {
+    step = std::max<std::size_t>(step, static_cast<std::size_t>(status.size) + 1);
+  }
+  std::size_t filled = 0;
   for (;;) {
     // A read from a pipe or a terminal may wait; the break key ends the wait.
     checkBreak();
-    ssize_t n = fileSystem_.read(file.fd, buffer.data(), buffer.size());
+    if (bytes.size() - filled < step) bytes.resize(filled + step);
+    ssize_t n = fileSystem_.read(file.fd, bytes.data() + filled, bytes.size() - filled);
     if (n == -EINTR) continue;
     if (n < 0) {
       fail("cannot read " + describe(role, name, text) + ": " +
            failureReason(fileSystem_, static_cast<int>(n), file.hostPath));
     }
     if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    if (bytes.size() > most) {
+    filled += static_cast<std::size_t>(n);
+    if (filled > most) {
       fail("the " + describe(role, name, text) + " holds more than " + std::to_string(most) +
            " bytes");
     }
   }
   closeFile(1);
+  bytes.resize(filled);
   return bytes;
 }
 
@@ -289,7 +298,7 @@ void Files::closeFile(int number) {
   // On a failure the file stays in the table, for the end of the run to close or abandon.
   if (file.writer) file.writer->flush();
   if (file.replacement) {
-    file.replacement->complete(file.bytes);
+    file.replacement->complete(std::move(file.bytes));
     outputs_.add(std::move(file.replacement));
     open_[number].reset();
     return;

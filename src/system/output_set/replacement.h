@@ -35,7 +35,7 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // The new bytes, complete: written under the temporary name and flushed to stable storage.
-  void complete(const std::string& bytes);
+  void complete(std::string bytes);
 
   // Reads what the target holds now (its bytes, status and extended attributes, from the file
   // opened once), before anything is put in place; a target that cannot be read, or that a link

@@ -49,7 +49,10 @@ void KeptState::write(sys::Services& services) {
   std::size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
   files.writer(1).reserve(size);
-  for (std::string_view piece : pieces) files.writeText(1, piece);
+  for (std::string_view piece : pieces) {
+    // An empty piece may view no bytes at all.
+    if (!piece.empty()) files.writeText(1, piece);
+  }
   files.closeFile(1);
 }
 

@@ -114,10 +114,12 @@ void Thinning::thin(const ThinningForecast* forecast) {
         lastPass(normalEnd, *forecast);
         return;
       }
-      // The last pass that runs keeps more than 200 records, which the forecast does not hold:
-      // it is run from "file1.dat" as the scan left it, the passes before it left out.
+      // The last pass that runs keeps more than 200 records: from the forecast where it holds
+      // them all, else from "file1.dat" as the scan left it, the passes before it left out.
       float last = firstTooFew - 1;
-      if (last > threshold_) {
+      if (last > threshold_ && forecast->holdsKept(last)) {
+        lastPass(last, *forecast);
+      } else if (last > threshold_) {
         threshold_ = last - 1;
         float kept = pass();
         checkCopy(services_, countRecords(services_, 0).records, kept);

@@ -47,7 +47,7 @@ class Thinning {
 
  private:
   // The loop's last pass alone, at `threshold`, the one every earlier pass would have led to,
-  // when what it keeps (at most 200 records) is known from the forecast.
+  // when the forecast holds what it keeps.
   void lastPass(float threshold, const ThinningForecast& forecast);
   // The passes from the threshold on, as long as more than 200 records remain and the next pass
   // would keep 30 or more; `count` is what the last counting found.

@@ -24,7 +24,8 @@ void raiseThreshold(float& thinThreshold) {
 }
 
 // Both work files are closed: the interpreter copies what the pass kept over the record set.
-void copyKeptRecords(sys::Services& services, progress::Progress& progress) {
+void copyKeptRecords(sys::Services& services, progress::Progress& progress, bool& ranAPass) {
+  ranAPass = true;
   progress.copyStarts();
   sys::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
 }
@@ -69,7 +70,7 @@ float Thinning::pass() {
   });
   files.closeFile(1);
   files.closeFile(2);
-  copyKeptRecords(services_, progress_);
+  copyKeptRecords(services_, progress_, ranAPass_);
   return kept;
 }
 
@@ -90,7 +91,7 @@ void Thinning::lastPass(float threshold, const ThinningForecast& forecast) {
     text::writeRecord(files.writer(2), {record.name, record.count});
   }
   files.closeFile(2);
-  copyKeptRecords(services_, progress_);
+  copyKeptRecords(services_, progress_, ranAPass_);
   checkCopy(services_, countRecords(services_, 0).records, static_cast<float>(kept.size()));
 }
 

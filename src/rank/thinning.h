@@ -44,6 +44,8 @@ class Thinning {
 
   // The threshold of the last pass run (or that failed to run); the one it started from before.
   float threshold() const { return threshold_; }
+  // Whether a pass has copied its records over "file1.dat".
+  bool ranAPass() const { return ranAPass_; }
 
  private:
   // The loop's last pass alone, at `threshold`, the one every earlier pass would have led to,
@@ -56,6 +58,7 @@ class Thinning {
   sys::Services& services_;
   progress::Progress& progress_;
   float threshold_;
+  bool ranAPass_ = false;
 };
 
 }  // namespace rank

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/number_form.h"
-#include "text/parse_number.h"
+#include "text/record_line.h"
 
 namespace rank {
 
@@ -15,12 +14,7 @@ namespace {
 bool keptAsItIs(float count) { return std::fabs(count) < 1e7f && std::trunc(count) == count; }
 
 // The count as the loop reads it back from its record form.
-float storedForm(float count) {
-  if (keptAsItIs(count)) return count;
-  char form[text::kMaxNumberFormLength];
-  char* end = text::putRecordForm(form, count);
-  return text::parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
-}
+float storedForm(float count) { return text::numberReadBack(count); }
 
 // Just below `count`, allowing for the record form's rounding.
 float below(float count) { return count - std::fabs(count) * 1e-6f; }

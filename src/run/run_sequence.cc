@@ -60,12 +60,19 @@ std::vector<std::string> runSequence(sys::Services& services, const CommandLine&
   rank::clearWorkFiles(services, progress);
   std::vector<std::string> warnings = headingWarnings(config.bulletinHeading);
   rank::ThinningForecast forecast;
-  board.read(services, progress, &forecast, &warnings);
-  rank::Thinning(services, progress).thin(&forecast);
+  auto preload = std::make_unique<rank::RankTablePreload>();
+  board.read(services, progress, &forecast, &warnings, preload.get());
+  rank::Thinning thinning(services, progress);
+  thinning.thin(&forecast);
 
-  auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();
-  rank::rankRecords(services, progress, *table, *topList);
+  if (!thinning.ranAPass() && preload->holdsTable()) {
+    // "file1.dat" holds what the reading wrote: the table taken meanwhile is the one it would load.
+    rank::rankLoadedRecords(services, progress, preload->table(), *topList);
+  } else {
+    auto table = std::make_unique<rank::RankTable>();
+    rank::rankRecords(services, progress, *table, *topList);
+  }
 
   bulletin::BulletinStyle& style = options.style;
   if (style.sauce) style.sauceDate = bulletin::sauceDate(services.clock);

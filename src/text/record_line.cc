@@ -1,6 +1,7 @@
 #include "text/record_line.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -320,6 +321,13 @@ bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count) 
   count = static_cast<float>(value);
   in.advance(at + 2);
   return true;
+}
+
+float numberReadBack(float number) {
+  if (std::fabs(number) < 1e7f && std::trunc(number) == number) return number;
+  char form[kMaxNumberFormLength];
+  char* end = putRecordForm(form, number);
+  return parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
 }
 
 float readNumberField(sys::ReadStream& in) {

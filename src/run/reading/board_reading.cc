@@ -20,9 +20,10 @@ BoardReading::BoardReading(sys::Services& services, const listing::BoardFormat& 
 BoardReading::~BoardReading() = default;
 
 float BoardReading::read(sys::Services& services, progress::Progress& progress,
-                         rank::ThinningForecast* forecast, std::vector<std::string>* warnings) {
+                         rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
+                         rank::RankTablePreload* preload) {
   progress.readingBoard();
-  RecordFileSink sink(services.files, progress, &exclusions_, forecast);
+  RecordFileSink sink(services.files, progress, &exclusions_, forecast, preload);
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
   return sink.count();

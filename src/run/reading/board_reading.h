@@ -10,6 +10,7 @@
 #include "listing/board_formats.h"
 #include "listing/exclusions.h"
 #include "progress/progress.h"
+#include "rank/ranking.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
@@ -26,10 +27,12 @@ class BoardReading {
   ~BoardReading();
 
   // Reads every file of the board into "file1.dat", reporting the reading and the files found,
-  // telling `forecast` of every record and adding to `warnings` what the sysop should know of
-  // what was read. Gives the number of records. A board without a file is a Failure.
+  // telling `forecast` and `preload` of every record and adding to `warnings` what the sysop
+  // should know of what was read. Gives the number of records. A board without a file is a
+  // Failure.
   float read(sys::Services& services, progress::Progress& progress,
-             rank::ThinningForecast* forecast, std::vector<std::string>* warnings);
+             rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
+             rank::RankTablePreload* preload = nullptr);
 
  private:
   const listing::BoardFormat& format_;

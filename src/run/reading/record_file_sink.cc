@@ -18,12 +18,13 @@ std::size_t longestRecord(std::string_view name) {
 
 RecordFileSink::RecordFileSink(sys::Files& files, progress::Progress& progress,
                                const listing::Exclusions* exclusions,
-                               rank::ThinningForecast* forecast)
+                               rank::ThinningForecast* forecast, rank::RankTablePreload* preload)
     : files_(files),
       progress_(progress),
       names_(exclusions != nullptr && exclusions->leavesOutNames() ? exclusions : nullptr),
       areas_(exclusions != nullptr && exclusions->leavesOutAreas() ? exclusions : nullptr),
-      forecast_(forecast) {}
+      forecast_(forecast),
+      preload_(preload) {}
 
 void RecordFileSink::begin(std::string source) {
   source_ = std::move(source);
@@ -55,6 +56,7 @@ bool RecordFileSink::take(std::string_view name, const listing::Count& count,
     text::writeRecord(*out_, name, value);
   }
   if (forecast_ != nullptr) forecast_->add(name, value);
+  if (preload_ != nullptr) preload_->add(name, value);
   return true;
 }
 

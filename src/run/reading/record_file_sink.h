@@ -1,6 +1,6 @@
 // The records of a reading of the board as the run takes them: the files and areas the
 // exclusions name left out, the others written to "file1.dat" (file number 2), told to the
-// thinning forecast and counted in the run's progress.
+// thinning forecast and the ranking table's preload and counted in the run's progress.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "listing/exclusions.h"
 #include "listing/record_sink.h"
 #include "progress/progress.h"
+#include "rank/ranking.h"
 #include "rank/thinning_forecast.h"
 
 namespace sys {
@@ -20,10 +21,12 @@ namespace run {
 
 class RecordFileSink final : public listing::RecordSink {
  public:
-  // `exclusions` and `forecast` may be null: nothing left out, nothing foreseen.
+  // `exclusions`, `forecast` and `preload` may be null: nothing left out, nothing foreseen,
+  // nothing taken ahead into the ranking table.
   RecordFileSink(sys::Files& files, progress::Progress& progress,
                  const listing::Exclusions* exclusions = nullptr,
-                 rank::ThinningForecast* forecast = nullptr);
+                 rank::ThinningForecast* forecast = nullptr,
+                 rank::RankTablePreload* preload = nullptr);
 
   // Creates "file1.dat".
   void begin(std::string source) override;
@@ -47,6 +50,7 @@ class RecordFileSink final : public listing::RecordSink {
   const listing::Exclusions* names_;  // null when no file is left out by its name
   const listing::Exclusions* areas_;  // null when no area is left out
   rank::ThinningForecast* forecast_;
+  rank::RankTablePreload* preload_;
   sys::WriteStream* out_ = nullptr;
   std::string source_;
   // The last area asked about and whether it is taken: a board's files come area by area.

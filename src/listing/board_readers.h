@@ -62,19 +62,29 @@ void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& si
 class EnigmaDatabase {
  public:
   // Opens the database `name` and checks that it is one (a file that is not is a Failure). A
-  // board writing to it at that moment is waited for up to `busyMilliseconds`.
-  EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds = 5000);
+  // board writing to it at that moment is waited for up to `busyMilliseconds`. Where the counts
+  // come first, at most `mostAside` files whose names may be wanted are kept aside meanwhile
+  // (past that, the counts are walked twice).
+  EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds = 5000,
+                 std::size_t mostAside = std::size_t{1} << 19);
   ~EnigmaDatabase();
   EnigmaDatabase(const EnigmaDatabase&) = delete;
   EnigmaDatabase& operator=(const EnigmaDatabase&) = delete;
 
   // Reads every file outside ENiGMA's internal areas into `sink`, in the order of their ids, each
-  // in the area of its tag.
+  // in the area of its tag. Where the sink takes the counts first, they come first, from the
+  // download counts' index, and then the names of only the files it wants.
   void read(RecordSink& sink);
 
  private:
+  // The counts first, then the names the sink wants; false where the database does not let it
+  // (file ids spread too wide, SQLite failing) or the sink wants every name after all, which
+  // then come as without counts first.
+  bool readCountsFirst(RecordSink& sink);
+
   struct Connection;
   std::unique_ptr<Connection> connection_;
+  std::size_t mostAside_ = 0;
 };
 
 }  // namespace listing

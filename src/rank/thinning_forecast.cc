@@ -100,16 +100,33 @@ void ThinningForecast::pruneReaching() {
   pruneAt_ = std::max(std::min(most_, kFirstPrune), 2 * reaching_.size());
 }
 
+float ThinningForecast::leastKept() const {
+  // Above the 201st largest count so far, where the loop ends with 200 or fewer; or reaching the
+  // 30th largest rounded down, where it stops short of a pass that would keep fewer than 30, as
+  // long as the records that reach it are held. Never below the first pass's threshold.
+  float least = heap_.size() < kHeld ? -std::numeric_limits<float>::infinity() : heap_.top();
+  if (reachingHeld_) least = std::min(least, reachFrom_);
+  return std::max(least, kFirstThreshold);
+}
+
 bool ThinningForecast::holdsKept(float threshold) const {
   // Every record whose count is above the 201st largest is a candidate.
   if (heap_.size() < kHeld || threshold > heap_.top()) return true;
   return reachingHeld_ && threshold >= reachFrom_;
 }
 
+void ThinningForecast::nameKept(float threshold, std::vector<Record> records) {
+  named_ = std::move(records);
+  namedFrom_ = threshold;
+}
+
 std::vector<ThinningForecast::Record> ThinningForecast::kept(float threshold) const {
   bool candidates = heap_.size() < kHeld || threshold > heap_.top();
   std::vector<Record> result;
-  for (const Record& r : candidates ? candidates_ : reaching_) {
+  const std::vector<Record>& held = threshold >= namedFrom_ ? named_
+                                    : candidates            ? candidates_
+                                                            : reaching_;
+  for (const Record& r : held) {
     if (r.count >= threshold) result.push_back(r);
   }
   return result;

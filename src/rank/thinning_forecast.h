@@ -51,6 +51,10 @@ class ThinningForecast {
   // have a count that reaches it. Only meaningful with more than 200 records.
   float firstThresholdKeepingFewerThan(float fewest, float start) const;
 
+  // A count that every record kept by the last pass that lastPassOf gives reaches, as far as the
+  // records added so far tell (it only rises).
+  float leastKept() const;
+
   // Whether every record whose count reaches `threshold` is held: at finalThreshold or above,
   // and at the threshold of a last pass that keeps more than 200 where they were few enough.
   bool holdsKept(float threshold) const;
@@ -58,6 +62,11 @@ class ThinningForecast {
   // The records whose count reaches `threshold` (one that holdsKept), in the order they were
   // added.
   std::vector<Record> kept(float threshold) const;
+
+  // For a reading that gave the counts first, without names: the records whose count reaches
+  // `threshold` (one that holdsKept), named, in the order of the board, which kept() gives from
+  // then on in place of those held.
+  void nameKept(float threshold, std::vector<Record> records);
 
  private:
   static constexpr std::size_t kHeld = 201;
@@ -89,6 +98,10 @@ class ThinningForecast {
   float reachPrefilter_ = kFirstThreshold - kFirstThreshold * 1e-6f;
   bool reachingHeld_ = true;
   std::vector<Record> reaching_;
+
+  // What nameKept() was given, and from which threshold.
+  std::vector<Record> named_;
+  float namedFrom_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace rank

@@ -1,6 +1,7 @@
 #include "run/reading/board_reading.h"
 
 #include "run/reading/record_file_sink.h"
+#include "system/commands/command_interpreter.h"
 #include "system/failure.h"
 
 namespace run {
@@ -23,7 +24,8 @@ float BoardReading::read(sys::Services& services, progress::Progress& progress,
                          rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
                          rank::RankTablePreload* preload) {
   progress.readingBoard();
-  RecordFileSink sink(services.files, progress, &exclusions_, forecast, preload);
+  RecordFileSink sink(services.files, progress, &exclusions_, forecast, preload,
+                      services.interpreter.builtIn());
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
   return sink.count();

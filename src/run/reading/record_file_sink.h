@@ -1,10 +1,19 @@
 // The records of a reading of the board as the run takes them: the files and areas the
 // exclusions name left out, the others written to "file1.dat" (file number 2), told to the
 // thinning forecast and the ranking table's preload and counted in the run's progress.
+//
+// Where the thinning loop goes straight to its last pass (the built-in interpreter), a reader
+// may hand on the counts first: the forecast then learns from them which files that pass keeps,
+// and only those come by name; "file1.dat" gets them, which the pass then leaves there, and the
+// forecast holds them named. Where the loop would read "file1.dat" back, every file comes by name
+// after all.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listing/exclusions.h"
 #include "listing/record_sink.h"
@@ -22,11 +31,14 @@ namespace run {
 class RecordFileSink final : public listing::RecordSink {
  public:
   // `exclusions`, `forecast` and `preload` may be null: nothing left out, nothing foreseen,
-  // nothing taken ahead into the ranking table.
+  // nothing taken ahead into the ranking table. With `countsFirst` (the thinning runs through
+  // the built-in interpreter), counts are taken first where `forecast` is given and no file is
+  // left out by its name.
   RecordFileSink(sys::Files& files, progress::Progress& progress,
                  const listing::Exclusions* exclusions = nullptr,
                  rank::ThinningForecast* forecast = nullptr,
-                 rank::RankTablePreload* preload = nullptr);
+                 rank::RankTablePreload* preload = nullptr, bool countsFirst = false);
+  ~RecordFileSink() override;
 
   // Creates "file1.dat".
   void begin(std::string source) override;
@@ -39,8 +51,15 @@ class RecordFileSink final : public listing::RecordSink {
   // Closes "file1.dat".
   void finish() override;
 
+  bool takesCountsFirst() override;
+  float takeCount(const listing::Count& count) override;
+  std::optional<float> endCounts() override;
+  void dropCounts() override;
+
   // The files taken so far.
   float count() const { return found_; }
+  // Whether the counts came first and then only the names of the files the last pass keeps.
+  bool tookNamesOfKeptOnly() const { return namesFrom_.has_value(); }
   // The store read, as begin() was told it.
   const std::string& source() const { return source_; }
 
@@ -59,6 +78,13 @@ class RecordFileSink final : public listing::RecordSink {
   bool areaTaken_ = true;
   float found_ = 0;
   float shown_ = 0;  // the count the progress was last told
+
+  // Counts first: allowed; the forecast of the counts while they come; the least count of the
+  // files then taken by name (none before), and those files.
+  bool countsFirst_;
+  std::unique_ptr<rank::ThinningForecast> counts_;
+  std::optional<float> namesFrom_;
+  std::vector<rank::ThinningForecast::Record> named_;
 };
 
 }  // namespace run

@@ -300,12 +300,16 @@ bool EnigmaDatabase::readCountsFirst(RecordSink& sink) {
   } transaction{db};
 
   Statement range(db, kIdRangeQuery);
-  if (range.step() != SQLITE_ROW || sqlite3_column_type(range.statement, 0) == SQLITE_NULL) {
-    return false;
-  }
+  int code = range.step();
+  // A board that holds the database past the wait: reading every file would have waited as long.
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) connection_->failWith(code);
+  if (code != SQLITE_ROW || sqlite3_column_type(range.statement, 0) == SQLITE_NULL) return false;
   std::int64_t least = sqlite3_column_int64(range.statement, 0);
   std::int64_t most = sqlite3_column_int64(range.statement, 1);
-  if (most - least >= kMostIds || most < least) return false;
+  if (most < least ||
+      static_cast<std::uint64_t>(most) - static_cast<std::uint64_t>(least) >= kMostIds) {
+    return false;
+  }
 
   // The files of the areas taken.
   IdSet taken(least, most);

@@ -119,12 +119,20 @@ void loadRankTable(sys::Services& services, RankTable& table) {
 }
 
 void RankTablePreload::addSlow(std::string_view name, float count) {
+  if (!faithful_ && below_ == std::numeric_limits<float>::infinity()) return;
   // As "file1.dat" gives the record back: its name and the record form of its count.
   if (takeRecord(table_, name, text::numberReadBack(count)) && faithful_) {
     faithful_ = name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
   }
   if (table_.rankedCount > kThinLimit && table_.later.size() == kPlaces) {
     float least = table_.later.front().entry.count;
+    if (least >= 2) {
+      // More than 200 records, and 30 of them reach the first pass's threshold: a thinning pass
+      // will change "file1.dat", so the table is not needed. Records are no longer looked at.
+      faithful_ = false;
+      below_ = std::numeric_limits<float>::infinity();
+      return;
+    }
     below_ = least - std::fabs(least) * 1e-6f;
     bool whole = std::fabs(least) < 1e7f && std::trunc(least) == least;
     wholeLeast_ = whole ? least : std::numeric_limits<float>::quiet_NaN();

@@ -55,7 +55,9 @@ class RankTablePreload {
     addSlow(name, count);
   }
   // Whether the table is the one loadRankTable would load: not where a name it took holds a byte
-  // that the record line's field rules drop or take apart (a zero byte, CR or LF).
+  // that the record line's field rules drop or take apart (a zero byte, CR or LF), nor once more
+  // than 200 records have come of which 30 reach the first thinning pass's threshold (a pass
+  // will change "file1.dat" then, and the table is given up).
   bool holdsTable() const { return faithful_; }
   RankTable& table() { return table_; }
 

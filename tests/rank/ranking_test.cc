@@ -226,9 +226,15 @@ TEST(RankTablePreloadTest, TakesTheTableThatFile1Gives) {
   for (int round = 0; round < 120; ++round) {
     int files = 5 + static_cast<int>(random() % 700);
     int spread = 1 + static_cast<int>(random() % 40);
+    // Mostly boards that no thinning pass changes: fewer than 30 files with 2 downloads or more
+    // (the others 0 or 1), or 200 files or fewer.
+    int reaching = round % 4 == 3 ? files : static_cast<int>(random() % 30);
     auto count = [&] {
-      return random() % 10 == 0 ? std::string(odd[random() % 7])
-                                : std::to_string(static_cast<int>(random() % spread));
+      if (random() % 60 == 0) return std::string(odd[random() % 7]);
+      if (static_cast<int>(random() % static_cast<unsigned>(files)) >= reaching) {
+        return std::to_string(random() % 2);
+      }
+      return std::to_string(static_cast<int>(random() % spread));
     };
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(files) + " files");
     testing_support::FakeServices fx(1 << 12);
@@ -263,9 +269,10 @@ TEST(RankTablePreloadTest, TakesTheTableThatFile1Gives) {
     ++held;
     expectSameTable(preload.table(), loaded);
   }
-  // Most tables were taken; those that took a name with a zero byte, a CR or an LF were not.
-  EXPECT_GT(held, 80);
-  EXPECT_GT(notHeld, 5);
+  // Most tables were taken; not those that took a name with a zero byte, a CR or an LF, nor
+  // those of boards that a pass thins.
+  EXPECT_GT(held, 60);
+  EXPECT_GT(notHeld, 20);
 }
 
 }  // namespace

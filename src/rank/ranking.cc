@@ -118,8 +118,8 @@ void loadRankTable(sys::Services& services, RankTable& table) {
   services.files.closeFile(1);
 }
 
-void RankTablePreload::addSlow(std::string_view name, float count) {
-  if (!faithful_ && below_ == std::numeric_limits<float>::infinity()) return;
+bool RankTablePreload::addSlow(std::string_view name, float count) {
+  if (!faithful_ && below_ == std::numeric_limits<float>::infinity()) return false;
   // As "file1.dat" gives the record back: its name and the record form of its count.
   if (takeRecord(table_, name, text::numberReadBack(count)) && faithful_) {
     faithful_ = name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
@@ -131,12 +131,13 @@ void RankTablePreload::addSlow(std::string_view name, float count) {
       // will change "file1.dat", so the table is not needed. Records are no longer looked at.
       faithful_ = false;
       below_ = std::numeric_limits<float>::infinity();
-      return;
+      return false;
     }
     below_ = least - std::fabs(least) * 1e-6f;
     bool whole = std::fabs(least) < 1e7f && std::trunc(least) == least;
     wholeLeast_ = whole ? least : std::numeric_limits<float>::quiet_NaN();
   }
+  return true;
 }
 
 float percentComplete(float i, float n) {

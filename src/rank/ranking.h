@@ -44,15 +44,16 @@ void loadRankTable(sys::Services& services, RankTable& table);
 // has changed it, without reading it back.
 class RankTablePreload {
  public:
-  // One more record, as the reading writes it to "file1.dat".
-  void add(std::string_view name, float count) {
+  // One more record, as the reading writes it to "file1.dat". False once the table is given up
+  // (see holdsTable): the records after it need not be added.
+  bool add(std::string_view name, float count) {
     // Of more than 200, one that cannot be among the later ones is only counted: below the
     // least of them (allowing for the record form), or a whole number equal to it.
     if (count < below_ || count == wholeLeast_) {
       table_.rankedCount += 1;
-      return;
+      return true;
     }
-    addSlow(name, count);
+    return addSlow(name, count);
   }
   // Whether the table is the one loadRankTable would load: not where a name it took holds a byte
   // that the record line's field rules drop or take apart (a zero byte, CR or LF), nor once more
@@ -62,7 +63,7 @@ class RankTablePreload {
   RankTable& table() { return table_; }
 
  private:
-  void addSlow(std::string_view name, float count);
+  bool addSlow(std::string_view name, float count);
 
   RankTable table_;
   bool faithful_ = true;

@@ -66,7 +66,7 @@ bool RecordFileSink::take(std::string_view name, const listing::Count& count,
     text::writeRecord(*out_, name, value);
   }
   if (forecast_ != nullptr) forecast_->add(name, value);
-  if (preload_ != nullptr) preload_->add(name, value);
+  if (preload_ != nullptr && !preload_->add(name, value)) preload_ = nullptr;
   return true;
 }
 

@@ -77,10 +77,13 @@ class EnigmaDatabase {
   void read(RecordSink& sink);
 
  private:
-  // The counts first, then the names the sink wants; false where the database does not let it
-  // (file ids spread too wide, SQLite failing) or the sink wants every name after all, which
-  // then come as without counts first.
+  // The counts first, then the names the sink wants, or where it wants every name after all,
+  // every file (readEveryFile); false where the database does not let it (file ids spread too
+  // wide, SQLite failing before any file is taken), which then come as without counts first.
   bool readCountsFirst(RecordSink& sink);
+  // Every file by name in file_id order, the file table walked beside the counts' index: what
+  // the one query of the whole reading gives. False where a statement cannot be made.
+  bool readEveryFile(RecordSink& sink);
 
   struct Connection;
   std::unique_ptr<Connection> connection_;

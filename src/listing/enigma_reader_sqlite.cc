@@ -45,6 +45,11 @@ constexpr const char* kCountsFromQuery =
     "SELECT file_id, CAST(meta_value AS INTEGER) FROM file_meta WHERE meta_name = 'dl_count'"
     " AND CAST(meta_value AS INTEGER) >= ?1 ORDER BY file_id";
 constexpr const char* kFileQuery = "SELECT area_tag, file_name FROM file WHERE file_id = ?1";
+// Where every name is wanted after all: the files in file_id order, beside their counts.
+constexpr const char* kNamesQuery =
+    "SELECT file_id, area_tag, file_name FROM file"
+    " WHERE area_tag NOT IN ('system_message_attachment', 'system_temporary_download')"
+    " ORDER BY file_id";
 
 // The most file ids the counts-first reading marks (a bit each).
 constexpr std::int64_t kMostIds = std::int64_t{1} << 27;
@@ -208,6 +213,55 @@ std::string_view textOf(sqlite3_stmt* statement, int column) {
   return text != nullptr ? std::string_view(text, static_cast<std::size_t>(length)) : "";
 }
 
+// An area tag as the reading hands it on: its text up to a zero byte.
+std::string_view areaOf(sqlite3_stmt* statement, int column) {
+  const char* tag = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return tag != nullptr ? tag : "";
+}
+
+// The largest dl_count of each file, from the rows of the counts query in file_id order, asked
+// for in rising file ids.
+class FileCounts {
+ public:
+  explicit FileCounts(Statement& rows) : rows_(rows) {}
+  // Puts in `count` the count of file `id`: its largest dl_count, 0 where it has none. False
+  // where SQLite fails.
+  bool countOf(std::int64_t id, std::int64_t& count) {
+    count = 0;
+    if (!started_ && !next()) return false;
+    started_ = true;
+    while (have_ && id_ < id) {
+      if (!next()) return false;
+    }
+    bool any = false;
+    while (have_ && id_ == id) {
+      count = any ? std::max(count, value_) : value_;
+      any = true;
+      if (!next()) return false;
+    }
+    return true;
+  }
+
+ private:
+  // The next row with a count, if any; false where SQLite fails.
+  bool next() {
+    for (;;) {
+      int code = rows_.step();
+      have_ = code == SQLITE_ROW;
+      if (!have_) return code == SQLITE_DONE;
+      if (sqlite3_column_type(rows_.statement, 1) == SQLITE_NULL) continue;
+      id_ = sqlite3_column_int64(rows_.statement, 0);
+      value_ = sqlite3_column_int64(rows_.statement, 1);
+      return true;
+    }
+  }
+
+  Statement& rows_;
+  bool started_ = false;
+  bool have_ = false;
+  std::int64_t id_ = 0, value_ = 0;
+};
+
 // The file ids of the files taken, one bit each from the least id.
 class IdSet {
  public:
@@ -318,7 +372,7 @@ bool EnigmaDatabase::readCountsFirst(RecordSink& sink) {
   for (;;) {
     sys::checkBreak();
     if (areas.step() != SQLITE_ROW) break;
-    if (!sink.takesArea(textOf(areas.statement, 1))) continue;
+    if (!sink.takesArea(areaOf(areas.statement, 1))) continue;
     taken.add(sqlite3_column_int64(areas.statement, 0));
     ++files;
   }
@@ -343,7 +397,7 @@ bool EnigmaDatabase::readCountsFirst(RecordSink& sink) {
   }
   sink.catchUp();
   std::optional<float> from = sink.endCounts();
-  if (!from) return false;
+  if (!from) return readEveryFile(sink);
 
   // The names of the files whose count reaches the bound, in file_id order: of those kept
   // aside, or else of those a second walk of the counts finds.
@@ -361,7 +415,7 @@ bool EnigmaDatabase::readCountsFirst(RecordSink& sink) {
       return;
     }
     std::string name = recordName(textOf(file.statement, 1), NameText::kUtf8);
-    sink.take(name, static_cast<float>(count), textOf(file.statement, 0));
+    sink.take(name, static_cast<float>(count), areaOf(file.statement, 0));
   };
   if (aside.held()) {
     for (const FilesAside::File& f : aside.files()) takeNamed(f.id, f.count);
@@ -373,6 +427,28 @@ bool EnigmaDatabase::readCountsFirst(RecordSink& sink) {
   if (!complete || !named) {
     sink.dropCounts();
     return false;
+  }
+  return true;
+}
+
+bool EnigmaDatabase::readEveryFile(RecordSink& sink) {
+  sqlite3* db = connection_->db;
+  Statement files(db, kNamesQuery);
+  Statement rows(db, kCountsQuery);
+  if (files.failed() || rows.failed()) return false;
+  FileCounts counts(rows);
+  for (;;) {
+    sink.catchUp();
+    sys::checkBreak();
+    int code = files.step();
+    if (code == SQLITE_DONE) break;
+    if (code != SQLITE_ROW) connection_->failWith(code);
+    std::int64_t id = sqlite3_column_int64(files.statement, 0);
+    std::int64_t count = 0;
+    if (!counts.countOf(id, count)) connection_->failWith(rows.code);
+    // Text in the database is UTF-8.
+    std::string name = recordName(textOf(files.statement, 2), NameText::kUtf8);
+    sink.take(name, static_cast<float>(count), areaOf(files.statement, 1));
   }
   return true;
 }

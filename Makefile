@@ -1,24 +1,29 @@
-# Thin front end over CMake: make demo, demo-dos, test, bench, crash-check, micro-bench, install,
-# uninstall, deb, windows, test-windows and windows-zip.
+# Thin front end over CMake: make demo, demo-dos, demo-PACKAGE, demo-templates, test, bench,
+# crash-check, micro-bench, install, uninstall, deb, windows, test-windows and windows-zip.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Where `make install` puts the program (the build is configured for it).
 PREFIX ?= /usr/local
 
-.PHONY: all build build-tools test test-tools demo demo-dos clean bench bench-boards micro-bench \
-	crash-check
+.PHONY: all build program build-tools test test-tools demo demo-dos clean bench bench-boards \
+	bench-patterns micro-bench crash-check
 
 all: build
 
-# The libraries the program is built with, for the other boards' formats: a JSON library and
-# SQLite, installed when missing.
-BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev
+# The libraries the program is built with, for the other boards' formats: a JSON library, SQLite
+# and a TOML library, installed when missing.
+BUILD_PACKAGES = nlohmann-json3-dev libsqlite3-dev libtomlplusplus-dev
 build-tools:
 	tools/ensure-packages $(BUILD_PACKAGES)
 
 build: build-tools
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, without the tests: what the demos run.
+program: build-tools
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target zelvorin
 
 # The tests, then the same tests once more built with the address and undefined-behaviour
 # sanitizers (the end-to-end tests then run the sanitized program).
@@ -27,7 +32,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_aft
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # What the tests need (GoogleTest, a real terminal, system-call traces, the manual page's
 # checkers), installed when missing.
-TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db
+TEST_PACKAGES = googletest libgtest-dev tmux strace mandoc man-db jq
 test-tools:
 	tools/ensure-packages $(TEST_PACKAGES)
 
@@ -39,14 +44,14 @@ test: test-tools build
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE wine
 
 # The shipped example: the bulletins, the work files and the preview go to examples/demo/out.
-demo: build
+demo: program
 	mkdir -p examples/demo/out
 	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin ../demo.cfg
 
 # A board under a DOS emulator: examples/dos/c stands for its C: drive, and the board's own
 # configuration (C:\ paths) is used as it is. The bulletins go to C:\BBS\BULLETIN; the work files
 # and the preview to examples/dos/work.
-demo-dos: build
+demo-dos: program
 	mkdir -p examples/dos/work
 	cd examples/dos/work && ZELVORIN_DRIVE_C=$(CURDIR)/examples/dos/c \
 	  $(CURDIR)/$(BUILD)/zelvorin 'C:\BBS\ZELVORIN.CFG'
@@ -55,13 +60,13 @@ demo-dos: build
 # board's nightly event would run it; the bulletins, work files and preview go there.
 .PHONY: demo-synchronet demo-enigma demo-proboard
 # Synchronet: the JSON file list that jsexec filelist -all -desc -json writes.
-demo-synchronet: build
+demo-synchronet: program
 	mkdir -p examples/synchronet/out
 	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more ../topdl.cfg
 
 # ENiGMA: its file database, made here from the SQL of the board's schema and the example's files
 # with the sqlite3 shell (installed when missing), so that no database is kept in the tree.
-demo-enigma: build
+demo-enigma: program
 	tools/ensure-packages sqlite3
 	mkdir -p examples/enigma/out/db
 	rm -f examples/enigma/out/db/file.sqlite3 examples/enigma/out/db/file.sqlite3-*
@@ -71,10 +76,82 @@ demo-enigma: build
 
 # ProBoard: a folder of file areas, each with a FILES.BBS in another counter tool's style, and the
 # NOTOPS.CTL of the files that never make the list.
-demo-proboard: build
+demo-proboard: program
 	mkdir -p examples/proboard/out
 	cd examples/proboard/out && $(CURDIR)/$(BUILD)/zelvorin --from files-bbs \
 	  --exclude-from ../NOTOPS.CTL --marks none ../topdl.cfg
+
+# The templates of examples/templates/, each drawn for a board package with its own codes, filled
+# in from an example board (--template TEMPLATE=OUTPUT); each output goes beside the bulletins of
+# that board's run. The web page's template for Synchronet comes with --html and --json.
+TEMPLATES = $(CURDIR)/examples/templates
+TEMPLATE_DEMOS = synchronet synchronet-web mystic enigma wwiv plain
+.PHONY: demo-templates $(TEMPLATE_DEMOS:%=demo-template-%)
+demo-templates: $(TEMPLATE_DEMOS:%=demo-template-%)
+
+# Synchronet: Ctrl-A colours and @PAUSE@, for text/menu/topdl.msg.
+demo-template-synchronet: build
+	mkdir -p examples/synchronet/out
+	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more \
+	  --template $(TEMPLATES)/synchronet-topdl.msg=topdl.msg ../topdl.cfg
+
+# Synchronet's web interface: a fragment for its pages/ folder, the page and the JSON file.
+demo-template-synchronet-web: build
+	mkdir -p examples/synchronet/out
+	cd examples/synchronet/out && $(CURDIR)/$(BUILD)/zelvorin --from synchronet --marks more \
+	  --template $(TEMPLATES)/synchronet-web.html=050-topdl.html --html topdl.html \
+	  --json topdl.json ../topdl.cfg
+
+# Mystic: pipe colours and |PA, over the demo's listing.
+demo-template-mystic: build
+	mkdir -p examples/demo/out
+	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin --marks none \
+	  --template $(TEMPLATES)/mystic-topdl.asc=topdl-mystic.asc ../demo.cfg
+
+# ENiGMA: ANSI art with its SAUCE record (left out of the output), over the example's database.
+demo-template-enigma: demo-enigma
+	cd examples/enigma/out && $(CURDIR)/$(BUILD)/zelvorin --from enigma --marks none \
+	  --template $(TEMPLATES)/enigma-topdl.ans=TOPDL-ART.ANS ../topdl.cfg
+
+# WWIV: pipe and user colours and its pause, over the demo's listing.
+demo-template-wwiv: build
+	mkdir -p examples/demo/out
+	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin --marks none \
+	  --template $(TEMPLATES)/wwiv-topdl.msg=topdl-wwiv.msg ../demo.cfg
+
+# Plain code page 437 text, over the demo's listing.
+demo-template-plain: build
+	mkdir -p examples/demo/out
+	cd examples/demo/out && $(CURDIR)/$(BUILD)/zelvorin \
+	  --template $(TEMPLATES)/plain-topdl.asc=topdl-plain.asc ../demo.cfg
+
+# Mystic, WWIV, Talisman and RemoteAccess 2: their file bases, made here byte by byte by each
+# example's make_store.py (Talisman's databases with Python's sqlite3), so that no binary is kept
+# in the tree.
+.PHONY: demo-mystic demo-wwiv demo-talisman demo-ra2
+# Mystic 1.10: mystic.dat, data/fbases.dat and an area's .dir per file base.
+demo-mystic: build
+	rm -rf examples/mystic/out && mkdir -p examples/mystic/out
+	python3 examples/mystic/make_store.py examples/mystic/out/mystic
+	cd examples/mystic/out && $(CURDIR)/$(BUILD)/zelvorin --from mystic --marks none ../topdl.cfg
+
+# WWIV 5: config.json, data/dirs.json and an area's .dir per directory.
+demo-wwiv: build
+	rm -rf examples/wwiv/out && mkdir -p examples/wwiv/out
+	python3 examples/wwiv/make_store.py examples/wwiv/out/wwiv
+	cd examples/wwiv/out && $(CURDIR)/$(BUILD)/zelvorin --from wwiv --marks none ../topdl.cfg
+
+# Talisman: data/fileconfs.toml, a conference's TOML and an area's SQLite database.
+demo-talisman: build
+	rm -rf examples/talisman/out && mkdir -p examples/talisman/out
+	python3 examples/talisman/make_store.py examples/talisman/out/talisman/data
+	cd examples/talisman/out && $(CURDIR)/$(BUILD)/zelvorin --from talisman --marks none ../topdl.cfg
+
+# RemoteAccess 2.50: the file base folder FDB/ with an area's HDR/FDB<n>.HDR.
+demo-ra2: build
+	rm -rf examples/ra2/out && mkdir -p examples/ra2/out
+	python3 examples/ra2/make_store.py examples/ra2/out/ra
+	cd examples/ra2/out && $(CURDIR)/$(BUILD)/zelvorin --from ra2 --marks none ../topdl.cfg
 
 # The Windows program, cross-compiled with Debian's mingw-w64 (installed when missing):
 # $(WINDOWS_BUILD)/zelvorin.exe.
@@ -104,9 +181,10 @@ test-windows: test-tools build
 	  tools/run-windows-tests $(WINDOWS_TEST_BUILD) $(BUILD)
 
 # The zip for Windows sysops: $(WINDOWS_ZIP_BUILD)/zelvorin-VERSION-windows.zip, with
-# zelvorin.exe, the README as text (CR LF) and the examples, a Task Scheduler task among them.
-# windows-zip-check checks its file list and the task, and runs the program it holds on the demo
-# under Wine, which must write the bulletins of the Linux program.
+# zelvorin.exe, README.txt for Windows users (CR LF), README.md and the examples, a Task Scheduler
+# task and the demo's RUN.BAT among them. windows-zip-check checks its file list, README.txt, the
+# version resource and the task, and runs the demo's RUN.BAT under Wine, which must write the
+# bulletins of the Linux program.
 WINDOWS_ZIP_BUILD ?= build-windows-zip
 .PHONY: windows-zip windows-zip-check
 windows-zip: windows
@@ -123,10 +201,15 @@ windows-zip-check: windows-zip build
 bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
 	BUILD=$(BUILD) bench/run_board_bench.sh
+	BUILD=$(BUILD) bench/run_pattern_bench.sh
 
 # The readers of today's board packages alone, on boards of a million files (bench/README.md).
 bench-boards: build
 	BUILD=$(BUILD) bench/run_board_bench.sh
+
+# A pattern file of a million plain lines against boards of 100,000 files (bench/README.md).
+bench-patterns: build
+	BUILD=$(BUILD) bench/run_pattern_bench.sh
 
 # SIGKILL at random and aimed instants of runs over a large listing with old bulletins in place,
 # replaced, (hard-linked) written into, both, or shared by two working folders: each output must
@@ -149,7 +232,7 @@ micro-bench: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48 files_bbs \
-	synchronet_list left_files
+	synchronet_list left_files mystic_store wwiv_store ra2_store
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 .PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
 

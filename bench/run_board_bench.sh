@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Times the readers of today's board packages on generated boards of a million files, each beside
 # the tool a sysop would use instead: grep -c on the FILES.BBS files (their entry lines), jq
-# counting the Synchronet list's entries, and the sqlite3 shell running the top-30 query of
-# ENiGMA's database. Prints one table of the medians, the ratios and the program's peak memory.
+# counting the Synchronet list's entries, the sqlite3 shell running the top-30 query of ENiGMA's
+# database and of each Talisman area's, and, for the binary file bases of Mystic, WWIV and
+# RemoteAccess 2, cat reading the same files (the floor of any reading). Prints one table of the
+# medians, the ratios and the program's peak memory.
 #
 # Settings (environment):
 #   BOARD_FILES          files per board                    (default 1000000)
-#   BOARD_FORMATS        formats                            (default "files-bbs synchronet enigma")
+#   BOARD_FORMATS        formats                            (default: every one of them)
 #   BENCH_RUNS           timed runs per command             (default 5)
 #   BENCH_WARMUP         warm-up runs per command           (default 1)
 #   BENCH_DATA           boards, run directories, results   (default BUILD/bench-data)
@@ -21,7 +23,7 @@ case $build in /*) ;; *) build=$repo/$build ;; esac
 program=${ZELVORIN:-$build/zelvorin}
 data=${BENCH_DATA:-$build/bench-data}
 files=${BOARD_FILES:-1000000}
-formats=${BOARD_FORMATS:-"files-bbs synchronet enigma"}
+formats=${BOARD_FORMATS:-"files-bbs synchronet enigma mystic wwiv talisman ra2"}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
 
@@ -59,6 +61,7 @@ for format in $formats; do
     files-bbs) board=$data/files-bbs-$files ;;
     synchronet) board=$data/synchronet-$files.json ;;
     enigma) board=$data/enigma-$files.sqlite3 ;;
+    mystic | wwiv | talisman | ra2) board=$data/$format-$files ;;
     *) die "BOARD_FORMATS: unknown \"$format\"" ;;
   esac
   if [ ! -e "$board" ] || [ ! -f "$cfg" ]; then
@@ -75,6 +78,24 @@ for format in $formats; do
     enigma)
       tool_name="sqlite3 top 30"
       tool="sqlite3 -readonly '$board' <'$data/results/enigma-top30.sql'" ;;
+    mystic)
+      tool_name="cat"
+      tool="cat '$board'/data/*.dir >/dev/null" ;;
+    wwiv)
+      tool_name="cat"
+      tool="cat '$board'/data/*.dir >/dev/null" ;;
+    ra2)
+      tool_name="cat"
+      tool="cat '$board'/HDR/*.HDR >/dev/null" ;;
+    talisman)
+      # One shell over every area's database, each asked for its top 30.
+      script=$data/results/talisman-top30-$files.sql
+      for database in "$board"/*.sqlite3; do
+        printf '.open --readonly %s\n%s\n' "$database" \
+          "SELECT filename, dlcount FROM files ORDER BY dlcount DESC LIMIT 30;"
+      done >"$script"
+      tool_name="sqlite3 top 30s"
+      tool="sqlite3 <'$script'" ;;
   esac
   run_dir=$data/run-$format-$files
   mkdir -p "$run_dir"

@@ -1,8 +1,9 @@
 // Fuzzes the FILES.BBS reader on any bytes, read through buffers of many sizes. A reading of its
 // own, byte by byte from the rules of the format, gives the records that "file1.dat" must hold:
 // one per entry line (it begins in column 1 with a letter, a digit, "_", "#", "$", or "!" and one
-// of them), its first word cut to 12 bytes, and the digits of the bracketed counter that follows
-// the name and any size, date and flag words, else 0.
+// of them), its first word shown in 17 bytes at most, and the digits of the bracketed number that
+// follows the name and any size, date and flag words when its bracket is the kind most entries
+// carry there (of kinds carried as often, the one met first), else 0.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,10 +49,10 @@ ZELVORIN_NO_COVERAGE bool skipped(const std::string& word) {
   return false;
 }
 
-// The counter's digits at the start of `rest`, or none.
-ZELVORIN_NO_COVERAGE std::string counter(const std::string& rest) {
+// The counter's digits at the start of `rest`, or none; `kind` gets its bracket's place in "[<({".
+ZELVORIN_NO_COVERAGE std::string counter(const std::string& rest, std::size_t& kind) {
   static const std::string opens = "[<({", closes = "]>)}";
-  std::size_t kind = opens.find(rest[0]);
+  kind = opens.find(rest[0]);
   if (kind == std::string::npos) return "";
   std::size_t i = 1;
   while (i < rest.size() && rest[i] == ' ') ++i;
@@ -76,6 +77,13 @@ ZELVORIN_NO_COVERAGE Expected expectedRecords(std::string_view bytes) {
   for (char c : data) {
     if (c != '\0') kept += c;
   }
+  // Each entry's name, the digits in its counter's place and their bracket (4: none).
+  struct Entry {
+    std::string name;
+    std::string digits;
+    std::size_t kind;
+  };
+  std::vector<Entry> entries;
   std::size_t start = 0;
   while (start <= kept.size()) {
     std::size_t end = kept.find('\n', start);
@@ -91,23 +99,41 @@ ZELVORIN_NO_COVERAGE Expected expectedRecords(std::string_view bytes) {
     if (!nameByte(line[0]) && !(line[0] == '!' && line.size() > 1 && nameByte(line[1]))) continue;
     std::size_t i = 0;
     while (i < line.size() && !blank(line[i])) ++i;
-    std::string name = line.substr(0, std::min<std::size_t>(i, 12));
+    std::string name = fuzz::shownName(line.substr(0, i));
     std::string digits;
+    std::size_t kind = 4;
     for (;;) {
       while (i < line.size() && blank(line[i])) ++i;
       if (i >= line.size()) break;
       if (std::string("[<({").find(line[i]) != std::string::npos) {
-        digits = counter(line.substr(i));
+        digits = counter(line.substr(i), kind);
+        if (digits.empty()) kind = 4;
         break;
       }
       std::size_t wordStart = i;
       while (i < line.size() && !blank(line[i])) ++i;
       if (!skipped(line.substr(wordStart, i - wordStart))) break;
     }
-    fuzz::Record record{name, 0.0f};
-    if (!digits.empty()) {
+    entries.push_back({name, digits, kind});
+  }
+  // The kind most entries carry; of kinds carried as often, the one met first.
+  std::size_t carried[5] = {}, first[5] = {};
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (carried[entries[e].kind]++ == 0) first[entries[e].kind] = e;
+  }
+  std::size_t counted = 4;
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (carried[k] == 0) continue;
+    if (counted == 4 || carried[k] > carried[counted] ||
+        (carried[k] == carried[counted] && first[k] < first[counted])) {
+      counted = k;
+    }
+  }
+  for (const Entry& entry : entries) {
+    fuzz::Record record{entry.name, 0.0f};
+    if (entry.kind == counted && counted != 4) {
       try {
-        record.count = fuzz::asRecorded(text::parseSingle(digits));
+        record.count = fuzz::asRecorded(text::parseSingle(entry.digits));
       } catch (const sys::Failure&) {
         expected.records.push_back(record);
         expected.fails = true;

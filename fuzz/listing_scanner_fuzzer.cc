@@ -20,6 +20,7 @@
 #include "scratch_run.h"
 #include "system/commands/built_in_interpreter.h"
 #include "system/commands/command_interpreter.h"
+#include "system/cp437.h"
 #include "system/failure.h"
 #include "system/services.h"
 #include "system/user/run_user.h"
@@ -74,9 +75,15 @@ ScanResult scan(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // UTF-16 text is refused; the byte-order mark of UTF-8 is passed over.
+  // UTF-16 text is refused; after the byte-order mark of UTF-8 each line is UTF-8 text.
   bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-  std::string_view text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+  bool utf8 = bytes.starts_with("\xEF\xBB\xBF");
+  std::string_view text = utf8 ? bytes.substr(3) : bytes;
+  // Another board's store is refused: an SQLite database, or JSON (its first byte other than
+  // blanks and line ends, within the first 64 KiB, "[" or "{").
+  std::size_t first = text.substr(0, (1 << 16) - (utf8 ? 3 : 0)).find_first_not_of(" \t\r\n");
+  bool otherStore = bytes.starts_with(std::string_view("SQLite format 3\0", 16)) ||
+                    (first != std::string_view::npos && (text[first] == '[' || text[first] == '{'));
 
   // Every line's meaning, and the records the scan must write.
   fuzz::ReferenceReader lines(text);
@@ -91,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     lfInLines |= line->find('\n') != std::string::npos;
+    if (utf8) *line = sys::utf8ToCp437(*line);
     std::string_view trimmed = withoutLeadingBlanks(*line);
     bool entry = trimmed.size() > 50 && line->find('-') != std::string::npos;
     bool download = line->find("# Downloads:") != std::string::npos;
@@ -129,11 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A listing without download lines, or one that may have LF line ends, fails too.
     bool nothingToRank = expected.empty();
     bool lfLineEnds = bytes.find('\n') != std::string_view::npos;
-    fuzz::check(utf16 || lineTooLong || countBeyondRange || nothingToRank || lfLineEnds,
+    fuzz::check(utf16 || lineTooLong || countBeyondRange || nothingToRank || lfLineEnds ||
+                    otherStore,
                 "scanListing failed on a readable listing");
     return 0;
   }
   fuzz::check(!utf16, "scanListing took UTF-16 text");
+  fuzz::check(!otherStore, "the listing's check took another board's store");
   fuzz::check(!lineTooLong, "scanListing read a line that is too long");
   fuzz::check(!expected.empty(), "scanListing took a listing without download lines");
   // An LF that ends a line alone is refused, whether or not other lines end with CR LF.

@@ -18,6 +18,7 @@
 
 #include "fuzz_check.h"
 #include "rank/work_files.h"
+#include "reference_reader.h"
 #include "system/console/console.h"
 #include "system/date/clock.h"
 #include "system/failure.h"
@@ -85,6 +86,15 @@ inline void writeWhole(const char* name, std::string_view bytes) {
 
 // `count` as "file1.dat" gives it back: its record form read as a number.
 inline float asRecorded(float count) { return text::parseSingle(text::recordForm(count)); }
+
+// The name a record of "file1.dat" holds for a board's whole name `name`, worked out from the
+// rule for names of today's boards: up to 17 bytes as it is; a longer one, without the blanks at
+// its end that take it past 17, as its first 8 bytes, "~" and its last 8.
+ZELVORIN_NO_COVERAGE inline std::string shownName(std::string name) {
+  while (name.size() > 17 && name.back() == ' ') name.pop_back();
+  if (name.size() <= 17) return name;
+  return name.substr(0, 8) + "~" + name.substr(name.size() - 8);
+}
 
 struct Record {
   std::string name;

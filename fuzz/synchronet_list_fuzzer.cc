@@ -1,8 +1,9 @@
 // Fuzzes the Synchronet file list reader on any bytes, read through file buffers of many sizes.
 // The JSON library's own whole-document parser, given the same bytes (each one above 0x7F as the
 // Latin-1 character of its number), says what "file1.dat" must hold: nothing and a failure when
-// the list is not valid JSON or breaks the list's rules, else one record per file object with its
-// name (taken back to bytes without zero bytes, converted when they are UTF-8, cut to 12) and its
+// the list is not valid JSON or breaks the list's rules, nothing when it holds only blanks (a
+// board without files), else one record per file object with its name (taken back to bytes
+// without zero bytes, converted when they are UTF-8, shown in 17 bytes at most) and its
 // times_downloaded.
 #include <cmath>
 #include <cstddef>
@@ -67,6 +68,7 @@ ZELVORIN_NO_COVERAGE Expected expectedRecords(std::string_view bytes) {
   Expected expected;
   std::string_view data = bytes.substr(0, bytes.find('\x1a'));
   if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
+  if (data.find_first_not_of(" \t\r\n") == std::string_view::npos) return expected;
   // Objects that repeat a key the reading looks at: the library keeps the last value, the
   // reading may already have refused an earlier one.
   std::vector<std::set<std::string>> keys;
@@ -123,7 +125,7 @@ ZELVORIN_NO_COVERAGE Expected expectedRecords(std::string_view bytes) {
     bool high = false;
     for (char c : name) high = high || static_cast<unsigned char>(c) >= 0x80;
     if (high && sys::isUtf8(name)) name = sys::utf8ToCp437(name);
-    expected.records.push_back({name.substr(0, 12), fuzz::asRecorded(count)});
+    expected.records.push_back({fuzz::shownName(name), fuzz::asRecorded(count)});
   }
   if (!list.empty() && !counts) expected.fails = true;
   return expected;

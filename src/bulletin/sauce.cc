@@ -68,4 +68,22 @@ std::string sauceTrailer(std::string_view body, const std::string& record, std::
   return trailer;
 }
 
+std::string_view withoutSauce(std::string_view bytes) {
+  if (bytes.size() < kSauceSize ||
+      !bytes.substr(bytes.size() - kSauceSize).starts_with("SAUCE00")) {
+    return bytes;
+  }
+  std::size_t end = bytes.size() - kSauceSize;
+  constexpr std::size_t kCommentLinesOffset = 104;
+  constexpr std::size_t kCommentLineSize = 64;
+  constexpr std::string_view kCommentId = "COMNT";
+  std::size_t lines = static_cast<unsigned char>(bytes[end + kCommentLinesOffset]);
+  std::size_t block = kCommentId.size() + lines * kCommentLineSize;
+  if (lines > 0 && end >= block && bytes.substr(end - block).starts_with(kCommentId)) {
+    end -= block;
+  }
+  if (end > 0 && bytes[end - 1] == '\x1A') --end;
+  return bytes.substr(0, end);
+}
+
 }  // namespace bulletin

@@ -33,4 +33,10 @@ std::string sauceRecord(std::string_view body, std::string_view heading, SauceFi
 // as it is.
 std::string sauceTrailer(std::string_view body, const std::string& record, std::string_view old);
 
+// `bytes` without the SAUCE record at their end, when they end with one: the 128-byte record
+// that begins "SAUCE00", the comment block before it ("COMNT" and 64 bytes a line) where the
+// record counts comment lines and the block is there, and the Ctrl-Z before those. Bytes without
+// such an end are given back whole.
+std::string_view withoutSauce(std::string_view bytes);
+
 }  // namespace bulletin

@@ -21,8 +21,15 @@ std::string boxBottom();
 // "   FILENAME       # DL  ": 24 bytes.
 inline constexpr std::string_view kColumnHeading = "   FILENAME       # DL  ";
 
-// The 18-byte name cell and the 5-byte count cell of place `place`, with every control byte of the
-// name (0x00 to 0x1F, 0x7F) written as a blank.
+// The 23 columns of place `place`: its 18-byte name cell, then its count, left-aligned in 5
+// columns. A longer count is shown whole, ending in the last column: it takes the columns it
+// needs from the end of the name cell, so that the name, at least one blank and the count fill the
+// 23, the name shortened where it must be (see text::shortenedName). Every control byte of the
+// name (0x00 to 0x1F, 0x7F) is written as a blank.
 std::string tableCell(const rank::TopList& topList, int place);
+
+// The columns of a place, and those its count cell takes when the count fits them.
+inline constexpr std::size_t kCellWidth = 23;
+inline constexpr std::size_t kCountColumns = 5;
 
 }  // namespace bulletin

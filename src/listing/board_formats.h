@@ -39,6 +39,10 @@ std::unique_ptr<BoardStore> checkListing(sys::Files& files, const std::string& p
 std::unique_ptr<BoardStore> checkFilesBbs(sys::Files& files, const std::string& path);
 std::unique_ptr<BoardStore> checkSynchronetList(sys::Files& files, const std::string& path);
 std::unique_ptr<BoardStore> checkEnigmaDatabase(sys::Files& files, const std::string& path);
+std::unique_ptr<BoardStore> checkMysticBases(sys::Files& files, const std::string& path);
+std::unique_ptr<BoardStore> checkWwivAreas(sys::Files& files, const std::string& path);
+std::unique_ptr<BoardStore> checkTalismanAreas(sys::Files& files, const std::string& path);
+std::unique_ptr<BoardStore> checkRa2FileBase(sys::Files& files, const std::string& path);
 
 // The formats, the default first.
 inline constexpr BoardFormat kBoardFormats[] = {
@@ -46,13 +50,17 @@ inline constexpr BoardFormat kBoardFormats[] = {
     {"files-bbs", "files", true, &checkFilesBbs},
     {"synchronet", "files", true, &checkSynchronetList},
     {"enigma", "files", true, &checkEnigmaDatabase},
+    {"mystic", "files", true, &checkMysticBases},
+    {"wwiv", "files", true, &checkWwivAreas},
+    {"talisman", "files", true, &checkTalismanAreas},
+    {"ra2", "files", true, &checkRa2FileBase},
 };
 
 // The format named `name` (exactly so), or null.
 const BoardFormat* boardFormatNamed(std::string_view name);
 
 // The formats' names in the table's order (with `onlyWithAreas`, of those with areas), as a list
-// in words: "listing, files-bbs, synchronet or enigma"; `defaultNote` follows the default's.
+// in words: "listing, files-bbs, synchronet, ... or ra2"; `defaultNote` follows the default's.
 std::string formatList(bool onlyWithAreas = false, std::string_view defaultNote = "");
 
 }  // namespace listing

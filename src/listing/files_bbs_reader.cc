@@ -1,6 +1,7 @@
 // FILES.BBS with download counters, as ProBoard's, RemoteAccess's and QuickBBS's counter tools and
 // Maximus write them: a file's entry begins in column 1 with its name, and its count is a number
-// in brackets after the name and any size, date and flag words.
+// in brackets after the name and any size, date and flag words, in the kind of bracket that most
+// entries of its FILES.BBS carry there.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -143,15 +144,18 @@ struct Closer {
 using FoundFile = std::pair<std::string, std::string>;
 
 // Collects the FILES.BBS files below the open `folder`, whose host path is `path` and whose path
-// relative to the top is `relative`. Each folder is opened from the one that holds it, so a tree
-// of any depth is read whole.
+// relative to the top is `relative`, and the subfolders that hold files but none (their relative
+// paths, without the last "/"). Each folder is opened from the one that holds it, so a tree of any
+// depth is read whole.
 void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
-          const std::string& relative, std::vector<FoundFile>& found) {
+          const std::string& relative, std::vector<FoundFile>& found,
+          std::vector<std::string>& unlisted) {
   auto cannotRead = [](const std::string& folderPath, int error) {
     sys::fail("cannot read the folder " + sys::quoted(folderPath) + ": " + sys::errorText(error));
   };
   std::vector<std::string> names;
   if (int error = fileSystem.listAt(folder, names); error < 0) cannotRead(path, error);
+  bool holdsList = false, holdsFiles = false;
   for (const std::string& name : names) {
     std::string child = sys::childPath(path, name);
     sys::FileStatus status;
@@ -165,12 +169,20 @@ void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
       if (fd == -ENOENT || fd == -ELOOP || fd == -ENOTDIR) continue;
       if (fd < 0) cannotRead(child, fd);
       Closer closer{fileSystem, fd};
-      walk(fileSystem, fd, child, relative + name + "/", found);
+      walk(fileSystem, fd, child, relative + name + "/", found, unlisted);
     } else if (sys::equalIgnoringCase(name, kAreaFileName)) {
       // A symbolic link to a FILES.BBS stands for it.
       if (!status.regular && fileSystem.statusAt(folder, name, status, true) < 0) continue;
-      if (status.regular) found.emplace_back(relative + name, child);
+      if (status.regular) {
+        found.emplace_back(relative + name, child);
+        holdsList = true;
+      }
+    } else if (status.regular) {
+      holdsFiles = true;
     }
+  }
+  if (!relative.empty() && holdsFiles && !holdsList) {
+    unlisted.push_back(relative.substr(0, relative.size() - 1));
   }
 }
 
@@ -193,83 +205,167 @@ int openArea(sys::FileSystem& fileSystem, const AreaFile& area) {
   return fd;
 }
 
-// The reading of one FILES.BBS.
-class AreaReading {
- public:
-  AreaReading(const AreaFile& area, RecordSink& sink) : area_(area), sink_(sink) {}
-
-  void read(sys::FileSystem& fileSystem, std::size_t bufferSize) {
-    int fd = openArea(fileSystem, area_);
-    if (fd < 0) {
-      sys::fail("cannot open " + area_.shown + ": " +
-                sys::failureReason(fileSystem, fd, area_.hostPath));
-    }
-    Closer closer{fileSystem, fd};
-    // The stream looks at the first bytes whole, for a byte-order mark.
-    sys::ReadStream in(fileSystem, fd, area_.hostPath,
-                       std::max(bufferSize, sys::ReadStream::kUtf8Mark.size()));
-    in.skipUtf8Mark();
-    std::string line;
-    for (;;) {
-      // What shows the records may lag while whole lines are taken from the buffer: it catches up
-      // before the stream may wait or fail, and before the break key is honoured.
-      sink_.catchUp();
-      std::size_t size = in.available();
-      if (size == 0) break;
-      const char* begin = in.data();
-      const char* end = begin + size;
-      const char* at = begin;
-      // Zero bytes, which the program's files drop wherever they stand, are rare: the buffer is
-      // searched for them once.
-      bool zeros = std::memchr(begin, '\0', size) != nullptr;
-      while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
-        const char* lineEnd = static_cast<const char*>(found);
-        std::string_view whole(at, static_cast<std::size_t>(lineEnd - at));
-        if (!zeros) {
-          take(whole);
-        } else {
-          take(withoutZeros(whole));
-        }
-        at = lineEnd + 1;
-        if (sys::breakPending()) {
-          in.advance(static_cast<std::size_t>(at - begin));
-          sink_.catchUp();
-          sys::checkBreak();
-        }
-      }
-      if (at != begin) {
-        in.advance(static_cast<std::size_t>(at - begin));
-        continue;
-      }
-      // A line that the buffer does not hold whole (or the last one, without a line end).
-      static constexpr sys::RunStops kLineEnd("\n");
-      line.clear();
-      int stop = in.readRun(line, kLineEnd, kLongestLine);
-      if (stop == sys::ReadStream::kLong) {
-        std::string rest;
-        while ((stop = in.readRun(rest, kLineEnd, kLongestLine)) == sys::ReadStream::kLong) {
-          rest.clear();
-        }
-      }
-      take(line);
-      if (stop == sys::ReadStream::kEnd) break;
-    }
-    sink_.catchUp();
-  }
-
- private:
-  // One line without its LF and its zero bytes: its first 32,767 bytes, or the whole of a shorter
-  // one without the CR that ends it.
-  void take(std::string_view line) {
+// Calls `take` with each line of the open `fd` (without its LF and zero bytes: its first 32,767
+// bytes, or the whole of a shorter one without the CR that ends it), read through a buffer of
+// `bufferSize` bytes. What shows the records taken is brought up to date through `sink` before
+// the stream may wait or fail, and before the break key is honoured.
+template <typename Take>
+void forEachLine(sys::FileSystem& fileSystem, int fd, const AreaFile& area, std::size_t bufferSize,
+                 RecordSink& sink, Take take) {
+  auto takeLine = [&](std::string_view line) {
     if (line.size() > kLongestLine) {
       line = line.substr(0, kLongestLine);
     } else if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
     }
-    FilesBbsLine meaning = examineFilesBbsLine(line);
-    if (!meaning.entry) return;
-    std::string name = recordName(meaning.name, NameText::kCp437);
-    std::string_view digits = meaning.counter;
+    take(line);
+  };
+  // The stream looks at the first bytes whole, for a byte-order mark.
+  sys::ReadStream in(fileSystem, fd, area.hostPath,
+                     std::max(bufferSize, sys::ReadStream::kUtf8Mark.size()));
+  in.skipUtf8Mark();
+  std::string line;
+  for (;;) {
+    // What shows the records may lag while whole lines are taken from the buffer.
+    sink.catchUp();
+    std::size_t size = in.available();
+    if (size == 0) break;
+    const char* begin = in.data();
+    const char* end = begin + size;
+    const char* at = begin;
+    // Zero bytes, which the program's files drop wherever they stand, are rare: the buffer is
+    // searched for them once.
+    bool zeros = std::memchr(begin, '\0', size) != nullptr;
+    while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+      const char* lineEnd = static_cast<const char*>(found);
+      std::string_view whole(at, static_cast<std::size_t>(lineEnd - at));
+      if (!zeros) {
+        takeLine(whole);
+      } else {
+        takeLine(withoutZeros(whole));
+      }
+      at = lineEnd + 1;
+      if (sys::breakPending()) {
+        in.advance(static_cast<std::size_t>(at - begin));
+        sink.catchUp();
+        sys::checkBreak();
+      }
+    }
+    if (at != begin) {
+      in.advance(static_cast<std::size_t>(at - begin));
+      continue;
+    }
+    // A line that the buffer does not hold whole (or the last one, without a line end).
+    static constexpr sys::RunStops kLineEnd("\n");
+    line.clear();
+    int stop = in.readRun(line, kLineEnd, kLongestLine);
+    if (stop == sys::ReadStream::kLong) {
+      std::string rest;
+      while ((stop = in.readRun(rest, kLineEnd, kLongestLine)) == sys::ReadStream::kLong) {
+        rest.clear();
+      }
+    }
+    takeLine(line);
+    if (stop == sys::ReadStream::kEnd) break;
+  }
+  sink.catchUp();
+}
+
+// The reading of one FILES.BBS. Its kind of counter is known only at its end: its entries wait
+// until then, or, when they would take too much memory, it is read a second time.
+class AreaReading {
+ public:
+  AreaReading(const AreaFile& area, RecordSink& sink) : area_(area), sink_(sink) {}
+
+  FilesBbsReading read(sys::FileSystem& fileSystem, std::size_t bufferSize,
+                       std::size_t pendingBytes) {
+    {
+      int fd = open(fileSystem);
+      Closer closer{fileSystem, fd};
+      forEachLine(fileSystem, fd, area_, bufferSize, sink_, [&](std::string_view line) {
+        FilesBbsLine meaning = examineFilesBbsLine(line);
+        if (!meaning.entry) return;
+        ++reading_.entries;
+        if (meaning.bracket != 0) {
+          ++reading_.counters;
+          std::size_t kind = kCounterBrackets.find(meaning.bracket);
+          if (carried_[kind]++ == 0) order_[kind] = ++kindsMet_;
+        }
+        if (waiting_) wait(meaning, area_.regular ? pendingBytes : static_cast<std::size_t>(-1));
+      });
+    }
+    bracket_ = counterKind();
+    if (waiting_) {
+      for (const Pending& entry : pending_) {
+        std::string_view text(text_);
+        take(text.substr(entry.name, entry.nameLength),
+             entry.bracket == bracket_ ? text.substr(entry.counter, entry.counterLength)
+                                       : std::string_view());
+      }
+      sink_.catchUp();
+      return reading_;
+    }
+    int fd = open(fileSystem);
+    Closer closer{fileSystem, fd};
+    forEachLine(fileSystem, fd, area_, bufferSize, sink_, [&](std::string_view line) {
+      FilesBbsLine meaning = examineFilesBbsLine(line);
+      if (meaning.entry) {
+        take(meaning.name, meaning.bracket == bracket_ ? meaning.counter : std::string_view());
+      }
+    });
+    return reading_;
+  }
+
+ private:
+  // An entry waiting for the end of its FILES.BBS: its name and counter in text_.
+  struct Pending {
+    std::size_t name, nameLength, counter, counterLength;
+    char bracket;
+  };
+
+  int open(sys::FileSystem& fileSystem) {
+    int fd = openArea(fileSystem, area_);
+    if (fd < 0) {
+      sys::fail("cannot open " + area_.shown + ": " +
+                sys::failureReason(fileSystem, fd, area_.hostPath));
+    }
+    return fd;
+  }
+
+  // Holds the entry `meaning` until the end of the file, unless the entries held would then take
+  // more than `most` bytes: then none is held, and the file is read again.
+  void wait(const FilesBbsLine& meaning, std::size_t most) {
+    if (text_.size() + meaning.name.size() + meaning.counter.size() +
+            (pending_.size() + 1) * sizeof(Pending) >
+        most) {
+      waiting_ = false;
+      pending_ = {};
+      text_ = {};
+      return;
+    }
+    Pending entry{text_.size(), meaning.name.size(), 0, meaning.counter.size(), meaning.bracket};
+    text_ += meaning.name;
+    entry.counter = text_.size();
+    text_ += meaning.counter;
+    pending_.push_back(entry);
+  }
+
+  // The kind of bracket most entries carry (of kinds carried as often, the one met first), or 0.
+  char counterKind() const {
+    std::size_t best = kCounterBrackets.size();
+    for (std::size_t kind = 0; kind < kCounterBrackets.size(); ++kind) {
+      if (carried_[kind] == 0) continue;
+      if (best == kCounterBrackets.size() || carried_[kind] > carried_[best] ||
+          (carried_[kind] == carried_[best] && order_[kind] < order_[best])) {
+        best = kind;
+      }
+    }
+    return best == kCounterBrackets.size() ? 0 : kCounterBrackets[best];
+  }
+
+  // One file: its name, and the digits of its counter (empty for none).
+  void take(std::string_view entryName, std::string_view digits) {
+    std::string name = recordName(entryName, NameText::kCp437);
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
     if (digits.empty()) {
       sink_.take(name, Count(0, "0"), area_.area);
@@ -285,22 +381,57 @@ class AreaReading {
 
   const AreaFile& area_;
   RecordSink& sink_;
+  FilesBbsReading reading_;
+  // How many entries carry each kind of bracket, and in which order the kinds were first met.
+  std::array<std::uint64_t, 4> carried_{};
+  std::array<int, 4> order_{};
+  int kindsMet_ = 0;
+  char bracket_ = 0;
+  bool waiting_ = true;  // the entries wait in pending_
+  std::vector<Pending> pending_;
+  std::string text_;
 };
 
 // A FILES.BBS, or a folder of them, as the board's store.
 class FilesBbsStore final : public BoardStore {
  public:
-  FilesBbsStore(std::string path, std::vector<AreaFile> areas)
-      : path_(std::move(path)), areas_(std::move(areas)) {}
-  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
-    sink.begin(files.describe("FILES.BBS", path_));
-    readFilesBbs(files, areas_, sink);
+  FilesBbsStore(std::string path, std::vector<AreaFile> areas, std::vector<UnlistedFolder> unlisted)
+      : path_(std::move(path)), areas_(std::move(areas)), unlisted_(std::move(unlisted)) {}
+  void read(sys::Files& files, RecordSink& sink, std::vector<std::string>* warnings) override {
+    std::string source = files.describe("FILES.BBS", path_);
+    sink.begin(source);
+    FilesBbsReading reading = readFilesBbs(files, areas_, sink);
     sink.finish();
+    // The board's own listing, or FILES.BBS files that no counter tool keeps, would rank nothing
+    // but zeros.
+    if (reading.entries > 0 && reading.counters == 0) {
+      sys::fail("no download counters in " + source +
+                "; is it the board's listing? (--from listing reads \"# Downloads:\" lines)");
+    }
+    if (warnings == nullptr) return;
+    std::size_t unranked = 0;
+    for (const UnlistedFolder& folder : unlisted_) {
+      // A folder left out as an area is left out knowingly.
+      if (!sink.takesArea(folder.area)) continue;
+      if (++unranked <= kNamedFolders) {
+        warnings->push_back("folder " + sys::quoted(folder.shown) +
+                            " holds files but no FILES.BBS; they are not ranked");
+      }
+    }
+    if (unranked > kNamedFolders) {
+      std::size_t more = unranked - kNamedFolders;
+      warnings->push_back("... and " + std::to_string(more) + " more folder" +
+                          (more == 1 ? "" : "s"));
+    }
   }
 
  private:
+  // The most folders without a FILES.BBS that are named.
+  static constexpr std::size_t kNamedFolders = 5;
+
   std::string path_;
   std::vector<AreaFile> areas_;
+  std::vector<UnlistedFolder> unlisted_;
 };
 
 }  // namespace
@@ -319,6 +450,7 @@ FilesBbsLine examineFilesBbsLine(std::string_view line) {
     if (i >= line.size()) return meaning;
     if (closingBracket(line[i]) != 0) {
       meaning.counter = counterAt(line, i);
+      if (!meaning.counter.empty()) meaning.bracket = line[i];
       return meaning;
     }
     std::size_t start = i;
@@ -327,7 +459,8 @@ FilesBbsLine examineFilesBbsLine(std::string_view line) {
   }
 }
 
-std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
+std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name,
+                                    std::vector<UnlistedFolder>* unlisted) {
   sys::FileSystem& fileSystem = files.fileSystem();
   sys::ResolvedName given = files.resolveName(name);
   if (given.device != sys::Device::kNone) {
@@ -338,23 +471,34 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
   if (fileSystem.status(host, status) < 0 || !status.directory) {
     // A file (or nothing): opening it says what is wrong, the way a listing's opening does.
     files.openForReading(1, name, "FILES.BBS");
+    bool regular = files.readsRegularFile(1);
     files.closeFile(1);
     return {AreaFile{host, given.described("FILES.BBS"),
-                     folderName(fileSystem, sys::folderOf(host)), "", ""}};
+                     folderName(fileSystem, sys::folderOf(host)), "", "", regular}};
   }
   std::vector<FoundFile> found;
+  std::vector<std::string> bare;
   int folder = fileSystem.openFolder(host);
   if (folder < 0) {
     sys::fail("cannot read the folder " + sys::quoted(host) + ": " + sys::errorText(folder));
   }
   {
     Closer closer{fileSystem, folder};
-    walk(fileSystem, folder, host, "", found);
+    walk(fileSystem, folder, host, "", found, bare);
   }
   if (found.empty()) sys::fail("no FILES.BBS in " + given.described("folder"));
   std::sort(found.begin(), found.end());
   // Messages name each one below the folder as the sysop wrote it.
   char separator = name.find('\\') != std::string_view::npos ? '\\' : '/';
+  if (unlisted != nullptr) {
+    std::sort(bare.begin(), bare.end());
+    for (std::string& folderPath : bare) {
+      std::size_t slash = folderPath.rfind('/');
+      std::string area = slash == std::string::npos ? folderPath : folderPath.substr(slash + 1);
+      std::replace(folderPath.begin(), folderPath.end(), '/', separator);
+      unlisted->push_back(UnlistedFolder{std::move(folderPath), std::move(area)});
+    }
+  }
   std::string top(name);
   if (!top.empty() && top.back() != '\\' && top.back() != '/') top += separator;
   std::vector<AreaFile> areas;
@@ -371,22 +515,28 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name) {
                                        : std::string(folders.substr(folders.rfind('/') + 1));
     std::string described = "FILES.BBS " + sys::quoted(shown);
     if (path != shown) described += " (" + path + ")";
-    areas.push_back(AreaFile{path, described, area, host, relative});
+    areas.push_back(AreaFile{path, described, area, host, relative, true});
   }
   return areas;
 }
 
-void readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas, RecordSink& sink,
-                  std::size_t bufferSize) {
+FilesBbsReading readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
+                             RecordSink& sink, std::size_t bufferSize, std::size_t pendingBytes) {
+  FilesBbsReading reading;
   for (const AreaFile& area : areas) {
     if (!sink.takesArea(area.area)) continue;
-    AreaReading(area, sink).read(files.fileSystem(), bufferSize);
+    FilesBbsReading one =
+        AreaReading(area, sink).read(files.fileSystem(), bufferSize, pendingBytes);
+    reading.entries += one.entries;
+    reading.counters += one.counters;
   }
+  return reading;
 }
 
 std::unique_ptr<BoardStore> checkFilesBbs(sys::Files& files, const std::string& path) {
-  std::vector<AreaFile> areas = findAreaFiles(files, path);
-  return std::make_unique<FilesBbsStore>(path, std::move(areas));
+  std::vector<UnlistedFolder> unlisted;
+  std::vector<AreaFile> areas = findAreaFiles(files, path, &unlisted);
+  return std::make_unique<FilesBbsStore>(path, std::move(areas), std::move(unlisted));
 }
 
 }  // namespace listing

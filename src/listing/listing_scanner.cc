@@ -5,13 +5,18 @@
 #include <cstring>
 
 #include "listing/board_formats.h"
+#include "listing/board_readers.h"
 #include "listing/lines/line_scan.h"
 #include "listing/lines/word_at_a_time.h"
 #include "system/break_key/break_key.h"
+#include "system/cp437.h"
 #include "system/failure.h"
+#include "system/file_system/file_name.h"
+#include "system/file_system/file_system.h"
 #include "system/files/files.h"
 #include "system/files/line_reader.h"
 #include "text/parse_number.h"
+#include "text/thousands.h"
 
 namespace listing {
 namespace {
@@ -129,10 +134,12 @@ class ListingScan {
     if (meaning.entry) setCurrentName(meaning.name);
     if (!meaning.download) return;
     sys::checkBreak();
+    ++downloads_;
     taken_ += sink_.take(name(), Count::toRead(meaning.countText, source_), {}) ? 1 : 0;
   }
 
-  // The records the sink took.
+  // The download lines met, and of them those whose records the sink took.
+  std::uint64_t downloads() const { return downloads_; }
   std::uint64_t taken() const { return taken_; }
   // The lines ended so far.
   std::uint64_t lines() const { return lines_; }
@@ -161,6 +168,7 @@ class ListingScan {
       currentNameLength_ = kNameWidth - blanks;
     }
     if (!event.download()) return;
+    ++downloads_;
     std::string_view countText =
         countTextOf(std::string_view(line + event.blanks(), event.length - event.blanks()));
     float count;
@@ -173,6 +181,7 @@ class ListingScan {
 
   RecordSink& sink_;
   std::string_view source_;
+  std::uint64_t downloads_ = 0;
   std::uint64_t taken_ = 0;
   std::uint64_t lines_ = 0;
   std::uint64_t firstLoneLineFeed_ = 0;
@@ -181,24 +190,102 @@ class ListingScan {
   std::size_t currentNameLength_ = 0;
 };
 
+// Whether the listing `path`, a file that can be read again, begins with lines that a FILES.BBS
+// with download counters has: an entry with a number in brackets in the counter's place.
+bool looksLikeFilesBbs(sys::Files& files, const std::string& path) {
+  constexpr int kLinesLookedAt = 1000;
+  if (files.deviceNamed(path) != sys::Device::kNone) return false;
+  files.openForReading(1, path, "listing");
+  bool found = false;
+  if (files.readsRegularFile(1)) {
+    sys::ReadStream& in = files.reader(1);
+    in.skipUtf8Mark();
+    static constexpr sys::RunStops kLineEnd("\n");
+    std::string line;
+    for (int lines = 0; lines < kLinesLookedAt && !found && !in.atEnd(); ++lines) {
+      line.clear();
+      if (in.readRun(line, kLineEnd, sys::kMaxTextLength) == sys::ReadStream::kLong) break;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      found = examineFilesBbsLine(line).bracket != 0;
+    }
+  }
+  files.closeFile(1);
+  return found;
+}
+
 // The listing as the board's store.
 class ListingStore final : public BoardStore {
  public:
   explicit ListingStore(std::string path) : path_(std::move(path)) {}
   void read(sys::Files& files, RecordSink& sink, std::vector<std::string>* warnings) override {
-    scanListing(files, path_, sink, warnings);
+    std::uint64_t downloads = scanListing(files, path_, sink, warnings);
+    if (downloads == 0 && looksLikeFilesBbs(files, path_)) {
+      sys::fail("no download lines in " + files.describe("listing", path_) +
+                " (a FILES.BBS? read it with --from files-bbs)");
+    }
   }
 
  private:
   std::string path_;
 };
 
+// The first bytes of an SQLite database.
+constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
+// The most bytes looked at for the first one other than blanks and line ends.
+constexpr std::size_t kBytesLookedAt = 1 << 16;
+
+// What another board's store begins with, where `bytes` are the first of a listing: "an SQLite
+// database", "JSON", or nothing.
+std::string_view storeKindOf(std::string_view bytes, bool& more) {
+  more = false;
+  if (bytes.starts_with(kSqliteHeader)) return "an SQLite database";
+  if (bytes.starts_with(sys::ReadStream::kUtf8Mark)) bytes.remove_prefix(3);
+  std::size_t first = bytes.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) {
+    more = true;
+    return {};
+  }
+  return bytes[first] == '[' || bytes[first] == '{' ? "JSON" : "";
+}
+
 }  // namespace
 
 LineMeaning examineLine(std::string_view line) { return examine(line, line.find('#')); }
 
-// The listing is checked only when it is read, as it always was.
-std::unique_ptr<BoardStore> checkListing(sys::Files&, const std::string& path) {
+// A listing that is another board's store was given without its --from. Anything else about the
+// listing is checked only when it is read, as it always was: one that cannot be opened here fails
+// there.
+std::unique_ptr<BoardStore> checkListing(sys::Files& files, const std::string& path) {
+  sys::ResolvedName listing = files.resolveName(path);
+  sys::FileSystem& fileSystem = files.fileSystem();
+  sys::FileStatus status;
+  // Only a regular file is looked into: a pipe's bytes are read once, by the scan. A file that
+  // cannot be opened or read here is left for the scan to report.
+  if (listing.device != sys::Device::kNone || fileSystem.status(listing.hostPath, status) < 0 ||
+      !status.regular) {
+    return std::make_unique<ListingStore>(path);
+  }
+  int fd = fileSystem.open(listing.hostPath, sys::FileSystem::OpenMode::kRead);
+  if (fd < 0) return std::make_unique<ListingStore>(path);
+  std::string bytes;
+  std::string_view kind;
+  for (bool more = true; more && bytes.size() < kBytesLookedAt;) {
+    char buffer[4096];
+    ssize_t got = fileSystem.read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    kind = storeKindOf(bytes, more);
+    // A header of 16 bytes may come in more than one read.
+    more = more || (bytes.size() < kSqliteHeader.size() && kind.empty());
+  }
+  fileSystem.close(fd);
+  if (kind == "JSON") {
+    sys::fail(listing.described("listing") + " is JSON; read a file list with --from synchronet");
+  }
+  if (!kind.empty()) {
+    sys::fail(listing.described("listing") + " is " + std::string(kind) +
+              "; read a board's database with --from enigma");
+  }
   return std::make_unique<ListingStore>(path);
 }
 
@@ -206,15 +293,8 @@ std::unique_ptr<BoardStore> checkListing(sys::Files&, const std::string& path) {
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-// A number of bytes with a comma between each three digits: 5,678.
-std::string withThousands(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
-  return digits;
-}
-
-void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& sink,
-                 std::vector<std::string>* warnings) {
+std::uint64_t scanListing(sys::Files& files, const std::string& listingPath, RecordSink& sink,
+                          std::vector<std::string>* warnings) {
   files.openForReading(1, listingPath, "listing");
   std::string listing = files.describe("listing", listingPath);
   sys::ReadStream& in = files.reader(1);
@@ -222,6 +302,8 @@ void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& 
   if (in.startsWith(kUtf16LittleEndianMark) || in.startsWith(kUtf16BigEndianMark)) {
     sys::fail(listing + " is UTF-16 text; save it as code page 437 (ANSI or OEM)");
   }
+  // A listing saved as UTF-8 (with its byte-order mark) is read line by line in code page 437.
+  bool utf8 = in.startsWith(sys::ReadStream::kUtf8Mark);
   in.skipUtf8Mark();
   sink.begin(listing);
   ListingScan scan(sink, listing);
@@ -237,8 +319,10 @@ void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& 
   for (;;) {
     sys::checkBreak();
     if (in.atEnd()) break;
-    if (scan.take(in)) crSeen = true;
-    if (in.atEnd()) break;
+    if (!utf8) {
+      if (scan.take(in)) crSeen = true;
+      if (in.atEnd()) break;
+    }
     // The line the fast path left, read by the full line rules.
     bool endedByCr = false;
     bool whole = sys::readLineWithin(in, line, crSeen, &endedByCr);
@@ -248,6 +332,10 @@ void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& 
       if (lfSeen) failLineEnds();
       sys::fail("line longer than 32767 bytes in " + listing);
     }
+    if (utf8 && std::any_of(line.begin(), line.end(),
+                            [](char c) { return static_cast<unsigned char>(c) > 0x7F; })) {
+      line = sys::utf8ToCp437(line);
+    }
     scan.takeLine(line, line.find('#'));
   }
   // Text after a Ctrl-Z is never read, as DOS reads text: the sysop hears of what it held.
@@ -256,13 +344,14 @@ void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& 
     std::uint64_t after = in.readAfterCtrlZ(more);
     if (more) {
       warnings->push_back(listing + " ends at a Ctrl-Z on line " +
-                          std::to_string(scan.lines() + 1) + "; " + withThousands(after) +
+                          std::to_string(scan.lines() + 1) + "; " + text::withThousands(after) +
                           " bytes after it were not read");
     }
   }
   files.closeFile(1);
   sink.finish();
   if (lfSeen) failLineEnds();
+  return scan.downloads();
 }
 
 }  // namespace listing

@@ -2,6 +2,7 @@
 // last file-entry line before it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,10 @@ struct LineMeaning {
 LineMeaning examineLine(std::string_view line);
 
 // Scans the listing at `listingPath` (opened as file number 1) into `sink`, and adds to `warnings`
-// what the sysop should know of a listing that could be read.
-void scanListing(sys::Files& files, const std::string& listingPath, RecordSink& sink,
-                 std::vector<std::string>* warnings = nullptr);
+// what the sysop should know of a listing that could be read. A listing that begins with a UTF-8
+// byte-order mark is UTF-8 text: each line is read in code page 437 (a character it has no form
+// for as "?"). Gives the number of download lines met, those of files left out included.
+std::uint64_t scanListing(sys::Files& files, const std::string& listingPath, RecordSink& sink,
+                          std::vector<std::string>* warnings = nullptr);
 
 }  // namespace listing

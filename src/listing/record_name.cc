@@ -44,7 +44,11 @@ std::string recordName(std::string_view name, NameText text) {
     converted = sys::utf8ToCp437(name);
     name = converted;
   }
-  return std::string(name.substr(0, kNameWidth));
+  std::string whole(name);
+  // A Ctrl-Z would end the work file's text where it stands; it becomes the blank that the
+  // bulletins show for every control byte of a name.
+  std::replace(whole.begin(), whole.end(), '\x1a', ' ');
+  return whole;
 }
 
 }  // namespace listing

@@ -1,5 +1,5 @@
-// The name a record of "file1.dat" holds for a file of the board: the rule every reader of other
-// boards' files follows, whatever the format spells its names in.
+// The name a reader hands on for a file of the board: the rule every reader of other boards' files
+// follows, whatever the format spells its names in.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 namespace listing {
 
-// The listing's name columns, which a record's name fills at most.
+// The name columns of the listing's file-entry lines, which its records' names fill at most.
 inline constexpr std::size_t kNameWidth = 12;
 
 // How a format spells its names.
@@ -18,9 +18,10 @@ enum class NameText {
   kUtf8,         // UTF-8
 };
 
-// The name a record holds for `name`: its zero bytes dropped, as every reading of text drops
-// them, converted from UTF-8 to code page 437 where `text` says it is UTF-8, and cut to
-// kNameWidth bytes.
+// The whole name of `name` in code page 437: its zero bytes dropped, as every reading of text
+// drops them, converted from UTF-8 where `text` says it is UTF-8, and a Ctrl-Z in it made a blank.
+// The files left out are matched against it; the record of "file1.dat" holds it as the table
+// shows it.
 std::string recordName(std::string_view name, NameText text);
 
 // `text` without its zero bytes.

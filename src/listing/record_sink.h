@@ -50,7 +50,7 @@ class RecordSink {
   // passes over one that is not, whole.
   virtual bool takesArea(std::string_view area) = 0;
 
-  // One file of the board: `name` as its record holds it (see recordName), its count, and the
+  // One file of the board: its whole name in code page 437 (see recordName), its count, and the
   // area it is in (empty where the board has none). Gives false for a file left out, which the
   // reader then passes over as if it were not there.
   virtual bool take(std::string_view name, const Count& count, std::string_view area) = 0;

@@ -28,12 +28,15 @@ using Json = nlohmann::json;
 
 // The list's bytes as the parser reads them, and how many of them it has taken.
 struct ListBytes {
-  explicit ListBytes(sys::ReadStream& stream) : in(stream) {}
+  // `start` is the offset in the file of the stream's next byte (after a byte-order mark).
+  ListBytes(sys::ReadStream& stream, std::uint64_t start) : in(stream), start(start) {}
   sys::ReadStream& in;
+  std::uint64_t start;
   bool secondHalf = false;      // the next character is the second of a byte's two-byte form
   std::uint64_t taken = 0;      // bytes of the list the parser has read whole
   std::uint64_t delivered = 0;  // characters handed to the parser
   std::uint64_t halves = 0;     // of them, second halves of a byte's two-byte form
+  bool started = false;         // a character other than a blank or a line end was handed over
   unsigned char recent = 0;     // bit i: character delivered - 1 - i was a second half
 
   char current() {
@@ -43,6 +46,8 @@ struct ListBytes {
     return static_cast<char>(byte < 0xC0 ? 0xC2 : 0xC3);
   }
   void next() {
+    int byte = in.peek();
+    started = started || !(byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n');
     recent = static_cast<unsigned char>((recent << 1) | (secondHalf ? 1 : 0));
     halves += secondHalf ? 1 : 0;
     ++delivered;
@@ -56,7 +61,7 @@ struct ListBytes {
   }
   bool atEnd() { return !secondHalf && in.atEnd(); }
 
-  // The offset in the list of the byte that the parser's character `position` (counted from 1,
+  // The offset in the file of the byte that the parser's character `position` (counted from 1,
   // one past the last at the end) stands for; the parser reads at most a character or two ahead.
   std::uint64_t offsetOf(std::uint64_t position) const {
     std::uint64_t k = position == 0 ? 0 : position - 1;
@@ -64,7 +69,7 @@ struct ListBytes {
     for (std::uint64_t i = k + 1; i < delivered && delivered - 1 - i < 8; ++i) {
       halvesUpTo -= (recent >> (delivered - 1 - i)) & 1;
     }
-    return k - halvesUpTo;
+    return start + k - halvesUpTo;
   }
 };
 
@@ -226,10 +231,15 @@ class ListEvents {
                 " in " + quoted_ + " at byte " + std::to_string(bytes_.offsetOf(first)) +
                 " is too large");
     }
-    std::string message =
-        source_ + " is not valid JSON at byte offset " + std::to_string(bytes_.offsetOf(position));
-    if (position > bytes_.delivered) message += ": it ends before its JSON is complete";
-    sys::fail(message);
+    if (position > bytes_.delivered) {
+      // jsexec opens its list before it finds that the board has no files: nothing but blanks is
+      // a board without files.
+      if (!bytes_.started) return false;
+      sys::fail(source_ + " ends at byte " + std::to_string(bytes_.offsetOf(position)) +
+                " before its JSON is complete (was it cut short?)");
+    }
+    sys::fail(source_ + " is not valid JSON at byte offset " +
+              std::to_string(bytes_.offsetOf(position)));
   }
 
   // After the whole list: one whose objects have no key that a reading of the counts gives was
@@ -314,8 +324,9 @@ class SynchronetStore final : public BoardStore {
 void readSynchronetList(sys::Files& files, std::string_view name, RecordSink& sink) {
   files.openForReading(1, name, "the file list");
   sys::ReadStream& in = files.reader(1);
+  bool marked = in.startsWith(sys::ReadStream::kUtf8Mark);
   in.skipUtf8Mark();
-  ListBytes bytes(in);
+  ListBytes bytes(in, marked ? sys::ReadStream::kUtf8Mark.size() : 0);
   ListEvents events(bytes, files.describe("the file list", name), files.describe("", name), sink);
   Json::sax_parse(ListIterator(bytes), ListIterator(), &events);
   events.finish();

@@ -3,6 +3,8 @@
 // progress screen) decides how it is shown. Nothing that reports here draws on the screen itself.
 #pragma once
 
+#include <string_view>
+
 namespace progress {
 
 class Progress {
@@ -22,6 +24,10 @@ class Progress {
   virtual void copyStarts() = 0;
   // The ranking's sort has done `percent` percent of its steps.
   virtual void sortProgress(float percent) = 0;
+  // The run waits for the file `name` (its last part, in code page 437), which another process
+  // holds open; and that wait is over. Nothing that tells these may be stopped by the break key.
+  virtual void waitingForHeldFile(std::string_view name) = 0;
+  virtual void heldFileWaitOver() = 0;
 };
 
 }  // namespace progress

@@ -14,6 +14,16 @@ namespace {
 
 constexpr auto kPlaces = static_cast<std::size_t>(kTopCount);
 
+// The name of a place in "file4.dat": the listing's 12 name columns whole, and a longer name to
+// its last byte.
+std::string_view recordedName(const RankEntry& entry) {
+  constexpr std::size_t kColumns = 12;
+  std::string_view cell = entry.name.text();
+  std::size_t end = cell.size();
+  while (end > kColumns && (cell[end - 1] == ' ' || cell[end - 1] == '\0')) --end;
+  return cell.substr(0, end);
+}
+
 // True when `a` would be picked before `b` by a step that meets both: a larger count, or an equal
 // one at an earlier place.
 bool before(const RankTable::Later& a, const RankTable::Later& b) {
@@ -175,7 +185,7 @@ void cutTopList(sys::Services& services, const RankTable& table, TopList& topLis
   sys::Files& files = services.files;
   files.openForWriting(1, kTopFile);
   for (std::size_t k = 1; k <= kPlaces; ++k) {
-    text::writeRecord(files.writer(1), {table.entries[k].name, table.entries[k].count});
+    text::writeRecord(files.writer(1), {recordedName(table.entries[k]), table.entries[k].count});
   }
   files.closeFile(1);
 
@@ -183,7 +193,7 @@ void cutTopList(sys::Services& services, const RankTable& table, TopList& topLis
   sys::ReadStream& in = files.reader(1);
   for (int k = 1; k <= kTopCount; ++k) {
     text::readField(in, topList[k].name);
-    text::readField(in, topList[k].count);
+    topList[k].count = text::readTextField(in);
   }
   files.closeFile(1);
 }

@@ -10,12 +10,14 @@
 #include "rank/top_list.h"
 #include "system/services.h"
 #include "text/fixed_cell.h"
+#include "text/shown_name.h"
 
 namespace rank {
 
-// One record of the ranking table.
+// One record of the ranking table. Its name cell holds the longest name a record holds (the
+// listing's fill 12 columns of it, those of today's boards up to 17).
 struct RankEntry {
-  text::FixedCell<12> name;  // 12 zero bytes until loaded
+  text::FixedCell<text::kShownNameWidth> name;  // zero bytes until loaded
   float count = 0;
 };
 
@@ -80,7 +82,9 @@ void sortRankTable(progress::Progress& progress, RankTable& table);
 // The percentage shown after step i of n: i / n * 100 in single precision, rounded down.
 float percentComplete(float i, float n);
 
-// Writes places 1 to 30 to "file4.dat" and reads them back into `topList`.
+// Writes places 1 to 30 to "file4.dat" and reads them back into `topList`. Each name is written
+// as its first 12 bytes (the listing's name columns: blanks, or zero bytes for a place without a
+// file, included) and the bytes after them up to the last that is neither a blank nor a zero.
 void cutTopList(sys::Services& services, const RankTable& table, TopList& topList);
 
 // loadRankTable, sortRankTable and cutTopList.

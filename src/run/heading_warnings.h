@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace sys {
+struct HostNames;
+}
+
 namespace run {
 
 // The table is 77 characters wide after a blank, and the heading stands after two blanks: wider
@@ -12,7 +16,8 @@ namespace run {
 inline constexpr std::size_t kWidestHeading = 78;
 
 // The warnings of the heading `heading`, without the program's name: one wider than 78
-// characters, one that looks like UTF-8 text.
-std::vector<std::string> headingWarnings(std::string_view heading);
+// characters, one that looks like UTF-8 text, which says how a sysop on a host named as `names`
+// says converts it.
+std::vector<std::string> headingWarnings(std::string_view heading, const sys::HostNames& names);
 
 }  // namespace run

@@ -40,6 +40,9 @@ const std::vector<OptionSpec>& programOptions() {
       {"--exclude-area", 0, "PATTERN", true, "leave out the file areas whose names match"},
       {"--marks", 0, "WHICH", false, "paging marks: moreon (the default), more or none"},
       {"--sauce", 0, "", false, "end each bulletin with a SAUCE record"},
+      {"--template", 0, "TEMPLATE=OUTPUT", true, "fill TEMPLATE in and write it to OUTPUT"},
+      {"--html", 0, "FILE", false, "write the top as a web page to FILE"},
+      {"--json", 0, "FILE", false, "write the top as JSON to FILE"},
   };
   return options;
 }
@@ -59,11 +62,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
       ++i;
       break;
     }
-    if (argument.size() < 2 || argument[0] != '-') break;
+    // "/?" asks for the help, as Windows programs take it.
+    bool windowsHelp = argument == "/?";
+    if (!windowsHelp && (argument.size() < 2 || argument[0] != '-')) break;
     const OptionSpec* option = nullptr;
     std::string shown = argument;  // the option as messages name it
     std::optional<std::string> value;
-    if (argument[1] == '-') {
+    if (windowsHelp) {
+      option = find(options, "--help");
+    } else if (argument[1] == '-') {
       std::size_t equals = argument.find('=');
       std::string name = argument.substr(0, equals);
       shown = name;

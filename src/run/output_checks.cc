@@ -28,7 +28,7 @@ void checkFolder(sys::FileSystem& fileSystem, const std::string& folder) {
 }
 
 // A bulletin reached through links is followed only through links of the run's user or root.
-void checkLinks(sys::Services& services, const std::string& role, const sys::ResolvedName& name) {
+void checkLinks(sys::Services& services, std::string_view role, const sys::ResolvedName& name) {
   sys::FileSystem& fileSystem = services.files.fileSystem();
   constexpr int kMaxLinks = 40;
   std::string path = name.hostPath;
@@ -36,8 +36,9 @@ void checkLinks(sys::Services& services, const std::string& role, const sys::Res
     sys::FileStatus status;
     if (fileSystem.linkStatus(path, status) < 0 || !status.link) return;
     if (status.owner != fileSystem.userId() && status.owner != 0) {
-      sys::fail("the " + role + " " + sys::quoted(name.name) + " is a symbolic link of user " +
-                sys::quoted(services.user.nameOf(status.owner)) + "; the run does not follow it");
+      sys::fail("the " + std::string(role) + " " + sys::quoted(name.name) +
+                " is a symbolic link of user " + sys::quoted(services.user.nameOf(status.owner)) +
+                "; the run does not follow it");
     }
     std::string target;
     if (fileSystem.readLink(path, target) < 0) return;
@@ -48,9 +49,21 @@ void checkLinks(sys::Services& services, const std::string& role, const sys::Res
 
 }  // namespace
 
-void checkOutputs(sys::Services& services, const RunConfig& config) {
+void checkOutputs(sys::Services& services, const RunConfig& config,
+                  const bulletin::TopOutputNames& topOutputs) {
   sys::Files& files = services.files;
   sys::FileSystem& fileSystem = files.fileSystem();
+  const auto others = topOutputs.outputs();
+  for (const auto& [role, name] : others) {
+    // Through its links, as it would be written.
+    sys::FileStatus status;
+    if (fileSystem.status(files.resolveName(name).hostPath, status) == 0 && status.exists &&
+        !status.regular) {
+      sys::fail("the " + std::string(role) + " " + sys::quoted(name) +
+                " is not a regular file; it is written only as a file, replaced together with "
+                "the bulletins");
+    }
+  }
   // Folder modes and link owners mean nothing where files have a read-only attribute instead.
   bool owners = !fileSystem.hostNames().readOnlyAttribute;
   for (std::string_view name : {rank::kRecordFile, rank::kKeptFile, rank::kSpareFile,
@@ -62,10 +75,11 @@ void checkOutputs(sys::Services& services, const RunConfig& config) {
   }
   if (!owners) return;
   checkFolder(fileSystem, ".");
-  const std::pair<const char*, const std::string*> bulletins[] = {
-      {"colour bulletin", &config.ansiBulletinPath}, {"plain bulletin", &config.plainBulletinPath}};
-  for (const auto& [role, name] : bulletins) {
-    sys::ResolvedName output = files.resolveName(*name);
+  std::vector<std::pair<std::string_view, std::string>> outputs = {
+      {"colour bulletin", config.ansiBulletinPath}, {"plain bulletin", config.plainBulletinPath}};
+  outputs.insert(outputs.end(), others.begin(), others.end());
+  for (const auto& [role, name] : outputs) {
+    sys::ResolvedName output = files.resolveName(name);
     if (output.device != sys::Device::kNone) continue;
     checkLinks(services, role, output);
     std::string target = sys::followLinks(fileSystem, output.hostPath);

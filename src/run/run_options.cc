@@ -1,5 +1,6 @@
 #include "run/run_options.h"
 
+#include "system/ascii_case.h"
 #include "system/failure.h"
 
 namespace run {
@@ -17,13 +18,15 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
   RunOptions options;
   if (commandLine.has("--from")) {
     std::string from = commandLine.value("--from");
-    options.from = listing::boardFormatNamed(from);
+    // Values are taken in any case: --from Synchronet.
+    options.from = listing::boardFormatNamed(sys::lowerAscii(from));
     if (options.from == nullptr) {
       refuse("the option \"--from\" takes " + listing::formatList() + ", not " + sys::quoted(from));
     }
   }
   if (commandLine.has("--marks")) {
-    std::string marks = commandLine.value("--marks");
+    std::string given = commandLine.value("--marks");
+    std::string marks = sys::lowerAscii(given);
     if (marks == "moreon") {
       options.style.marks = bulletin::PagingMarks::kMoreOn;
     } else if (marks == "more") {
@@ -31,7 +34,7 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
     } else if (marks == "none") {
       options.style.marks = bulletin::PagingMarks::kNone;
     } else {
-      refuse("the option \"--marks\" takes moreon, more or none, not " + sys::quoted(marks));
+      refuse("the option \"--marks\" takes moreon, more or none, not " + sys::quoted(given));
     }
   }
   options.style.sauce = commandLine.has("--sauce");
@@ -46,6 +49,23 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
     options.exclusions.addArea(pattern);
   }
   options.patternFiles = valuesOf(commandLine, "--exclude-from");
+  for (const std::string& value : valuesOf(commandLine, "--template")) {
+    // "=" is none of a name's bytes, so the first one parts the two names.
+    std::size_t equals = value.find('=');
+    if (equals == 0 || equals == std::string::npos || equals + 1 == value.size()) {
+      refuse(
+          "the option \"--template\" takes TEMPLATE=OUTPUT, the template's name and its "
+          "output's, not " +
+          sys::quoted(value));
+    }
+    options.topOutputs.drawn.push_back({value.substr(0, equals), value.substr(equals + 1)});
+  }
+  for (const auto& [option, name] : {std::pair{"--html", &options.topOutputs.htmlPage},
+                                     std::pair{"--json", &options.topOutputs.jsonFile}}) {
+    if (!commandLine.has(option)) continue;
+    *name = commandLine.value(option);
+    if (name->empty()) refuse("the option " + sys::quoted(option) + " needs a file's name");
+  }
   return options;
 }
 

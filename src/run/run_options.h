@@ -1,13 +1,15 @@
 // What the options of the command line ask of a run: where the board's counts come from, the files
-// and areas left out, and how the bulletins are dressed.
+// and areas left out, how the bulletins are dressed, and the outputs of the top besides them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bulletin/bulletin_style.h"
+#include "bulletin/top_outputs.h"
 #include "listing/board_formats.h"
-#include "listing/exclusions.h"
+#include "listing/exclusions/exclusions.h"
 #include "run/options.h"
 
 namespace run {
@@ -18,10 +20,15 @@ struct RunOptions {
   listing::Exclusions exclusions;         // --exclude and --exclude-area
   std::vector<std::string> patternFiles;  // --exclude-from, read before the screen is cleared
   bulletin::BulletinStyle style;          // --marks and --sauce (the date is the run's)
+  bulletin::TopOutputNames topOutputs;    // --template, --html and --json
+  // The days whose downloads the top counts, as the outputs name them; none for all-time counts,
+  // which are all a run ranks so far.
+  std::optional<int> periodDays;
 };
 
-// The options of `commandLine`. A value the option does not take, or --exclude-area with a format
-// without file areas (the listing), is a Failure of kind kUsage.
+// The options of `commandLine`. A value the option does not take (a --template without both names
+// around its "="), or --exclude-area with a format without file areas (the listing), is a
+// Failure of kind kUsage.
 RunOptions runOptionsOf(const CommandLine& commandLine);
 
 }  // namespace run

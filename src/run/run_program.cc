@@ -85,13 +85,17 @@ int runProgram(sys::Services& services, const std::vector<std::string>& argument
     }
     // Before anything is opened: every file the run makes is then the folder owner's.
     workAsFolderOwner(services);
-    std::vector<std::string> warnings = runSequence(services, commandLine, repairs);
+    RunReport report = runSequence(services, commandLine, repairs);
     services.files.closeAll();
     services.outputs.keep();
     services.console.finish();
-    // After the final screen: a log then ends with what the sysop should fix.
+    // After the final screen: a log then ends with what the sysop should fix, and what the run
+    // did.
     for (const std::string& repair : repairs) sys::writeErrorLine("zelvorin: warning: ", repair);
-    for (const std::string& warning : warnings) sys::writeErrorLine("zelvorin: warning: ", warning);
+    for (const std::string& warning : report.warnings) {
+      sys::writeErrorLine("zelvorin: warning: ", warning);
+    }
+    if (!report.summary.empty()) sys::writeOutputText("zelvorin: " + report.summary + "\n");
     return 0;
   } catch (const Failure& failure) {
     return endEarly(services, failure, repairs);

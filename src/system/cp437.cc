@@ -76,6 +76,25 @@ std::size_t utf8Sequence(std::string_view bytes, std::size_t i, char32_t& point)
   if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
   return length;
 }
+// Appends the UTF-8 of `point`.
+void appendUtf8(std::string& text, char32_t point) {
+  if (point < 0x80) {
+    text += static_cast<char>(point);
+  } else if (point < 0x800) {
+    text += static_cast<char>(0xC0 | (point >> 6));
+    text += static_cast<char>(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    text += static_cast<char>(0xE0 | (point >> 12));
+    text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (point >> 18));
+    text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (point & 0x3F));
+  }
+}
+
 // The letters above 0x7F that code page 437 has in both cases: lower, then upper.
 constexpr unsigned char kCasePairs[][2] = {
     {0x81, 0x9A},  // u with diaeresis
@@ -100,6 +119,27 @@ unsigned char upperCp437(unsigned char byte) {
   return byte;
 }
 
+std::string upperUtf8(std::string_view text) {
+  std::string upper;
+  upper.reserve(text.size());
+  char32_t point;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = utf8Sequence(text, i, point);
+    if (length == 0) {
+      upper += text[i++];
+      continue;
+    }
+    char byte = point < 0x80 ? static_cast<char>(point) : cp437Of(point);
+    if (byte != '?' || point == '?') {
+      appendUtf8(upper, unicodeOfCp437(upperCp437(static_cast<unsigned char>(byte))));
+    } else {
+      upper.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return upper;
+}
+
 char16_t glyphOfCp437(unsigned char byte) { return kCp437[byte]; }
 
 char16_t unicodeOfCp437(unsigned char byte) {
@@ -114,6 +154,13 @@ std::u16string cp437ToUtf16(std::string_view bytes) {
   return text;
 }
 
+std::string cp437ToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (unsigned char byte : bytes) appendUtf8(text, unicodeOfCp437(byte));
+  return text;
+}
+
 std::string utf16ToCp437(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
@@ -121,6 +168,11 @@ std::string utf16ToCp437(std::u16string_view text) {
     bytes += unit < 0x80 ? static_cast<char>(unit) : cp437Of(unit);
   }
   return bytes;
+}
+
+std::size_t utf8Length(std::string_view bytes, std::size_t i) {
+  char32_t point;
+  return utf8Sequence(bytes, i, point);
 }
 
 bool isUtf8(std::string_view bytes) {

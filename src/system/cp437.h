@@ -15,8 +15,14 @@ char16_t unicodeOfCp437(unsigned char byte);
 
 std::u16string cp437ToUtf16(std::string_view bytes);
 
+// Each byte as the UTF-8 of the character it stands for (unicodeOfCp437).
+std::string cp437ToUtf8(std::string_view bytes);
+
 // Each UTF-16 unit that code page 437 has as its byte, any other as "?".
 std::string utf16ToCp437(std::u16string_view text);
+
+// The length of the well-formed UTF-8 character at `bytes[i]`, or 0 when the bytes there form none.
+std::size_t utf8Length(std::string_view bytes, std::size_t i);
 
 // True when `bytes` are well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF).
 bool isUtf8(std::string_view bytes);
@@ -32,5 +38,10 @@ std::string utf8ToCp437(std::string_view text);
 // marked and Greek letters whose pair it holds (0x94 o with diaeresis is 0x99, 0xE5 sigma is
 // 0xE4), as a system that ignores the case of Unicode letters takes them. Every other byte stays.
 unsigned char upperCp437(unsigned char byte);
+
+// The UTF-8 text `text` with the same letters upper-cased: a to z, and each character whose
+// code page 437 byte upperCp437 changes. Every other character, and bytes that do not form UTF-8,
+// stay as they are.
+std::string upperUtf8(std::string_view text);
 
 }  // namespace sys

@@ -79,7 +79,7 @@ TEST(BulletinReplacementTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
       fx.fileSystem.failAt(Operation::kWrite, 1, ENOSPC);
       EXPECT_EQ(failureOf([&] { writer.write(fx.services(), writer.path); }),
                 std::string("cannot write ") + writer.role + " \"" + writer.path +
-                    "\": No space left on device")
+                    "\": " + testing_support::reasonText(ENOSPC))
           << writer.role;
       fx.files.closeAll();
       fx.outputs.discard();
@@ -133,7 +133,7 @@ TEST(BulletinReplacementTest, DeviceIsWrittenDirectly) {
   FakeServices fx;
   EXPECT_EQ(
       failureOf([&] { bulletin::writePlainBulletin(fx.services(), "/dev/full", kHeading, kList); }),
-      "cannot write \"/dev/full\": No space left on device");
+      "cannot write \"/dev/full\": " + testing_support::reasonText(ENOSPC));
   fx.files.closeAll();
   fx.outputs.discard();
   EXPECT_EQ(fx.fileSystem.calls(Operation::kRename), 0);

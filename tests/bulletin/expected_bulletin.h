@@ -3,6 +3,7 @@
 // no golden file can stand. expected_bulletin_test holds them to the golden files.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace expected_bulletin {
 
-// The texts of the 18-byte name cell and 5-byte count cell of places 1 to 30 (index 0 unused).
+// The text of the 18-byte name cell and of the count of places 1 to 30 (index 0 unused).
 struct Places {
   std::array<std::string, rank::kTopCount + 1> name;
   std::array<std::string, rank::kTopCount + 1> count;
@@ -34,8 +35,27 @@ inline const std::string kHeadingText = "FILENAME" + std::string(7, ' ') + "# DL
 inline const std::string kColumnHeading = "   " + kHeadingText;
 inline const std::string kCredit = "Zelvorin (V 1.2) By the Zelvorin developers";
 
+// A place's 23 columns, each control byte of its name a blank: the name cell, then the count in 5
+// columns; a longer count ends in the last column, the name (shortened to R bytes: its first
+// max(1, R - 9), "~", its last min(8, R - 2)) and a blank before it.
 inline std::string cell(const Places& places, int place) {
-  return places.name[place] + places.count[place];
+  const std::string& count = places.count[place];
+  std::string name = places.name[place];
+  if (count.size() <= 5) {
+    name += count + std::string(5 - count.size(), ' ');
+  } else {
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::size_t room = 22 - count.size();
+    if (name.size() > room) {
+      std::size_t head = room > 10 ? room - 9 : 1, tail = std::min<std::size_t>(8, room - 2);
+      name = name.substr(0, head) + "~" + name.substr(name.size() - tail);
+    }
+    name += std::string(23 - count.size() - name.size(), ' ') + count;
+  }
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return name;
 }
 
 inline std::vector<std::string> plainLines(const std::string& heading, const Places& places) {

@@ -14,7 +14,7 @@ TEST(ExpectedBulletinTest, GivesTheGoldenBytes) {
     expected_bulletin::Places places;
     for (int place = 1; place <= rank::kTopCount; ++place) {
       places.name[place] = std::string(sample.topList[place].name.text());
-      places.count[place] = std::string(sample.topList[place].count.text());
+      places.count[place] = sample.topList[place].count;
     }
     EXPECT_EQ(expected_bulletin::crlfJoined(expected_bulletin::plainLines(sample.heading, places)),
               sample.plain);

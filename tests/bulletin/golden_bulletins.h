@@ -29,7 +29,7 @@ inline std::string goldenFile(const std::string& name) {
 }
 
 // The sample `name`: NAME.top holds the heading on its first line, then places 1 to 30, each an
-// 18-byte name cell and a 5-byte count cell on a line of its own.
+// 18-byte name cell and the text of its count on a line of its own.
 inline Sample sample(const std::string& name, const std::string& what = "") {
   Sample sample;
   sample.name = name;
@@ -41,9 +41,10 @@ inline Sample sample(const std::string& name, const std::string& what = "") {
   std::size_t end = top.find('\n');
   sample.heading = top.substr(0, end);
   for (int place = 1; place <= rank::kTopCount; ++place) {
-    std::size_t at = end + 1 + static_cast<std::size_t>(place - 1) * 24;
+    std::size_t at = end + 1;
+    end = top.find('\n', at);
     sample.topList[place].name.assign(top.substr(at, 18));
-    sample.topList[place].count.assign(top.substr(at + 18, 5));
+    sample.topList[place].count = top.substr(at + 18, end - at - 18);
   }
   return sample;
 }
@@ -54,6 +55,7 @@ inline std::vector<Sample> samples() {
       sample("few", "few files, empty heading"),
       sample("blank", "no files, heading longer than the table"),
       sample("bytes", "heading of any bytes"),
+      sample("long", "names of today's boards beside long counts"),
   };
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,18 +66,19 @@ TEST(BoardExamplesTest, TheSynchronetListGivesItsTop30) {
   EXPECT_EQ(plain[0].find("Top 30 downloads on The Dusty Modem BBS (Synchronet)"), 8u);
   EXPECT_EQ(plain[16], "@MORE@");
   EXPECT_TRUE(colour.back().ends_with("@MORE@"));
-  // Places 1, 2 and 6 of the list's 32 downloaded files; the long name cut to 12 bytes; the
-  // directories' files read in the list's order; CP437 names as they are.
+  // Places 1, 2 and 6 of the list's 32 downloaded files; the long names shortened to their first
+  // 8 bytes, "~" and their last 8; the directories' files read in the list's order; CP437 names
+  // as they are.
   EXPECT_NE(plain[4].find(cell("PKZ204G.EXE", "505")), std::string::npos) << plain[4];
   EXPECT_NE(plain[5].find(cell("DOOM19S.ZIP", "412")), std::string::npos) << plain[5];
-  EXPECT_NE(plain[9].find(cell("Commander-Ke", "298")), std::string::npos) << plain[9];
+  EXPECT_NE(plain[9].find(cell("Commande~cons.zip", "298")), std::string::npos) << plain[9];
   std::string all = readFile(example + "/out/topdl.asc");
   EXPECT_NE(all.find(cell("T\x82TRIS.ZIP", "139")), std::string::npos);
   EXPECT_NE(all.find(cell("M\x94"
                           "BIUS.ZIP",
                           "109")),
             std::string::npos);
-  EXPECT_NE(all.find(cell("Star-Control", "84")), std::string::npos);
+  EXPECT_NE(all.find(cell("Star-Con~ters.zip", "84")), std::string::npos);
   EXPECT_EQ(all.find("CIVNET"), std::string::npos);  // never downloaded
   EXPECT_EQ(records(example + "/out"), 36);          // every file of the list, never downloaded too
 
@@ -173,26 +175,30 @@ TEST(BoardExamplesTest, WhatTheOptionsRefuseEndsTheRunBeforeTheScreenIsCleared) 
     bool usageLine;
   } cases[] = {
       {{"--from", "wildcat"},
-       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"wildcat\"",
+       "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2, not \"wildcat\"",
        true},
       {{"--marks", "pause"},
        "the option \"--marks\" takes moreon, more or none, not \"pause\"",
        true},
       {{"--exclude-area", "games"},
-       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
-       "has no file areas",
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2: the listing has no file areas",
        true},
       {{"--exclude-from", "NOTOPS.CTL"},
-       "cannot open pattern file \"NOTOPS.CTL\" (DIR/NOTOPS.CTL): No such file or directory",
+       "cannot open pattern file \"NOTOPS.CTL\"" + lookedFor("DIR", "NOTOPS.CTL") + ": " +
+           testing_support::reasonText(ENOENT),
        false},
       {{"--from", "files-bbs"}, "no FILES.BBS in folder \"board\"", false},
-      {{"--from", "synchronet"}, "cannot open the file list \"board\": Is a directory", false},
+      {{"--from", "synchronet"},
+       "cannot open the file list \"board\": " + testing_support::reasonText(EISDIR),
+       false},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.message);
     TempDir dir;
     if (std::size_t at = c.message.find("DIR"); at != std::string::npos) {
-      c.message.replace(at, 3, dir.path());
+      c.message.replace(at, 3, shownHost(dir.path()));
     }
     std::filesystem::create_directory(dir / "board");
     writeFile(dir / "cfg.txt", configText("board", "Heading", "ansi.bbs", "plain.bbs"));
@@ -218,6 +224,21 @@ TEST(BoardExamplesTest, WithoutAFileToRankTheOldBulletinsStay) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError, errorLine("zelvorin: no files in FILES.BBS \"board\""));
   EXPECT_EQ(readFile(dir / "plain.bbs"), "old");
+}
+
+TEST(BoardExamplesTest, TheWindowsProgramSaysItCannotReadTalismansFileAreas) {
+  if (!hostIsWindows()) GTEST_SKIP() << "the POSIX program reads them (package_examples_test.cc)";
+  TempDir dir;
+  std::filesystem::create_directory(dir / "data");
+  writeFile(dir / "data/fileconfs.toml", "");
+  writeFile(dir / "cfg.txt", configText("data", "Heading", "ansi.bbs", "plain.bbs"));
+  ProgramResult result = runZelvorin(dir.path(), {"--from", "talisman", "cfg.txt"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError,
+            errorLine("zelvorin: this build of zelvorin cannot read Talisman's file areas "
+                      "(--from talisman): it was made without SQLite; run the Linux program on "
+                      "the board's data folder"));
 }
 
 TEST(BoardExamplesTest, TheWindowsProgramSaysItCannotReadEnigmasDatabase) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -62,8 +63,9 @@ TEST(DosBoardTest, DriveLettersAreMappedOrDropped) {
       {"a mapped drive, found without regard to case", "C:\\BBS\\FILES.LST", 0, ""},
       {"a mapped drive's current folder is its root", "c:bbs\\files.lst", 0, ""},
       {"a file missing on a mapped drive", "C:\\BBS\\NOTHERE.LST", 1,
-       errorLine("zelvorin: cannot open listing \"C:\\BBS\\NOTHERE.LST\" (" + drive +
-                 "/BBS/NOTHERE.LST): No such file or directory")},
+       errorLine("zelvorin: cannot open listing \"C:\\BBS\\NOTHERE.LST\" (" +
+                 shownHost(drive + "/BBS/NOTHERE.LST") +
+                 "): " + testing_support::reasonText(ENOENT))},
       {"a drive without a variable is dropped", "D:FILES.LST", 0, "", true},
       {"a drive without a variable, from the root", "E:\\NOWHERE\\FILES.LST", 1,
        errorLine("zelvorin: cannot open listing \"E:\\NOWHERE\\FILES.LST\" (/NOWHERE/FILES.LST): "
@@ -101,7 +103,10 @@ TEST(DosBoardTest, AConfigurationSavedWithAByteOrderMarkIsRead) {
   EXPECT_EQ(
       result.standardError,
       errorLine(std::string("zelvorin: cannot open listing \"\\xEF\\xBB\\xBFnothere.lst\"") + " (" +
-                dir.path() + "/\\xEF\\xBB\\xBFnothere.lst)" + ": No such file or directory"));
+                shownHost(dir.path()) +
+                // Windows' names are Unicode: the host path holds the characters of those bytes.
+                (hostIsWindows() ? "\\\u2229\u2557\u2510" : "/\\xEF\\xBB\\xBF") + "nothere.lst)" +
+                ": " + testing_support::reasonText(ENOENT)));
 }
 
 }  // namespace

@@ -47,12 +47,16 @@ TEST(EnigmaExampleTest, TheBoardsDatabaseGivesItsTop30) {
   EXPECT_EQ(result.standardError, "");
   std::string plain = readFile(dir / "enigma/out/topdl.asc");
   EXPECT_EQ(plain.find('@'), std::string::npos);  // --marks none: ENiGMA shows both as text
-  // The largest of two dl_count rows, '377.0' read as 377, UTF-8 names in code page 437 cut to
-  // 12 bytes, a file without a dl_count row at 0.
+  // The largest of two dl_count rows, '377.0' read as 377, UTF-8 names in code page 437 (the em
+  // dash, which it has no form for, as "?") and over 17 bytes shortened to their first 8, "~" and
+  // their last 8, a file without a dl_count row at 0.
   for (const std::string& expected :
-       {cell("PKZ204G.EXE", "505"), cell("DOOM19S.ZIP", "412"), cell("wolf3d-1.4-s", "377"),
-        cell("LORD402.ZIP", "244"), cell("T\x82tris-fran\x87", "139"),
-        cell("Caf\x82-M\x81sik-T", "3"), cell("Commander Ke", "298")}) {
+       {cell("PKZ204G.EXE", "505"), cell("DOOM19S.ZIP", "412"), cell("wolf3d-1~ware.zip", "377"),
+        cell("LORD402.ZIP", "244"),
+        cell("T\x82tris-f~\x87"
+             "ais.zip",
+             "139"),
+        cell("Caf\x82-M\x81s~cker.zip", "3"), cell("Commande~cons.zip", "298")}) {
     EXPECT_NE(plain.find(expected), std::string::npos) << expected;
   }
   // The board's internal areas never rank, however often their files went.

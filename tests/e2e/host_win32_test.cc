@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -84,7 +85,8 @@ TEST_F(WindowsRunTest, APathWithADriveLetterIsKeptAndAMappedDriveGoesFirst) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardError,
             errorLine("zelvorin: cannot open configuration file \"C:\\BBS\\NOTHERE.CFG\" (" +
-                      dir / "c" + "/BBS/NOTHERE.CFG): No such file or directory") +
+                      shownHost(dir / "c") +
+                      "\\BBS\\NOTHERE.CFG): " + testing_support::reasonText(ENOENT)) +
                 errorLine("usage: zelvorin [OPTION]... CONFIG-FILE"));
 }
 
@@ -260,7 +262,14 @@ TEST_F(WindowsRunTest, AnyOtherComspecRunsThroughPipesAsComspecSlashCLine) {
   EXPECT_EQ(external.exitStatus, 0) << external.standardError;
   EXPECT_EQ(readFile(log), quotedComspec + " /C \"copy file2.dat file1.dat\"\r\n" + quotedComspec +
                                " /C \"type zelvorin.dat\"\r\n");
-  EXPECT_EQ(external.standardOutput, builtIn.standardOutput);
+  // The same screen; the second run's last line says that it found the same table.
+  const std::string same =
+      "\"ansi.bbs\" and \"plain.bbs\" left as they were: the table has not "
+      "changed\r\n";
+  std::string builtInScreen = builtIn.standardOutput;
+  std::size_t replaced = builtInScreen.rfind("\"ansi.bbs\" and \"plain.bbs\" replaced\r\n");
+  ASSERT_NE(replaced, std::string::npos) << builtInScreen;
+  EXPECT_EQ(external.standardOutput, builtInScreen.substr(0, replaced) + same);
   expectNewOutput();
 }
 

@@ -4,6 +4,7 @@
 // status 1, and nothing changed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -32,8 +33,8 @@ TEST(MessagesTest, AMessageSaysWhereTheFaultLies) {
        "invalid file name \"pl\\x01.bbs\" on line 4 of configuration \"cfg.txt\": a control "
        "character is not allowed in a name"},
       {"a relative listing that is missing", "NOTHERE.LST", "ansi.bbs", "plain.bbs",
-       "cannot open listing \"NOTHERE.LST\"" + lookedFor("DIR", "NOTHERE.LST") +
-           ": No such file or directory"},
+       "cannot open listing \"NOTHERE.LST\"" + lookedFor("DIR", "NOTHERE.LST") + ": " +
+           testing_support::reasonText(ENOENT)},
       {"a relative folder that is missing", "files.lst", "ansi.bbs", "BULL\\TOP.ASC",
        "cannot create plain bulletin \"BULL\\TOP.ASC\"" + lookedFor("DIR", "BULL/TOP.ASC") +
            ": the folder \"BULL\" does not exist"},
@@ -47,7 +48,7 @@ TEST(MessagesTest, AMessageSaysWhereTheFaultLies) {
     if (c.posixOnly && hostIsWindows()) continue;
     TempDir dir;
     for (std::size_t at; (at = c.message.find("DIR")) != std::string::npos;) {
-      c.message.replace(at, 3, dir.path());
+      c.message.replace(at, 3, shownHost(dir.path()));
     }
     std::string config = configText(c.listing, "Heading", c.ansi, c.plain);
     std::string listing = listingOf({{"ROCKET.ZIP", "37"}});

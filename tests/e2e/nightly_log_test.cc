@@ -1,9 +1,11 @@
 // The program as a nightly job runs it: standard output to a log file or a pipe, under a UTF-8
 // locale, LANG=C or no LANG at all. The log holds the last screen as plain lines (with the host's
-// line ends, CR LF on Windows), no escape sequence, and outside UTF-8 no byte above 0x7E; a
-// failure's message follows the screen.
+// line ends, CR LF on Windows), no escape sequence, and outside UTF-8 no byte above 0x7E; then
+// what a good run did (the files read, the bulletins replaced or left as they were), or a
+// failure's message.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -118,13 +120,43 @@ class NightlyLogTest : public ::testing::Test {
 
 TEST_F(NightlyLogTest, ALogHoldsTheLastScreenAsPlainLines) {
   writeFile(dir / "cfg.txt", configText("files.lst", "Top downloads", "ansi.bbs", "plain.bbs"));
+  bool first = true;
   for (const Locale& locale : locales()) {
     for (bool pipe : {false, true}) {
       SCOPED_TRACE(std::string(locale.what) + (pipe ? ", a pipe" : ", a file"));
       std::string log = runToLog(locale, pipe, 0);
       expectPlain(log, utf8Log(locale));
-      EXPECT_EQ(log, outputLines(expectedLog("Top downloads", utf8Log(locale))));
+      // The first run makes the bulletins; each later one finds the same table.
+      std::string did = first ? "\"ansi.bbs\" and \"plain.bbs\" replaced"
+                              : "\"ansi.bbs\" and \"plain.bbs\" left as they were: the table "
+                                "has not changed";
+      first = false;
+      EXPECT_EQ(log, outputLines(expectedLog("Top downloads", utf8Log(locale)) +
+                                 "zelvorin: 3 files read from \"files.lst\"; " + did + "\n"));
     }
+  }
+}
+
+TEST_F(NightlyLogTest, ItsLastLineSaysWhatTheRunDidWithTheBulletins) {
+  writeFile(dir / "cfg.txt", configText("files.lst", "Top downloads", "ansi.bbs", "plain.bbs"));
+  auto lastLine = [&] {
+    ProgramResult result = runZelvorin(dir.path(), {"cfg.txt"});
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::string& out = result.standardOutput;
+    return out.substr(out.rfind("zelvorin: "));
+  };
+  const std::string read = "zelvorin: 3 files read from \"files.lst\"; ";
+  EXPECT_EQ(lastLine(), outputLines(read + "\"ansi.bbs\" and \"plain.bbs\" replaced\n"));
+  EXPECT_EQ(lastLine(), outputLines(read + "\"ansi.bbs\" and \"plain.bbs\" left as they were: the "
+                                           "table has not changed\n"));
+  writeFile(dir / "ansi.bbs", "edited by hand\r\n");
+  EXPECT_EQ(lastLine(),
+            outputLines(read + "\"ansi.bbs\" replaced, \"plain.bbs\" left as it was\n"));
+  // A bulletin that is no regular file is written directly.
+  if (!hostIsWindows()) {
+    writeFile(dir / "cfg.txt", configText("files.lst", "Top downloads", "ansi.bbs", "/dev/null"));
+    EXPECT_EQ(lastLine(),
+              outputLines(read + "\"ansi.bbs\" left as it was, \"/dev/null\" written\n"));
   }
 }
 
@@ -139,8 +171,8 @@ TEST_F(NightlyLogTest, AFailureLeavesTheScreenInTheLogAndThenItsMessage) {
                 outputLines(kCredit +
                             "\n\nKilling old data files.....\n\nAnalyzing file listing.....\n") +
                     errorLine("zelvorin: cannot open listing \"nothere.lst\"" +
-                              lookedFor(dir.path(), "nothere.lst") +
-                              ": No such file or directory"));
+                              lookedFor(dir.path(), "nothere.lst") + ": " +
+                              testing_support::reasonText(ENOENT)));
     }
   }
 }

@@ -82,10 +82,12 @@ class OtherUsersTest : public ::testing::Test {
     }
     writeFile(work + "/zelvorin.dat", kOldPreview);
   }
-  ProgramResult run(std::vector<std::string> wrapper = {}) {
+  ProgramResult run(std::vector<std::string> wrapper = {},
+                    std::vector<std::string> arguments = {}) {
     ProgramOptions options;
     options.directory = work;
-    options.arguments = {"cfg.txt"};
+    options.arguments = std::move(arguments);
+    options.arguments.push_back("cfg.txt");
     options.wrapper = std::move(wrapper);
     options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     return runZelvorin(options);
@@ -194,6 +196,38 @@ TEST_F(OtherUsersTest, ABulletinThatIsALinkOfAnotherUserIsNotFollowed) {
                                       "\"; the run does not follow it\n");
   expectSystemUntouched();
   EXPECT_EQ(readFile(bulletins + "/TOP.ANS"), kOldColour);
+}
+
+// The web page, the JSON file and a template's output are written as the bulletins are.
+TEST_F(OtherUsersTest, TheOtherOutputsOfTheTopAreRefusedWhereABulletinWouldBe) {
+  writeOldBulletins();
+  writeFile(work + "/top.tpl", "{name1}\r\n");
+  ASSERT_TRUE(asUser(
+      kBoardUser, [&] { return symlink(victim.c_str(), (bulletins + "/TOP.HTM").c_str()) == 0; }));
+  std::string shared = root / "shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {{"--html", bulletins + "/TOP.HTM"},
+       "the HTML page \"" + bulletins + "/TOP.HTM\" is a symbolic link of user \"" +
+           std::to_string(kBoardUser.id) + "\"; the run does not follow it"},
+      {{"--template", "top.tpl=" + shared + "/top.msg"},
+       "folder \"" + std::filesystem::canonical(shared).string() +
+           "\" can be written by every user; the run does not write there (chmod o-w it, or "
+           "chmod +t)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ProgramResult result = run({}, c.options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, "zelvorin: " + c.message + "\n");
+    expectSystemUntouched();
+    expectOldBulletins();
+    EXPECT_FALSE(fileExists(shared + "/top.msg"));
+  }
 }
 
 TEST_F(OtherUsersTest, AFolderEveryUserMayWriteIsRefusedUnlessItIsSticky) {

@@ -50,8 +50,9 @@ TEST_F(TerminalRunTest, ConfigurationFailuresLeaveTheTerminalAsItWasAndTouchNoFi
     std::string message;
   } cases[] = {
       {"", "", "zelvorin: no configuration file given\n" + usage},
+      // The name as the sysop typed it.
       {"missing.cfg", "",
-       "zelvorin: cannot open configuration file \"MISSING.CFG\"" +
+       "zelvorin: cannot open configuration file \"missing.cfg\"" +
            lookedFor(run.path(), "MISSING.CFG") + ": No such file or directory\n" + usage},
       {"cfg.txt", "files.lst\r\nHeading\r\nansi.bbs\r\n",
        "zelvorin: configuration file \"cfg.txt\" has fewer than four lines\n"},

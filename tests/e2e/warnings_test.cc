@@ -22,9 +22,12 @@ TEST(WarningsTest, WhatTheSysopShouldFixFollowsAGoodRun) {
   const std::string tail = "GONE.ZIP after the Ctrl-Z\r\n" + std::string(5000, 'x') + "\r\n";
   const std::string wideWarning =
       "zelvorin: warning: the heading is 96 characters wide; 78 fit above the table";
+  // The conversion that goes on past a character without a code page 437 form; on Windows, the
+  // editor's way.
   const std::string utf8Warning =
-      "zelvorin: warning: the heading looks like UTF-8 text; the bulletins are code page 437 "
-      "(iconv -t CP437 converts it)";
+      "zelvorin: warning: the heading looks like UTF-8 text; the bulletins are code page 437 " +
+      std::string(hostIsWindows() ? "(save the configuration as OEM / code page 437)"
+                                  : "(iconv -f UTF-8 -t CP437//TRANSLIT converts it)");
   struct Case {
     const char* what;
     std::string heading;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "e2e/windows_run.h"
+#include "support/host.h"
 
 namespace {
 
@@ -169,9 +171,9 @@ TEST_F(WindowsRunTest, AMessageShowsTheHostPathOnlyWhereItSaysMore) {
   } cases[] = {
       // Only its separators differ from the name: the name says it all.
       {"C:\\nodir\\files.lst",
-       "cannot open listing \"C:\\nodir\\files.lst\": the folder \"C:/nodir\" does not exist"},
+       "cannot open listing \"C:\\nodir\\files.lst\": the folder \"C:\\nodir\" does not exist"},
       {"C:\\nodir\\\\sub//files.lst",
-       "cannot open listing \"C:\\nodir\\\\sub//files.lst\": the folder \"C:/nodir/sub\" does "
+       "cannot open listing \"C:\\nodir\\\\sub//files.lst\": the folder \"C:\\nodir\\sub\" does "
        "not exist"},
       // A relative name whose folder is missing shows the full path it was looked for at.
       {"nodir\\files.lst", "cannot open listing \"nodir\\files.lst\"" +
@@ -190,8 +192,9 @@ TEST_F(WindowsRunTest, AMessageShowsTheHostPathOnlyWhereItSaysMore) {
   writeConfig("C:\\FILES.LST", "ansi.bbs", "plain.bbs");
   ProgramResult result = run({{"ZELVORIN_DRIVE_C", dir / "c"}});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError, errorLine("zelvorin: cannot open listing \"C:\\FILES.LST\" (" +
-                                            dir / "c" + "/FILES.LST): No such file or directory"));
+  EXPECT_EQ(result.standardError,
+            errorLine("zelvorin: cannot open listing \"C:\\FILES.LST\" (" + shownHost(dir / "c") +
+                      "\\FILES.LST): " + testing_support::reasonText(ENOENT)));
 }
 
 }  // namespace

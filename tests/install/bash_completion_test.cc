@@ -1,5 +1,5 @@
 // The bash completion installed with the program: every option of the program's table, the
-// values of --from and --marks, and file names where a file is asked for.
+// values of --from and --marks, and file names where a file is asked for (both of a template's).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -45,17 +45,27 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
   TempDir dir;
   writeFile(dir / "topdl.cfg", "");
   writeFile(dir / "notops.ctl", "");
+  writeFile(dir / "my board.cfg", "");
   struct Case {
     std::string line;
     std::set<std::string> offered;
   } cases[] = {
-      {"zelvorin --from ''", {"listing", "files-bbs", "synchronet", "enigma"}},
+      {"zelvorin --from ''",
+       {"listing", "files-bbs", "synchronet", "enigma", "mystic", "wwiv", "talisman", "ra2"}},
       {"zelvorin --from = s", {"synchronet"}},
-      {"zelvorin --from =", {"listing", "files-bbs", "synchronet", "enigma"}},
+      {"zelvorin --from =",
+       {"listing", "files-bbs", "synchronet", "enigma", "mystic", "wwiv", "talisman", "ra2"}},
       {"zelvorin --marks mo", {"moreon", "more"}},
       {"zelvorin --exclude-from no", {"notops.ctl"}},
       {"zelvorin --exclude ''", {}},
       {"zelvorin --from enigma --sauce t", {"topdl.cfg"}},
+      {"zelvorin --template no", {"notops.ctl"}},
+      {"zelvorin --template notops.ctl = to", {"topdl.cfg"}},
+      {"zelvorin --template notops.ctl = top.msg --s", {"--sauce"}},
+      {"zelvorin --html top.html --json n", {"notops.ctl"}},
+      // A name with a blank stays one name.
+      {"zelvorin my", {"my board.cfg"}},
+      {"zelvorin --exclude-from my", {"my board.cfg"}},
       {"zelvorin topdl.cfg --", {}},
       {"zelvorin -- --", {}},
   };

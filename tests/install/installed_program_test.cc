@@ -51,6 +51,9 @@ TEST_F(InstalledProgramTest, PutsTheProgramTheManualPageAndTheDocumentsBelowTheP
       {"share/man/man1/zelvorin.1", ZELVORIN_MANUAL_PAGE},
       {doc + "README.md", kSource + "/README.md"},
       {doc + "docs/colour-bulletin.png", kSource + "/docs/colour-bulletin.png"},
+      {doc + "docs/drawn-bulletin.png", kSource + "/docs/drawn-bulletin.png"},
+      {doc + "examples/templates/enigma-topdl.ans",
+       kSource + "/examples/templates/enigma-topdl.ans"},
       {doc + "examples/demo/demo.cfg", kSource + "/examples/demo/demo.cfg"},
       {doc + "examples/demo/files.lst", kSource + "/examples/demo/files.lst"},
       {doc + "examples/cron/zelvorin", kSource + "/examples/cron/zelvorin"},
@@ -67,9 +70,9 @@ TEST_F(InstalledProgramTest, PutsTheProgramTheManualPageAndTheDocumentsBelowTheP
 TEST_F(InstalledProgramTest, UninstallRemovesWhatTheInstallPutThere) {
   // Something of the sysop's own beside the program, which stays.
   writeFile(installed("bin/other-tool"), "#!/bin/sh\n");
-  ShellResult uninstall = runShell("DESTDIR=" + shellQuote(stage.path()) + " " +
-                                   shellQuote(kSource + "/tools/uninstall") + " " +
-                                   shellQuote(ZELVORIN_BUILD_DIR));
+  ShellResult uninstall =
+      runShell("DESTDIR=" + shellQuote(stage.path()) + " " +
+               shellQuote(kSource + "/tools/uninstall") + " " + shellQuote(ZELVORIN_BUILD_DIR));
   ASSERT_EQ(uninstall.exitStatus, 0) << uninstall.output;
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(stage.path())) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "listing/board_readers.h"
+#include "rank/ranked_areas.h"
 #include "rank/ranking.h"
 #include "rank/thinning.h"
 #include "run/reading/record_file_sink.h"
@@ -77,17 +78,18 @@ TEST(EnigmaReaderTest, EveryFileInTheOrderOfItsIdWithItsLargestCount) {
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(outcome.records, recordLine("WOLF3D.ZIP", "3") + recordLine("NOCOUNT.ZIP", "0") +
                                  recordLine("DOOM19S.ZIP", "42") + recordLine("TWICE.ZIP", "12") +
-                                 recordLine("Caf\x82-m\x81sic-c", "5") + recordLine("?.ZIP", "0"));
+                                 recordLine("Caf\x82-m\x81s~tion.zip", "5") +
+                                 recordLine("?.ZIP", "0"));
   EXPECT_EQ(outcome.row7, "Downloaded files found =  6");
 
   listing::Exclusions exclusions;
   exclusions.addArea("RETRO_*");
   EXPECT_EQ(readDatabase(run, exclusions).records,
             recordLine("NOCOUNT.ZIP", "0") + recordLine("TWICE.ZIP", "12") +
-                recordLine("Caf\x82-m\x81sic-c", "5") + recordLine("?.ZIP", "0"));
+                recordLine("Caf\x82-m\x81s~tion.zip", "5") + recordLine("?.ZIP", "0"));
 }
 
-TEST(EnigmaReaderTest, AZeroByteInANameIsDroppedBeforeTheNameIsCut) {
+TEST(EnigmaReaderTest, AZeroByteInANameIsDroppedBeforeTheNameIsShortened) {
   FakeServices run;
   std::filesystem::create_directory(run.path("db"));
   makeDatabase(run.path("db/file.sqlite3"),
@@ -95,7 +97,7 @@ TEST(EnigmaReaderTest, AZeroByteInANameIsDroppedBeforeTheNameIsCut) {
                " upload_timestamp) VALUES (1, 'utils', 'sha1', char(0) || 'LONG' || char(0) ||"
                " 'NAME-2024.ZIP', 'main', 'A file', '2024-05-01T12:00:00.000-06:00');" +
                    metaRow(1, "dl_count", "4"));
-  EXPECT_EQ(readDatabase(run).records, recordLine("LONGNAME-202", "4"));
+  EXPECT_EQ(readDatabase(run).records, recordLine("LONGNAME-2024.ZIP", "4"));
 }
 
 TEST(EnigmaReaderTest, AFileThatIsNotSuchADatabaseFails) {
@@ -156,10 +158,14 @@ struct BoardOutcome {
   bool countsFirst = false;  // the reading took the counts first and the kept names only
 };
 
+// What else the reading is asked for beside the work files.
+enum class Wanted { kWorkFiles, kEveryName, kAreas };
+
 // Reads the board's database in `databasePath` into a fresh run, with or without the counts
 // first, then thins and ranks as a run does.
 BoardOutcome readThinAndRank(const std::string& databasePath, bool countsFirst,
-                             const listing::Exclusions& exclusions, std::size_t mostAside) {
+                             const listing::Exclusions& exclusions, std::size_t mostAside,
+                             Wanted wanted = Wanted::kWorkFiles) {
   FakeServices run(1 << 12);
   std::filesystem::create_directory(run.path("db"));
   std::filesystem::copy_file(databasePath, run.path("db/file.sqlite3"));
@@ -167,9 +173,11 @@ BoardOutcome readThinAndRank(const std::string& databasePath, bool countsFirst,
   try {
     rank::ThinningForecast forecast;
     rank::RankTablePreload preload;
+    rank::RankedAreas areas;
     {
-      run::RecordFileSink sink(run.files, run.progress, &exclusions, &forecast, &preload,
-                               countsFirst);
+      run::RecordFileSink sink(run.files, run.progress, &exclusions, &forecast,
+                               wanted == Wanted::kAreas ? &areas : nullptr, &preload, countsFirst);
+      if (wanted == Wanted::kEveryName) sink.wantEveryName();
       listing::EnigmaDatabase database(run.files, "DB/FILE.SQLITE3", 5000, mostAside);
       sink.begin("the board");
       database.read(sink);
@@ -279,6 +287,30 @@ TEST(EnigmaReaderTest, CountsFirstLeaveTheFilesScreenAndTopThatReadingEveryNameL
   // every name where no pass runs or one reads "file1.dat" back.
   EXPECT_GT(countsFirst, 30);
   EXPECT_GT(everyName, 10);
+}
+
+TEST(EnigmaReaderTest, EveryNameComesWhereSomethingBesideTheWorkFilesWantsIt) {
+  std::mt19937 random(20270105);
+  TempDir boards;
+  std::string database = boards.path() + "/board.sqlite3";
+  // A band of tied high counts: the loop goes straight to its last pass.
+  std::string sql = "BEGIN;";
+  for (int id = 1; id <= 600; ++id) {
+    sql += fileRow(id, "utils", "FILE" + std::to_string(id) + ".ZIP");
+    sql += metaRow(id, "dl_count", std::to_string(id % 3 == 0 ? 40 + random() % 3 : random() % 3));
+  }
+  makeDatabase(database, sql + "COMMIT;");
+  listing::Exclusions exclusions;
+  BoardOutcome shortcut = readThinAndRank(database, true, exclusions, std::size_t{1} << 19);
+  ASSERT_TRUE(shortcut.countsFirst);
+  for (Wanted wanted : {Wanted::kEveryName, Wanted::kAreas}) {
+    BoardOutcome everyName =
+        readThinAndRank(database, true, exclusions, std::size_t{1} << 19, wanted);
+    EXPECT_FALSE(everyName.countsFirst);
+    EXPECT_EQ(everyName.file1, shortcut.file1);
+    EXPECT_EQ(everyName.file4, shortcut.file4);
+    EXPECT_TRUE(everyName.screen == shortcut.screen);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// FILES.BBS with download counters: the counter styles of the counter tools and Maximus, entry
-// lines and the lines that are not, a folder of file areas, and what the shortcut of taking whole
-// lines from the buffer leaves, against reading every line through the long way.
+// FILES.BBS with download counters: the counter styles of the counter tools and Maximus, the kind
+// of counter each FILES.BBS takes by its entries' majority, entry lines and the lines that are
+// not, a folder of file areas, and what the shortcuts (whole lines taken from the buffer, an
+// area's entries held to its end) leave, against the long ways (every line read in turn, the
+// area read twice).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,11 +24,12 @@ using namespace testing_support;
 
 ReaderOutcome readAreas(FakeServices& run, const std::string& name,
                         const listing::Exclusions& exclusions = {},
-                        std::size_t bufferSize = 1 << 16) {
+                        std::size_t bufferSize = 1 << 16, std::size_t pendingBytes = 1 << 22) {
   return runReader(
       run,
       [&](listing::RecordSink& sink) {
-        listing::readFilesBbs(run.files, listing::findAreaFiles(run.files, name), sink, bufferSize);
+        listing::readFilesBbs(run.files, listing::findAreaFiles(run.files, name), sink, bufferSize,
+                              pendingBytes);
       },
       &exclusions);
 }
@@ -62,8 +66,10 @@ TEST(FilesBbsReaderTest, EachCounterStyleAndEachKindOfLine) {
       {"other brackets are not read", "ODD.ZIP >5< A game", recordLine("ODD.ZIP", "0")},
       {"a bracket left open", "OPEN.ZIP [12 A game", recordLine("OPEN.ZIP", "0")},
       {"empty brackets", "EMPTY.ZIP [] A game", recordLine("EMPTY.ZIP", "0")},
-      {"a name over 12 bytes is cut", "A-VERY-LONG-NAME.ZIP [3] Text",
-       recordLine("A-VERY-LONG-", "3")},
+      {"a name over 17 bytes keeps its first 8, \"~\" and its last 8",
+       "A-VERY-LONG-NAME.ZIP [3] Text", recordLine("A-VERY-L~NAME.ZIP", "3")},
+      {"a name of 17 bytes stays whole", "SEVENTEEN-BYTES.Z [3] Text",
+       recordLine("SEVENTEEN-BYTES.Z", "3")},
       {"code page 437 bytes stay", "CAF\x82.ZIP [2] Text", recordLine("CAF\x82.ZIP", "2")},
       {"a name after !", "!BANG.ZIP [4] Text", recordLine("!BANG.ZIP", "4")},
       {"a name that begins with _", "_UNDER.ZIP [1]", recordLine("_UNDER.ZIP", "1")},
@@ -91,6 +97,52 @@ TEST(FilesBbsReaderTest, EachCounterStyleAndEachKindOfLine) {
     EXPECT_EQ(outcome.found, c.record.empty() ? 0 : 1);
     EXPECT_EQ(outcome.row7, c.record.empty() ? "" : "Downloaded files found =  1");
   }
+}
+
+TEST(FilesBbsReaderTest, TheCounterIsTheBracketMostEntriesCarry) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string records;
+  } cases[] = {
+      {"a year in brackets in an area counted with [N]",
+       "DOOM.ZIP [12] Doom\r\nFX2000.ZIP (1995) FastTracker 2\r\nQUAKE.ZIP [07] Quake\r\n",
+       recordLine("DOOM.ZIP", "12") + recordLine("FX2000.ZIP", "0") + recordLine("QUAKE.ZIP", "7")},
+      {"Maximus's ( N) against a [N] in a description's place",
+       "MAX.LZH 301525 06-11-91 ( 3) Maximus\r\nFBBS.ZIP 1234 ( 12) FBBS\r\n"
+       "REMIX.ZIP [2024] A remix\r\n",
+       recordLine("MAX.LZH", "3") + recordLine("FBBS.ZIP", "12") + recordLine("REMIX.ZIP", "0")},
+      {"as many of two kinds: the one met first",
+       "A.ZIP <4> a\r\nB.ZIP {5} b\r\nC.ZIP {6} c\r\nD.ZIP <7> d\r\n",
+       recordLine("A.ZIP", "4") + recordLine("B.ZIP", "0") + recordLine("C.ZIP", "0") +
+           recordLine("D.ZIP", "7")},
+      {"entries without any counter do not vote",
+       "A.ZIP (1) a\r\nB.ZIP b\r\nC.ZIP c\r\nD.ZIP [2] d\r\nE.ZIP (3) e\r\n",
+       recordLine("A.ZIP", "1") + recordLine("B.ZIP", "0") + recordLine("C.ZIP", "0") +
+           recordLine("D.ZIP", "0") + recordLine("E.ZIP", "3")},
+      {"a counter only in descriptions is none", "A.ZIP a [1]\r\nB.ZIP b (2)\r\n",
+       recordLine("A.ZIP", "0") + recordLine("B.ZIP", "0")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeServices run;
+    writeFile(run.path("FILES.BBS"), c.bytes);
+    EXPECT_EQ(readAreas(run, "FILES.BBS").records, c.records);
+  }
+  // Each FILES.BBS has its own kind: an area counted with ( N) beside one counted with [N].
+  FakeServices run;
+  std::filesystem::create_directories(run.path("pb/MAX"));
+  std::filesystem::create_directories(run.path("pb/PB"));
+  writeFile(run.path("pb/MAX/FILES.BBS"),
+            "ONE.ZIP ( 3) one [9]\r\nTWO.ZIP [8] two\r\n"
+            "SIX.ZIP ( 6) six\r\n");
+  writeFile(run.path("pb/PB/FILES.BBS"),
+            "TEN.ZIP [10] ten\r\nSEVEN.ZIP (7) seven\r\n"
+            "ELEVEN.ZIP [11] eleven\r\n");
+  EXPECT_EQ(readAreas(run, "pb").records,
+            recordLine("ONE.ZIP", "3") + recordLine("TWO.ZIP", "0") + recordLine("SIX.ZIP", "6") +
+                recordLine("TEN.ZIP", "10") + recordLine("SEVEN.ZIP", "0") +
+                recordLine("ELEVEN.ZIP", "11"));
 }
 
 TEST(FilesBbsReaderTest, LineEndsAndTheFilesRules) {
@@ -165,8 +217,8 @@ TEST(FilesBbsReaderTest, WhatCannotBeReadFails) {
             "no FILES.BBS in folder \"nothing\"");
   EXPECT_EQ(failureOf([&] { listing::findAreaFiles(run.files, "MISSING.BBS"); }),
             "cannot open FILES.BBS \"MISSING.BBS\"" +
-                testing_support::lookedFor(run.dir.path(), "MISSING.BBS") +
-                ": No such file or directory");
+                testing_support::lookedFor(run.dir.path(), "MISSING.BBS") + ": " +
+                testing_support::reasonText(ENOENT));
 
   // A count beyond single precision ends the reading there: row 7 counts the file, "file1.dat"
   // holds the records before it.
@@ -181,9 +233,10 @@ TEST(FilesBbsReaderTest, WhatCannotBeReadFails) {
 // A random FILES.BBS of counter lines, descriptions, comments and odd bytes.
 std::string randomFilesBbs(std::mt19937& random, int lines) {
   static const std::vector<std::string> pieces = {
-      "PB_220.ZIP", "  [809] ", "[0042]", " 12345 ", "06-11-91", "( 3)", "{7}", "<12>", "/tb",
-      "120K",       " desc ",   "+ more", "| bar",   "-",        " ",    "\t",  "\x82", "!",
-      "[9999+]",    "[",        "]",      "\r",      "9",        "_X",   "#",   "$"};
+      "PB_220.ZIP", "  [809] ", "[0042]", " 12345 ", "06-11-91", "( 3)",    "{7}",    "<12>",
+      "/tb",        "(1995)",   "[8]",    "[9]",     "120K",     " desc ",  "+ more", "| bar",
+      "-",          " ",        "\t",     "\x82",    "!",        "[9999+]", "[",      "]",
+      "\r",         "9",        "_X",     "#",       "$"};
   std::string bytes;
   for (int i = 0; i < lines; ++i) {
     int words = 1 + static_cast<int>(random() % 6);
@@ -193,6 +246,29 @@ std::string randomFilesBbs(std::mt19937& random, int lines) {
     bytes += random() % 5 == 0 ? "\n" : "\r\n";
   }
   return bytes;
+}
+
+TEST(FilesBbsReaderTest, AnAreaReadTwiceLeavesWhatItsEntriesHeldUntilItsEndLeave) {
+  std::mt19937 random(2626);
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes = randomFilesBbs(random, 20 + static_cast<int>(random() % 300));
+    if (round % 7 == 0) bytes += "HUGE.ZIP [" + std::string(45, '9') + "]\r\nAFTER.ZIP [1]\r\n";
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    FakeServices heldRun;
+    writeFile(heldRun.path("FILES.BBS"), bytes);
+    ReaderOutcome held = readAreas(heldRun, "FILES.BBS");
+    // Too little room to hold the entries: the area is read a second time for its records.
+    for (std::size_t room : {0, 40, 700}) {
+      FakeServices run;
+      writeFile(run.path("FILES.BBS"), bytes);
+      ReaderOutcome twice = readAreas(run, "FILES.BBS", {}, 61, room);
+      EXPECT_EQ(twice.failure, held.failure) << room;
+      EXPECT_EQ(twice.records, held.records) << room;
+      EXPECT_EQ(twice.found, held.found) << room;
+      EXPECT_TRUE(run.console.screen() == heldRun.console.screen()) << room;
+    }
+    if (testing::Test::HasFailure()) return;
+  }
 }
 
 TEST(FilesBbsReaderTest, WholeLinesFromTheBufferLeaveWhatReadingEachLineLeaves) {

@@ -75,7 +75,7 @@ TEST_F(RankingTest, NothingToRankGivesThirtyEmptyPlaces) {
   EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
   for (int k = 1; k <= 30; ++k) {
     EXPECT_EQ(topList[k].name.text(), kBlankName) << k;
-    EXPECT_EQ(topList[k].count.text(), "0    ") << k;
+    EXPECT_EQ(topList[k].count, "0") << k;
   }
   EXPECT_TRUE(fx.fileSystem.openDescriptors().empty());
 }
@@ -96,18 +96,34 @@ TEST_F(RankingTest, FiveRecordsFillTheFirstFivePlaces) {
   for (int k = 6; k <= 30; ++k) expected += kUnusedLine;
   EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
 
+  // The count is read back whole, however long its text; the bulletins place it.
   const std::vector<std::pair<std::string, std::string>> places = {
-      {"BIG.ZIP" + std::string(11, ' '), "12345"},
-      {"ROCKET.ZIP" + std::string(8, ' '), "37   "},
-      {"GAME.ARJ" + std::string(10, ' '), "5    "},
-      {"HALF.ZIP" + std::string(10, ' '), "2.5  "},
-      {kBlankName, "1    "},
+      {"BIG.ZIP" + std::string(11, ' '), "123456"},
+      {"ROCKET.ZIP" + std::string(8, ' '), "37"},
+      {"GAME.ARJ" + std::string(10, ' '), "5"},
+      {"HALF.ZIP" + std::string(10, ' '), "2.5"},
+      {kBlankName, "1"},
   };
   for (int k = 1; k <= 30; ++k) {
-    auto [name, count] = k <= 5 ? places[k - 1] : std::make_pair(kBlankName, std::string("0    "));
+    auto [name, count] = k <= 5 ? places[k - 1] : std::make_pair(kBlankName, std::string("0"));
     EXPECT_EQ(topList[k].name.text(), name) << k;
-    EXPECT_EQ(topList[k].count.text(), count) << k;
+    EXPECT_EQ(topList[k].count, count) << k;
   }
+}
+
+TEST_F(RankingTest, NamesOfTodaysBoardsKeepTheir17BytesInTheTopFile) {
+  rankRecords({{"linux-ke~1.tar.xz", "4294967295"}, {"THIRTEEN.BYTE", "1234567"}, {"A.ZIP", "7"}});
+  // A name past the listing's 12 columns to its last byte; a shorter one in 12 columns, as ever.
+  std::string expected =
+      "\"linux-ke~1.tar.xz\",4.294967E+09\r\n"
+      "\"THIRTEEN.BYTE\",1234567\r\n"
+      "\"A.ZIP       \",7\r\n";
+  for (int k = 4; k <= 30; ++k) expected += kUnusedLine;
+  EXPECT_EQ(readFile(fx.path("file4.dat")), expected);
+  EXPECT_EQ(topList[1].name.text(), padded("linux-ke~1.tar.xz", 18));
+  EXPECT_EQ(topList[1].count, "4.294967E+09");
+  EXPECT_EQ(topList[2].name.text(), padded("THIRTEEN.BYTE", 18));
+  EXPECT_EQ(topList[2].count, "1234567");
 }
 
 TEST_F(RankingTest, TwoHundredRecordsAreSortedAndTheFirstThirtyCut) {
@@ -115,7 +131,7 @@ TEST_F(RankingTest, TwoHundredRecordsAreSortedAndTheFirstThirtyCut) {
   for (int count = 1; count <= 200; ++count) records.push_back({"F", std::to_string(count)});
   rankRecords(records);
   for (int k = 1; k <= 30; ++k) {
-    EXPECT_EQ(topList[k].count.text(), padded(std::to_string(201 - k), 5)) << k;
+    EXPECT_EQ(topList[k].count, std::to_string(201 - k)) << k;
   }
   for (int k = 1; k <= 200; ++k) EXPECT_EQ(table->entries[k].count, 201 - k) << k;
   EXPECT_EQ(fx.row(9).substr(0, 15), "Working .....  ");

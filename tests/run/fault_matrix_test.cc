@@ -18,7 +18,8 @@
 // ever left (but one whose removal failed once the outputs were in place), and every descriptor
 // is closed.
 // Some failures the run gets past, and then it completes: a folder listed while a name is looked
-// up (the name is used as spelled), the lock of a temporary file, a hard link for an old target
+// up (the name is used as spelled), the look at the listing's first bytes before the screen, the
+// lock of a temporary file, a hard link for an old target
 // (its bytes are kept instead), and, while the outputs are put in place, closing a file, removing
 // a temporary file whose bytes are the target's (it is renamed over the target instead), and
 // removing what is left once they are in place. Reading an old target ends the run before any is
@@ -454,7 +455,8 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
       if (name == "cfg.txt") {
         current = kConfig;
       } else if (name == "files.lst") {
-        current = kScan;
+        // Its first bytes are looked at before the screen, with the configuration.
+        if (current != kConfig) current = kScan;
       } else if (write && name != "file4.dat" && current == kClearing) {
         // a work file made to be deleted
       } else if (write && name == "file1.dat" && current == kScan) {
@@ -567,7 +569,7 @@ std::string messageName(const Call& call) {
   return name == "cfg.txt" ? "CFG.TXT" : name;
 }
 
-std::string reasonOf(int error) { return std::strerror(error); }
+std::string reasonOf(int error) { return testing_support::reasonText(error); }
 
 // A failure the run gets past (see the top of this file).
 bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
@@ -578,6 +580,11 @@ bool isTolerated(const std::vector<Call>& calls, std::size_t at) {
     while (next < calls.size() && looksAtAName(calls[next].column)) ++next;
     return !(next < calls.size() && isReadOpen(calls[next]) &&
              baseName(calls[next].path) == "cfg.txt");
+  }
+  // The look at the listing's first bytes before the screen (for another board's store): what
+  // is wrong with the listing is for the scan to say.
+  if (call.phase == kConfig && baseName(call.path) == "files.lst" && !looksAtAName(call.column)) {
+    return true;
   }
   // A temporary file's lock; a hard link for an old target (its bytes are kept instead); the
   // old target's attributes on the new file (it is written into instead).
@@ -838,7 +845,8 @@ void checkMessage(const Outcome& run, const Expectation& e) {
     const std::string& message = lines[0];
     EXPECT_TRUE(message.starts_with("zelvorin: ")) << message;
     EXPECT_TRUE(message.find(sys::quoted(e.name)) != std::string::npos ||
-                message.find(sys::quoted(run.folder)) != std::string::npos)
+                message.find(sys::quoted(testing_support::shownHost(run.folder))) !=
+                    std::string::npos)
         << message;
     EXPECT_TRUE(message.ends_with(": " + e.reason)) << message;
     if (lines.size() == 2) {
@@ -859,7 +867,7 @@ void checkMessage(const Outcome& run, const Expectation& e) {
   if (!e.exact.empty()) {
     std::string exact = e.exact;
     if (std::size_t at = exact.find(kFolder); at != std::string::npos) {
-      exact.replace(at, kFolder.size(), run.folder);
+      exact.replace(at, kFolder.size(), testing_support::shownHost(run.folder));
     }
     EXPECT_EQ(message, exact);
   } else {

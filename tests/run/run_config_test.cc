@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/fake_services.h"
 #include "support/host.h"
 #include "system/failure.h"
@@ -66,11 +68,13 @@ TEST_F(RunConfigTest, FailuresSayWhatIsWrong) {
       {"", "no configuration file given", Failure::Kind::kUsage},
       {"MISSING.CFG",
        "cannot open configuration file \"MISSING.CFG\"" +
-           testing_support::lookedFor(fx.dir.path(), "MISSING.CFG") + ": No such file or directory",
+           testing_support::lookedFor(fx.dir.path(), "MISSING.CFG") + ": " +
+           testing_support::reasonText(ENOENT),
        Failure::Kind::kUsage},
       {"--HELP",
        "cannot open configuration file \"--HELP\"" +
-           testing_support::lookedFor(fx.dir.path(), "--HELP") + ": No such file or directory",
+           testing_support::lookedFor(fx.dir.path(), "--HELP") + ": " +
+           testing_support::reasonText(ENOENT),
        Failure::Kind::kUsage},
       {"THREE.TXT",
        "configuration file \"THREE.TXT\"" + foundAs("three.txt") + " has fewer than four lines",

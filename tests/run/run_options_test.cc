@@ -34,6 +34,11 @@ TEST(RunOptionsTest, EachOptionSaysWhatItAsks) {
   EXPECT_EQ(optionsOf({"--marks", "more"}).style.marks, bulletin::PagingMarks::kMore);
   EXPECT_EQ(optionsOf({"--marks=none"}).style.marks, bulletin::PagingMarks::kNone);
   EXPECT_TRUE(optionsOf({"--sauce"}).style.sauce);
+  // Values are taken in any case.
+  EXPECT_EQ(optionsOf({"--from", "Synchronet"}).from->name, "synchronet");
+  EXPECT_EQ(optionsOf({"--from=FILES-BBS"}).from->name, "files-bbs");
+  EXPECT_EQ(optionsOf({"--marks", "MORE"}).style.marks, bulletin::PagingMarks::kMore);
+  EXPECT_EQ(optionsOf({"--marks=None"}).style.marks, bulletin::PagingMarks::kNone);
   run::RunOptions options =
       optionsOf({"--from", "enigma", "--exclude", "*.NFO", "--exclude", "ADS.*", "--exclude-area",
                  "sysop*", "--exclude-from", "NOTOPS.CTL", "--exclude-from", "more.ctl"});
@@ -50,16 +55,19 @@ TEST(RunOptionsTest, AValueTheOptionDoesNotTakeIsAUsageFailure) {
     std::string message;
   } cases[] = {
       {{"--from", "wildcat"},
-       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"wildcat\""},
-      {{"--from", "ENIGMA"},
-       "the option \"--from\" takes listing, files-bbs, synchronet or enigma, not \"ENIGMA\""},
+       "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, talisman "
+       "or ra2, not \"wildcat\""},
+      {{"--from", "WildCat"},
+       "the option \"--from\" takes listing, files-bbs, synchronet, enigma, mystic, wwiv, talisman "
+       "or ra2, not \"WildCat\""},
       {{"--marks", "pause"}, "the option \"--marks\" takes moreon, more or none, not \"pause\""},
+      {{"--marks", "PAUSE"}, "the option \"--marks\" takes moreon, more or none, not \"PAUSE\""},
       {{"--exclude-area", "games"},
-       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
-       "has no file areas"},
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2: the listing has no file areas"},
       {{"--from", "listing", "--exclude-area", "games"},
-       "the option \"--exclude-area\" needs --from files-bbs, synchronet or enigma: the listing "
-       "has no file areas"},
+       "the option \"--exclude-area\" needs --from files-bbs, synchronet, enigma, mystic, wwiv, "
+       "talisman or ra2: the listing has no file areas"},
       {{"--sauce", "--sauce"}, "the option \"--sauce\" is given twice"},
       {{"--sauce=yes"}, "the option \"--sauce\" takes no value"},
   };

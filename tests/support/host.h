@@ -34,8 +34,20 @@ std::string foundAs(const std::string& hostPath);
 
 // How a message shows the host path of a relative name whose file or folder is missing: the full
 // path it was looked for at, `relative` below the folder `folder` (the working folder of the run),
-// as " (PATH)", with "/" between its parts.
+// as " (PATH)", with "/" between its parts on POSIX and "\" on Windows (shownHost).
 std::string lookedFor(const std::string& folder, const std::string& relative);
+
+// The system's reason for the errno value `error` as the program's messages give it: its errno
+// text on POSIX, Windows' own message text for the Win32 error that stands for it on Windows.
+std::string reasonText(int error);
+
+// Forgets the system's last error, so that the next message about an errno value the tests make
+// up says it in the words that stand for that value (Windows keeps the error a call met).
+void forgetSystemError();
+
+// The host path `path` (absolute, "/" between its parts, as temporary folders are named) as the
+// program's messages show it: as it is on POSIX, with "\" between its parts on Windows.
+std::string shownHost(const std::string& path);
 
 // The number of SIGHUP, which the program's failures carry. Windows has no SIGHUP; its program
 // uses the POSIX number for it too.

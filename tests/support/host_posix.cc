@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cstring>
+
 #include "support/host.h"
 
 namespace testing_support {
@@ -15,6 +17,12 @@ std::string foundAs(const std::string& hostPath) { return " (" + hostPath + ")";
 std::string lookedFor(const std::string& folder, const std::string& relative) {
   return " (" + folder + "/" + relative + ")";
 }
+
+std::string reasonText(int error) { return std::strerror(error); }
+
+std::string shownHost(const std::string& path) { return path; }
+
+void forgetSystemError() {}
 
 const int kSighup = SIGHUP;
 

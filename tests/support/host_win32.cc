@@ -3,6 +3,7 @@
 
 #include "support/host.h"
 #include "system/break_key/break_key.h"
+#include "system/windows_support.h"
 
 namespace testing_support {
 
@@ -13,12 +14,20 @@ std::string errorLineEnd() { return "\r\n"; }
 std::string foundAs(const std::string&) { return ""; }
 
 std::string lookedFor(const std::string& folder, const std::string& relative) {
-  // The program's host paths have "/" between their parts on Windows too.
-  std::string path = folder + "/" + relative;
-  for (char& c : path) {
-    if (c == '\\') c = '/';
+  return " (" + shownHost(folder + "/" + relative) + ")";
+}
+
+std::string reasonText(int error) { return sys::reasonForErrno(-error); }
+
+void forgetSystemError() { sys::noteSystemError(0, 0); }
+
+std::string shownHost(const std::string& path) {
+  // Windows' own form: "\" between the parts.
+  std::string shown = path;
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
   }
-  return " (" + path + ")";
+  return shown;
 }
 
 // As break_key_win32.cc numbers it.

@@ -1,5 +1,7 @@
 #include "support/reader_run.h"
 
+#include <filesystem>
+
 #include "run/reading/board_reading.h"
 #include "run/reading/record_file_sink.h"
 #include "run/screen/progress_screen.h"
@@ -19,6 +21,31 @@ ReaderOutcome runReader(FakeServices& run, const std::function<void(listing::Rec
     sink.begin("the board");
     try {
       read(sink);
+    } catch (...) {
+      outcome.found = sink.count();
+      throw;
+    }
+    outcome.found = sink.count();
+  } catch (const sys::Failure& failure) {
+    outcome.failure = failure.message();
+  }
+  run.files.closeAll();
+  outcome.records = fileExists(run.path("file1.dat")) ? readFile(run.path("file1.dat")) : "";
+  outcome.row7 = run.trimmedRow(7);
+  return outcome;
+}
+
+ReaderOutcome readStore(FakeServices& run,
+                        const std::function<std::unique_ptr<listing::BoardStore>()>& check,
+                        const listing::Exclusions* exclusions) {
+  ReaderOutcome outcome;
+  std::filesystem::remove(run.path("file1.dat"));
+  run::ProgressScreen progress(run.console);
+  run::RecordFileSink sink(run.files, progress, exclusions);
+  try {
+    std::unique_ptr<listing::BoardStore> store = check();
+    try {
+      store->read(run.files, sink, nullptr);
     } catch (...) {
       outcome.found = sink.count();
       throw;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "listing/exclusions.h"
+#include "listing/board_formats.h"
+#include "listing/exclusions/exclusions.h"
 #include "listing/record_sink.h"
 #include "rank/ranking.h"
 #include "rank/thinning_forecast.h"
@@ -25,6 +27,14 @@ struct ReaderOutcome {
 // Runs `read`, one of the readers of other boards' files, into the run's sink (begun as "the
 // board"), leaving out what `exclusions` name; gives what it left.
 ReaderOutcome runReader(FakeServices& run, const std::function<void(listing::RecordSink&)>& read,
+                        const listing::Exclusions* exclusions = nullptr);
+
+// Checks a board's store with `check` (a format's check, as its row of the formats table gives
+// it) and reads it as a run reads its board, into the run's sink, leaving out what `exclusions`
+// name; gives what it left ("file1.dat" made afresh). A failure of the check is the outcome's
+// failure too.
+ReaderOutcome readStore(FakeServices& run,
+                        const std::function<std::unique_ptr<listing::BoardStore>()>& check,
                         const listing::Exclusions* exclusions = nullptr);
 
 // Reads the listing `path` as a run reads its board (rows 5 and 7, "file1.dat"), telling

@@ -1,5 +1,7 @@
 #include "support/recording_file_system.h"
 
+#include "support/host.h"
+
 namespace testing_support {
 
 const char* operationName(Operation operation) {
@@ -84,6 +86,8 @@ int RecordingFileSystem::enter(Operation operation, const std::string& what) {
   log_.push_back(std::string(operationName(operation)) + " " + what);
   if (auto hook = hooks_.find({operation, n}); hook != hooks_.end()) hook->second();
   if (auto failure = failures_.find({operation, n}); failure != failures_.end()) {
+    // The failure is this one's, not that of a system call before it.
+    forgetSystemError();
     return -failure->second;
   }
   return 0;

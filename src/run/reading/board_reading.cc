@@ -11,9 +11,7 @@ BoardReading::BoardReading(sys::Services& services, const listing::BoardFormat& 
                            const std::vector<std::string>& patternFiles, const std::string& path)
     : format_(format), exclusions_(std::move(exclusions)) {
   for (const std::string& patternFile : patternFiles) {
-    for (std::string& pattern : listing::readPatternFile(services.files, patternFile)) {
-      exclusions_.addName(std::move(pattern));
-    }
+    exclusions_.addPatternFile(services.files, patternFile, sys::NameText::kHost);
   }
   store_ = format_.check(services.files, path);
 }
@@ -22,12 +20,16 @@ BoardReading::~BoardReading() = default;
 
 float BoardReading::read(sys::Services& services, progress::Progress& progress,
                          rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
-                         rank::RankTablePreload* preload) {
+                         rank::RankTablePreload* preload, rank::RankedAreas* areas) {
   progress.readingBoard();
-  RecordFileSink sink(services.files, progress, &exclusions_, forecast, preload,
+  RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas, preload,
                       services.interpreter.builtIn());
+  if (everyName_) sink.wantEveryName();
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
+  if (warnings != nullptr) {
+    for (std::string& warning : exclusions_.unmatched()) warnings->push_back(std::move(warning));
+  }
   return sink.count();
 }
 

@@ -6,6 +6,7 @@
 #include "system/files/write_stream.h"
 #include "text/number_form.h"
 #include "text/record_line.h"
+#include "text/shown_name.h"
 
 namespace run {
 namespace {
@@ -19,13 +20,14 @@ std::size_t longestRecord(std::string_view name) {
 
 RecordFileSink::RecordFileSink(sys::Files& files, progress::Progress& progress,
                                const listing::Exclusions* exclusions,
-                               rank::ThinningForecast* forecast, rank::RankTablePreload* preload,
-                               bool countsFirst)
+                               rank::ThinningForecast* forecast, rank::RankedAreas* areas,
+                               rank::RankTablePreload* preload, bool countsFirst)
     : files_(files),
       progress_(progress),
       names_(exclusions != nullptr && exclusions->leavesOutNames() ? exclusions : nullptr),
       areas_(exclusions != nullptr && exclusions->leavesOutAreas() ? exclusions : nullptr),
       forecast_(forecast),
+      rankedAreas_(areas),
       preload_(preload),
       countsFirst_(countsFirst) {}
 
@@ -51,6 +53,13 @@ bool RecordFileSink::take(std::string_view name, const listing::Count& count,
                           std::string_view area) {
   if (areas_ != nullptr && !takesArea(area)) return false;
   if (names_ != nullptr && names_->excludesName(name)) return false;
+  // The record holds the name as the table shows it.
+  std::string shortened;
+  if (name.size() > text::kShownNameWidth) {
+    while (name.size() > text::kShownNameWidth && name.back() == ' ') name.remove_suffix(1);
+    shortened = text::shortenedName(name);
+    name = shortened;
+  }
   if (namesFrom_) {
     // Counted already: one of the files the last pass keeps.
     named_.push_back({std::string(name), text::numberReadBack(count.value())});
@@ -66,6 +75,7 @@ bool RecordFileSink::take(std::string_view name, const listing::Count& count,
     text::writeRecord(*out_, name, value);
   }
   if (forecast_ != nullptr) forecast_->add(name, value);
+  if (rankedAreas_ != nullptr) rankedAreas_->add(name, value, area);
   if (preload_ != nullptr && !preload_->add(name, value)) preload_ = nullptr;
   return true;
 }
@@ -91,7 +101,8 @@ void RecordFileSink::finish() {
 }
 
 bool RecordFileSink::takesCountsFirst() {
-  return countsFirst_ && forecast_ != nullptr && names_ == nullptr;
+  return countsFirst_ && !everyName_ && rankedAreas_ == nullptr && forecast_ != nullptr &&
+         names_ == nullptr;
 }
 
 float RecordFileSink::takeCount(const listing::Count& count) {

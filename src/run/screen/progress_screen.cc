@@ -72,6 +72,39 @@ void ProgressScreen::filesFound(float files) {
   console_.lineEnd();
 }
 
+void ProgressScreen::waitingForHeldFile(std::string_view name) {
+  sys::Screen& screen = console_.screen();
+  const int row = kWaitingForFile.row;
+  if (!heldRow_) {
+    heldRow_.emplace();
+    for (int column = 1; column <= sys::kColumns; ++column) {
+      (*heldRow_)[column - 1] = screen.at(row, column);
+    }
+  }
+  std::string text =
+      std::string(kWaitingForFile.text) + "\"" + std::string(name) + "\"" + std::string(kHeldBy);
+  sys::Cell blank;
+  blank.attribute = static_cast<std::uint8_t>(kBackground << 4 | kWaitingForFile.foreground);
+  for (int column = 1; column <= sys::kColumns; ++column) {
+    sys::Cell cell = blank;
+    if (static_cast<std::size_t>(column) <= text.size()) {
+      cell.character = static_cast<std::uint8_t>(text[column - 1]);
+    }
+    screen.at(row, column) = cell;
+  }
+  console_.touched();
+}
+
+void ProgressScreen::heldFileWaitOver() {
+  if (!heldRow_) return;
+  sys::Screen& screen = console_.screen();
+  for (int column = 1; column <= sys::kColumns; ++column) {
+    screen.at(kWaitingForFile.row, column) = (*heldRow_)[column - 1];
+  }
+  heldRow_.reset();
+  console_.touched();
+}
+
 void ProgressScreen::thinningPass() { show(kThinning); }
 
 void ProgressScreen::copyStarts() { console_.locate(kCopyRow, 1); }

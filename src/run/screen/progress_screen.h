@@ -2,10 +2,13 @@
 // column 1 of its row in its colour, ended by a line end. The only place that knows the rows.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "progress/progress.h"
+#include "system/console/screen.h"
 
 namespace sys {
 class Console;
@@ -29,6 +32,10 @@ inline constexpr Message kWorking{9, 9, "Working ..... "};
 inline constexpr Message kPercent{10, 9, "Percent Complete ..... "};
 inline constexpr Message kThinning{15, 12, "Thinning files....."};
 inline constexpr int kCopyRow = 20;  // the copy command's report starts here
+// While the run waits for a file another process holds: `Waiting for "TOPDL.ANS": in use by
+// another process`.
+inline constexpr Message kWaitingForFile{22, 14, "Waiting for "};
+inline constexpr std::string_view kHeldBy = ": in use by another process";
 
 class ProgressScreen final : public progress::Progress {
  public:
@@ -44,6 +51,10 @@ class ProgressScreen final : public progress::Progress {
   void thinningPass() override;
   void copyStarts() override;
   void sortProgress(float percent) override;
+  // Row 22 says what the run waits for, and is put back as it was when the wait is over; the
+  // cursor and the colours stay where they are.
+  void waitingForHeldFile(std::string_view name) override;
+  void heldFileWaitOver() override;
 
  private:
   // Writes `message` at column 1 of its row, in its colour.
@@ -54,6 +65,8 @@ class ProgressScreen final : public progress::Progress {
   float shownFound_ = 0;     // the count it shows
   std::string foundForm_;    // that count, in print form
   bool foundLabel_ = false;  // its label is on the screen
+  // Row 22 as it was before a wait for a held file drew on it.
+  std::optional<std::array<sys::Cell, sys::kColumns>> heldRow_;
 };
 
 }  // namespace run

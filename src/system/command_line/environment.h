@@ -1,5 +1,5 @@
-// The values of the program's environment, as code-page-437 bytes, the form every name and text of
-// the program has.
+// The values of the program's environment, as the host gives them: bytes on POSIX, UTF-8 text made
+// from Windows' UTF-16 (a folder or a program named there is a host path).
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// The program's arguments after its name, as code-page-437 bytes, the form every name and text of
-// the program has.
+// The program's arguments after its name, as the host gives them: bytes on POSIX, UTF-8 text made
+// from Windows' UTF-16 command line.
 #pragma once
 
 #include <string>

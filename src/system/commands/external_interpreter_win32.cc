@@ -23,26 +23,7 @@ constexpr ULONGLONG kEndAfterStop = 2000;
 
 // The system's text for `error`, its place-holders filled in ("%1 is not a valid Win32
 // application" is said of the program).
-std::string reasonOf(DWORD error) {
-  char buffer[512];
-  DWORD size =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                     MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), buffer, sizeof buffer, nullptr);
-  std::string text;
-  for (DWORD i = 0; i < size; ++i) {
-    if (buffer[i] == '%' && i + 1 < size && buffer[i + 1] >= '1' && buffer[i + 1] <= '9') {
-      text += buffer[i + 1] == '1' ? "the program" : "?";
-      ++i;
-    } else {
-      text += buffer[i];
-    }
-  }
-  while (!text.empty() &&
-         (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text.empty() ? "error " + std::to_string(error) : text;
-}
+std::string reasonOf(DWORD error) { return systemMessage(error, "the program"); }
 
 // True when `comspec` ends in .bat or .cmd, any case: a batch file, which cmd.exe runs.
 bool isBatchFile(std::string_view comspec) {
@@ -93,7 +74,7 @@ class ExternalInterpreter : public CommandInterpreter {
   std::string name() const override { return comspec_; }
 
   void checkRunnable() const override {
-    DWORD attributes = GetFileAttributesW(wide(comspec_).c_str());
+    DWORD attributes = GetFileAttributesW(wideOfUtf8(comspec_).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       fail("COMSPEC " + quoted(comspec_) + " cannot be run: " + reasonOf(GetLastError()));
     }
@@ -114,7 +95,7 @@ class ExternalInterpreter : public CommandInterpreter {
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
     // The command line reaches the interpreter whole, after "/C", as one argument.
-    std::wstring application = wide(comspec_);
+    std::wstring application = wideOfUtf8(comspec_);
     std::wstring line = quotedArgument(application) + L" /C " + quotedArgument(wide(commandLine));
     if (isBatchFile(comspec_)) {
       // cmd.exe /S takes away the outer quotes and runs what is inside them as it stands; /D

@@ -79,6 +79,11 @@ class Console {
   void showOverdue(std::chrono::steady_clock::time_point due);
   // For the ConsoleWatch's thread: true while the program's thread waits.
   bool waiting() const { return owner_.load(std::memory_order_relaxed) == kWaiting; }
+  // For the program's thread: true between its beginWait() and endWait().
+  bool inWait() const { return owner_.load(std::memory_order_acquire) != kRunning; }
+  // For the program's thread, after it changed screen() itself: the change is shown as any other
+  // (no break key or signal stops it).
+  void touched() { changed(); }
 
   const Screen& screen() const { return model_; }
   Screen& screen() { return model_; }

@@ -27,15 +27,20 @@ bool isReservedDeviceName(std::string_view part) {
     if (c != ' ') base += upperAscii(c);
   }
   if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-  // The digits 1 to 9, and code page 437's superscript two (0xFD), which Windows takes as well.
-  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-         ((base[3] >= '1' && base[3] <= '9') || base[3] == '\xFD');
+  // The console's input and output, as Windows opens them.
+  if (base == "CONIN$" || base == "CONOUT$") return true;
+  if (!base.starts_with("COM") && !base.starts_with("LPT")) return false;
+  // The digits 1 to 9, and the superscript two, which Windows takes as well: code page 437's
+  // 0xFD, or U+00B2 in a UTF-8 host path.
+  std::string_view digit = std::string_view(base).substr(3);
+  return (digit.size() == 1 && ((digit[0] >= '1' && digit[0] <= '9') || digit[0] == '\xFD')) ||
+         digit == "\xC2\xB2";
 }
 
-Device deviceNamed(std::string_view name, const HostNames& names) {
+Device deviceNamed(std::string_view name, const HostNames& names, NameText text) {
   Device device = deviceOf(name);
   if (device != Device::kNone || !names.reservedDeviceNames) return device;
-  for (const std::string& part : splitName(name, names).parts) {
+  for (const std::string& part : splitName(name, names, text).parts) {
     if (isReservedDeviceName(part)) return Device::kOther;
   }
   return Device::kNone;

@@ -13,7 +13,8 @@ class FileSystem;
 // (one put there meanwhile).
 inline constexpr int kAnotherFileThere = -EIDRM;
 
-// The system's text for `error` (minus an errno value).
+// The system's text for `error` (minus an errno value), in the system's own words: on Windows the
+// message text of the Win32 error the call met.
 std::string errorText(int error);
 
 // Why a call on `hostPath` failed with `error` (minus an errno value), naming the folder when the

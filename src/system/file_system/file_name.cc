@@ -17,20 +17,47 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-// What is wrong with one part of a name, if anything.
-std::optional<std::string> partFault(std::string_view part) {
+// The UTF-16 units of the host text `part`: its bytes, or on a host whose paths are UTF-8 its
+// characters (two for one beyond U+FFFF).
+std::size_t unitsOf(std::string_view part, const HostNames& names) {
+  if (!names.utf8Paths) return part.size();
+  std::size_t units = 0;
+  for (unsigned char c : part) {
+    if ((c & 0xC0) != 0x80) ++units;
+    if (c >= 0xF0) ++units;
+  }
+  return units;
+}
+
+// What is wrong with one part of a name (as host text), if anything. The last part of a
+// `pattern` may hold "*" and "?".
+std::optional<std::string> partFault(std::string_view part, const HostNames& names,
+                                     bool pattern = false) {
   for (unsigned char c : part) {
     if (c < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr) {
       std::string shown = c < 0x20 ? "a control character" : std::string("\"") + char(c) + "\"";
       return shown + " is not allowed in a name";
     }
   }
+  for (char c : part) {
+    if (pattern && (c == '*' || c == '?')) continue;
+    if (c != '\0' && names.forbiddenCharacters.find(c) != std::string_view::npos) {
+      return std::string("\"") + c + "\" is not allowed in a Windows name";
+    }
+  }
+  if (names.longestPart != 0 && unitsOf(part, names) > names.longestPart) {
+    return "a part of a Windows name holds at most " + std::to_string(names.longestPart) +
+           " characters";
+  }
   return std::nullopt;
 }
 
 // The parts of `name` on a host that names files as `names` says, or what is wrong with it.
-std::optional<std::string> partsOf(std::string_view name, const HostNames& names,
-                                   NameParts& result) {
+std::optional<std::string> partsOf(std::string_view spelled, const HostNames& names, NameText text,
+                                   bool pattern, NameParts& result) {
+  // The rules look at host text, whose characters beyond ASCII are never separators or marks.
+  std::string host = hostTextOf(spelled, text, names);
+  std::string_view name = host;
   std::string_view rest = name;
   result = NameParts{};
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
@@ -56,7 +83,7 @@ std::optional<std::string> partsOf(std::string_view name, const HostNames& names
     // "\\.\" and "\\?\" lead to the system's devices and raw paths, not to another machine.
     if (server == "." || server == "?") return "the name is a device path";
     for (std::string_view part : {server, share}) {
-      if (std::optional<std::string> fault = partFault(part)) return fault;
+      if (std::optional<std::string> fault = partFault(part, names)) return fault;
     }
     result.root = "//" + std::string(server) + "/" + std::string(share);
     rest = tail;
@@ -72,10 +99,31 @@ std::optional<std::string> partsOf(std::string_view name, const HostNames& names
   }
   if (!part.empty()) result.parts.push_back(part);
   if (result.parts.empty() && !result.absolute) return "the name is empty";
-  for (const std::string& p : result.parts) {
-    if (std::optional<std::string> fault = partFault(p)) return fault;
+  for (std::size_t i = 0; i < result.parts.size(); ++i) {
+    bool last = i + 1 == result.parts.size();
+    if (std::optional<std::string> fault = partFault(result.parts[i], names, pattern && last)) {
+      return fault;
+    }
   }
   return std::nullopt;
+}
+
+// `text` with a byte outside 0x20 to 0x7E as \xHH, or where `utf8` each well-formed UTF-8
+// character beyond ASCII as it is.
+std::string escapedText(std::string_view text, bool utf8) {
+  if (!utf8) return escaped(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = static_cast<unsigned char>(text[i]) > 0x7F ? utf8Length(text, i) : 0;
+    if (length > 0) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += escaped(text.substr(i, 1));
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -103,15 +151,80 @@ const std::string& DriveMap::folderOf(char letter) const {
 
 std::optional<std::string> nameFault(std::string_view name, const HostNames& names) {
   NameParts split;
-  return partsOf(name, names, split);
+  return partsOf(name, names, NameText::kCp437, false, split);
 }
 
-NameParts splitName(std::string_view name, const HostNames& names) {
+NameParts splitName(std::string_view name, const HostNames& names, NameText text, bool pattern) {
   NameParts split;
-  if (std::optional<std::string> fault = partsOf(name, names, split)) {
-    fail("invalid file name " + quoted(name) + ": " + *fault);
+  if (std::optional<std::string> fault = partsOf(name, names, text, pattern, split)) {
+    fail("invalid file name " + quotedName(name, text, names) + ": " + *fault);
   }
   return split;
+}
+
+std::string hostTextOf(std::string_view name, NameText text, const HostNames& names) {
+  if (text == NameText::kCp437 && names.utf8Paths) return cp437ToUtf8(name);
+  return std::string(name);
+}
+
+std::string quotedName(std::string_view name, NameText text, const HostNames& names) {
+  return "\"" + escapedText(name, text == NameText::kHost && names.utf8Paths) + "\"";
+}
+
+std::string shownPath(std::string_view path, const HostNames& names) {
+  if (!names.backslashSeparates) return escapedText(path, names.utf8Paths);
+  // Windows' own form: its root ("C:", "C:\", "\\server\share\", "\"), then the parts with
+  // "." dropped and ".." taking the part before it away.
+  std::string root;
+  std::string_view rest = path;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    root = std::string(1, upperAscii(rest[0])) + ":";
+    rest.remove_prefix(2);
+  }
+  bool absolute = !rest.empty() && isSeparator(rest.front());
+  std::vector<std::string> parts;
+  std::size_t kept = 0;  // parts that ".." may not take away: a network path's server and share
+  if (root.empty() && rest.size() >= 2 && isSeparator(rest[0]) && isSeparator(rest[1])) {
+    root = "\\\\";
+    rest.remove_prefix(2);
+    absolute = false;
+    kept = 2;
+  }
+  std::string part;
+  auto endPart = [&] {
+    if (part == "..") {
+      if (parts.size() > kept && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute && kept == 0) {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    } else if (part == "." && parts.empty() && !absolute && root.empty() &&
+               rest.find_first_not_of("./\\") == std::string_view::npos) {
+      parts.push_back(part);  // the current folder itself
+    }
+    part.clear();
+  };
+  for (char c : rest) {
+    if (isSeparator(c)) {
+      endPart();
+    } else {
+      part += c;
+    }
+  }
+  endPart();
+  std::string shown = root + (absolute ? "\\" : "");
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) shown += '\\';
+    shown += parts[i];
+  }
+  if (kept == 2 && parts.size() == 2) shown += '\\';
+  return escapedText(shown, names.utf8Paths);
+}
+
+std::string quotedPath(std::string_view path, const HostNames& names) {
+  return "\"" + shownPath(path, names) + "\"";
 }
 
 std::string joinParts(const std::string& base, bool absolute, const std::vector<std::string>& parts,
@@ -182,16 +295,19 @@ std::string hostPathOf(FileSystem& fileSystem, const NameParts& name, const Driv
 }
 
 std::string ResolvedName::described(std::string_view role) const {
-  return describedFile(role, name, hostPathTellsMore ? std::string_view(hostPath) : "");
+  return describedFile(role, shownName, hostPathTellsMore ? std::string_view(shownHost) : "");
 }
 
-ResolvedName resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives) {
+ResolvedName resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives,
+                         NameText text) {
   ResolvedName resolved;
+  HostNames names = fileSystem.hostNames();
   resolved.name = std::string(name);
+  resolved.text = text;
+  resolved.shownName = quotedName(name, text, names);
   resolved.device = deviceOf(name);
   if (resolved.device != Device::kNone) return resolved;
-  HostNames names = fileSystem.hostNames();
-  NameParts parts = splitName(name, names);
+  NameParts parts = splitName(name, names, text);
   if (names.reservedDeviceNames &&
       std::any_of(parts.parts.begin(), parts.parts.end(), isReservedDeviceName)) {
     resolved.device = Device::kOther;
@@ -199,13 +315,17 @@ ResolvedName resolveName(FileSystem& fileSystem, std::string_view name, const Dr
   }
   resolved.parts = std::move(parts);
   resolved.hostPath = hostPathOf(fileSystem, resolved.parts, drives);
-  resolved.hostPathTellsMore = hostPathTellsMore(name, resolved.hostPath, names);
+  resolved.hostPathTellsMore =
+      hostPathTellsMore(hostTextOf(name, text, names), resolved.hostPath, names);
+  resolved.shownHost = shownPath(resolved.hostPath, names);
   return resolved;
 }
 
-std::string describedFile(std::string_view role, std::string_view name, std::string_view hostPath) {
-  std::string text = role.empty() ? quoted(name) : std::string(role) + " " + quoted(name);
-  if (!hostPath.empty()) text += " (" + escaped(hostPath) + ")";
+std::string describedFile(std::string_view role, std::string_view shownName,
+                          std::string_view shownHost) {
+  std::string text =
+      role.empty() ? std::string(shownName) : std::string(role) + " " + std::string(shownName);
+  if (!shownHost.empty()) text += " (" + std::string(shownHost) + ")";
   return text;
 }
 
@@ -226,14 +346,18 @@ std::string followLinks(FileSystem& fileSystem, const std::string& hostPath) {
   return path;
 }
 
-std::string foldedPath(std::string_view path, const HostNames& names) {
+std::string foldedPath(std::string_view spelled, const HostNames& names) {
+  // UTF-8 host paths are folded by their characters, code page 437 ones by their bytes.
+  std::string upper = names.ignoresCase && names.utf8Paths ? upperUtf8(spelled) : std::string();
+  std::string_view path = names.ignoresCase && names.utf8Paths ? std::string_view(upper) : spelled;
+  bool upperBytes = names.ignoresCase && !names.utf8Paths;
   std::string folded;
   folded.reserve(path.size());
   std::size_t partStart = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '/') {
       unsigned char c = static_cast<unsigned char>(path[i]);
-      folded += static_cast<char>(names.ignoresCase ? upperCp437(c) : c);
+      folded += static_cast<char>(upperBytes ? upperCp437(c) : c);
       continue;
     }
     if (names.dropsTrailingDotsAndBlanks) {

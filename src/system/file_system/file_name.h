@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "system/file_system/device.h"
+#include "system/file_system/name_text.h"
 
 namespace sys {
 
@@ -31,21 +32,38 @@ class DriveMap {
 };
 
 // The parts of a name: its drive letter (upper case, 0 when none), whether it starts at the
-// root, and its parts between "\" or "/". On a host with network paths, a name that begins with
-// two of them ("\\server\share\...") has "//server/share" as its root, and the parts after it.
-// Breaking the name rules (a control character or one of "+,:;<=>[]| in a part; a network path
-// without its share) is a Failure.
+// root, and its parts between "\" or "/", as host text (made UTF-8 on a host whose paths are). On
+// a host with network paths, a name that begins with two of them ("\\server\share\...") has
+// "//server/share" as its root, and the parts after it. Breaking the name rules (a control
+// character or one of "+,:;<=>[]| in a part; a character the host allows in no name, such as
+// Windows' "?" and "*"; a network path without its share) is a Failure. A `pattern` may hold "*"
+// and "?" in its last part.
 struct NameParts {
   char drive = 0;
   bool absolute = false;
   std::string root;  // "//server/share" for a network path, else empty
   std::vector<std::string> parts;
 };
-NameParts splitName(std::string_view name, const HostNames& names);
+NameParts splitName(std::string_view name, const HostNames& names, NameText text = NameText::kCp437,
+                    bool pattern = false);
 
 // What is wrong with `name` by the name rules of a host that names files as `names` says ("the
-// name is empty", "\"|\" is not allowed in a name"), or nothing when it follows them.
+// name is empty", "\"|\" is not allowed in a name", "\"?\" is not allowed in a Windows name"),
+// or nothing when it follows them.
 std::optional<std::string> nameFault(std::string_view name, const HostNames& names);
+
+// `name` as host text: a code page 437 name made UTF-8 on a host whose paths are; else as it is.
+std::string hostTextOf(std::string_view name, NameText text, const HostNames& names);
+
+// `name` in quotes as a message shows it: code page 437 bytes outside 0x20 to 0x7E as \xHH
+// (quoted()); host text on a host whose paths are UTF-8 with its characters.
+std::string quotedName(std::string_view name, NameText text, const HostNames& names);
+
+// The host path `path` as a message shows it: on a host that takes "\" between parts, in its own
+// form ("\" between parts, "." and ".." resolved, the drive letter upper case) and with its
+// characters where its paths are UTF-8; elsewhere as escaped() shows it. quotedPath adds quotes.
+std::string shownPath(std::string_view path, const HostNames& names);
+std::string quotedPath(std::string_view path, const HostNames& names);
 
 // The host path of the first `count` of `parts` below `base` ("" for none): from the root when
 // `absolute`, else from the current folder.
@@ -79,11 +97,14 @@ std::string hostPathOf(FileSystem& fileSystem, const NameParts& name, const Driv
 // A name resolved once, on its way to an open: the name as written, the device it stands for,
 // and for a file its parts, its host path and whether messages show that path beside the name.
 struct ResolvedName {
-  std::string name;               // as the program or the configuration spells it
+  std::string name;  // as the program or the configuration spells it
+  NameText text = NameText::kCp437;
   Device device = Device::kNone;  // kNone for a file
   NameParts parts;                // a file's; none for a device
   std::string hostPath;           // a file's (hostPathOf its parts); empty for a device
   bool hostPathTellsMore = false;
+  std::string shownName;  // the name in quotes, as messages show it (quotedName)
+  std::string shownHost;  // the host path as messages show it (shownPath)
 
   // The file as messages name it: `role`, the name in quotes and, where it tells more, the host
   // path in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
@@ -93,11 +114,13 @@ struct ResolvedName {
 // Resolves `name`: one of the program's device names, or on a host with reserved device names a
 // name with such a part (a device not available); else a file, at hostPathOf its parts. Breaking
 // the name rules is a Failure.
-ResolvedName resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives);
+ResolvedName resolveName(FileSystem& fileSystem, std::string_view name, const DriveMap& drives,
+                         NameText text = NameText::kCp437);
 
-// `role`, `name` in quotes and, unless `hostPath` is empty, `hostPath` in brackets: how messages
-// name a file.
-std::string describedFile(std::string_view role, std::string_view name, std::string_view hostPath);
+// `role`, the name as `shownName` shows it (in quotes) and, unless `shownHost` is empty, the host
+// path it shows in brackets: how messages name a file.
+std::string describedFile(std::string_view role, std::string_view shownName,
+                          std::string_view shownHost);
 
 // Where the host path `path` leads through symbolic links: the canonical path of what is there,
 // or, when nothing is there yet, the canonical path of its folder with its last part.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct FileStatus {
   std::uint32_t group = 0;
   std::uint64_t links = 0;  // the names the file has
   bool link = false;        // a symbolic link (linkStatus only; then neither regular nor a folder)
+  std::uint64_t size = 0;   // bytes (of a regular file)
   // Time stamps, in nanoseconds since 1970-01-01 UTC.
   std::int64_t modified = 0;
   std::int64_t accessed = 0;
@@ -55,6 +57,16 @@ struct HostNames {
   // Files have a read-only attribute instead of owners and permission bits (Windows): a folder's
   // mode and a link's owner say nothing there.
   bool readOnlyAttribute = false;
+  // Host paths are UTF-8 text, as the host names its files in Unicode (Windows): a code page 437
+  // name is made UTF-8 on its way into one, and messages show a host path's characters.
+  bool utf8Paths = false;
+  // The characters the host allows in no part of a name, beyond the program's own rules
+  // (Windows: < > : " | ? *), and how long a part may be (0: no limit).
+  std::string_view forbiddenCharacters;
+  std::size_t longestPart = 0;
+  // A text file is converted by saving it again from an editor as OEM / code page 437 (Windows),
+  // rather than with a tool such as iconv.
+  bool savesTextAsOem = false;
 };
 
 class FileSystem {

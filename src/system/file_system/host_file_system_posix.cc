@@ -48,6 +48,7 @@ FileStatus statusOf(const struct stat& st) {
   result.owner = st.st_uid;
   result.group = st.st_gid;
   result.links = static_cast<std::uint64_t>(st.st_nlink);
+  result.size = static_cast<std::uint64_t>(st.st_size);
   result.modified = nanosecondsOf(st.st_mtim);
   result.accessed = nanosecondsOf(st.st_atim);
   return result;

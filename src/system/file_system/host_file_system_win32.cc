@@ -1,11 +1,13 @@
-// The FileSystem of a Windows machine, through the Win32 calls. Names are code-page-437 bytes
-// made UTF-16; host paths use "/" between their parts, which Windows takes as "\". A file that
-// another process holds open is waited for, as a node showing a bulletin to a caller lets go of it
-// within seconds.
+// The FileSystem of a Windows machine, through the Win32 calls. Host paths are the system's UTF-16
+// names as UTF-8 text, made UTF-16 at each call; they use "/" between their parts, which Windows
+// takes as "\". A file that another process holds open is waited for, as a node showing a
+// bulletin to a caller lets go of it within seconds; the wait is told to whoever watches it
+// (held_file_watch.h).
 #include <windows.h>
 // After windows.h, which it needs.
 #include <sddl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cwchar>
@@ -19,6 +21,7 @@
 
 #include "system/break_key/break_key.h"
 #include "system/file_system/file_system.h"
+#include "system/file_system/held_file_watch.h"
 #include "system/windows_support.h"
 
 namespace sys {
@@ -27,15 +30,16 @@ namespace {
 using namespace std::string_literals;
 
 // How long a file that another process holds open (a node showing the bulletin to a caller) is
-// retried before the call fails, and how often. Once a stop is pending, a call gets at most
-// kRetryAfterStop more: Windows ends a process soon after its console closes.
+// retried before the call fails, and how often. A stop ends the wait at once, but for a rename
+// once the renames have begun, which gets at most kRetryAfterStop more: Windows ends a process
+// soon after its console closes.
 constexpr ULONGLONG kRetryMilliseconds = 10000;
 constexpr ULONGLONG kRetryAfterStop = 2000;
-constexpr DWORD kRetryStep = 100;
+constexpr ULONGLONG kRetryStep = 100;
 // How often a wait for a pipe or the keyboard looks whether the break key has come.
 constexpr DWORD kPollMilliseconds = 5;
 
-int errnoOf(DWORD error) {
+int errnoValueOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -76,35 +80,77 @@ int errnoOf(DWORD error) {
   }
 }
 
+// The errno value the program gets for `error`; the system's own text for it is kept for the
+// message.
+int errnoOf(DWORD error) {
+  int value = errnoValueOf(error);
+  noteSystemError(error, value);
+  return value;
+}
+
 int lastError() { return -errnoOf(GetLastError()); }
 
 bool isSharingViolation(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-// The wait for a file that another process holds: again() pauses and says whether to try once
-// more, for up to kRetryMilliseconds, and no longer than kRetryAfterStop once a stop is pending.
+// Whether this process has put a file in place by a rename: from then on the renames have begun,
+// and a stop lets the rest of them have their time.
+std::atomic<bool> renamesBegun{false};
+
+// The wait for the file at `hostPath` that another process holds: again() pauses and says whether
+// to try once more, for up to kRetryMilliseconds. A stop ends the wait at once (stopped() is then
+// true), but that of a rename once the renames have begun, which goes on for at most
+// kRetryAfterStop. The watcher of held files hears when the wait begins and ends.
 class HeldFileWait {
  public:
-  bool again() {
-    ULONGLONG now = GetTickCount64();
-    if (stopSeen_ == 0 && breakPending()) stopSeen_ = now;
-    if (now - start_ >= kRetryMilliseconds) return false;
-    if (stopSeen_ != 0 && now - stopSeen_ >= kRetryAfterStop) return false;
-    Sleep(kRetryStep);
-    return true;
+  explicit HeldFileWait(const std::string& hostPath, bool rename = false)
+      : hostPath_(hostPath), rename_(rename) {}
+  ~HeldFileWait() {
+    if (HeldFileWatcher* watcher = told_ ? heldFileWatcher() : nullptr) watcher->waitEnds();
   }
+  HeldFileWait(const HeldFileWait&) = delete;
+  HeldFileWait& operator=(const HeldFileWait&) = delete;
+
+  bool again() {
+    if (!told_) {
+      told_ = true;
+      if (HeldFileWatcher* watcher = heldFileWatcher()) watcher->waitBegins(hostPath_);
+    }
+    // A step of the wait, looking at the break key as often as a wait for a pipe does.
+    ULONGLONG stepEnd = GetTickCount64() + kRetryStep;
+    for (;;) {
+      ULONGLONG now = GetTickCount64();
+      if (breakPending()) {
+        if (!rename_ || !renamesBegun.load()) {
+          stopped_ = true;
+          return false;
+        }
+        if (stopSeen_ == 0) stopSeen_ = now;
+      }
+      if (now - start_ >= kRetryMilliseconds) return false;
+      if (stopSeen_ != 0 && now - stopSeen_ >= kRetryAfterStop) return false;
+      if (now >= stepEnd) return true;
+      Sleep(kPollMilliseconds);
+    }
+  }
+  // True when a stop ended the wait: the call then gives -EINTR.
+  bool stopped() const { return stopped_; }
 
  private:
+  std::string hostPath_;
+  bool rename_;
   ULONGLONG start_ = GetTickCount64();
   ULONGLONG stopSeen_ = 0;
+  bool told_ = false;
+  bool stopped_ = false;
 };
 
 // The path as the Win32 calls take it: "\" between its parts, made whole as the system makes it
 // ("C:NAME" in drive C's current folder, "." and ".." resolved, trailing dots and blanks dropped),
 // and in the \\?\ form when that is longer than the plain form allows.
 std::wstring win32Path(const std::string& path) {
-  std::wstring name = wide(path);
+  std::wstring name = wideOfUtf8(path);
   for (wchar_t& c : name) {
     if (c == L'/') c = L'\\';
   }
@@ -164,9 +210,9 @@ bool folderKey(HANDLE handle, std::wstring& key) {
   return true;
 }
 
-// The system's name or path at `text` as a host path: code page 437, "/" between its parts.
+// The system's name or path at `text` as a host path: UTF-8, "/" between its parts.
 std::string hostPathOf(const wchar_t* text, std::size_t size) {
-  std::string path = narrow(text, size);
+  std::string path = utf8Of(text, size);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
@@ -212,6 +258,7 @@ int statusOfHandle(HANDLE handle, FileStatus& result) {
   result.device = information.dwVolumeSerialNumber;
   result.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   result.links = information.nNumberOfLinks;
+  result.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
   result.modified = nanosecondsOf(information.ftLastWriteTime);
   result.accessed = nanosecondsOf(information.ftLastAccessTime);
   return 0;
@@ -252,7 +299,7 @@ class HostFileSystem : public FileSystem {
                         : mode == OpenMode::kWrite  ? OPEN_ALWAYS
                         : mode == OpenMode::kUpdate ? OPEN_EXISTING
                                                     : CREATE_NEW;
-    HeldFileWait wait;
+    HeldFileWait wait(path);
     for (;;) {
       HANDLE handle =
           CreateFileW(name.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
@@ -270,7 +317,8 @@ class HostFileSystem : public FileSystem {
         return add(handle);
       }
       DWORD error = GetLastError();
-      if (!isSharingViolation(error) || !wait.again()) return -errnoOf(error);
+      if (!isSharingViolation(error)) return -errnoOf(error);
+      if (!wait.again()) return wait.stopped() ? -EINTR : -errnoOf(error);
     }
   }
 
@@ -354,7 +402,8 @@ class HostFileSystem : public FileSystem {
     // A second name of a file that another process holds open without leave to delete it could
     // not be removed again until that process lets go.
     if (heldOpen(from)) return -EBUSY;
-    return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) ? 0 : linkError();
+    return CreateHardLinkW(win32Path(to).c_str(), win32Path(from).c_str(), nullptr) ? 0
+                                                                                    : linkError();
   }
 
   int setTimes(int fd, std::int64_t accessed, std::int64_t modified) override {
@@ -366,10 +415,11 @@ class HostFileSystem : public FileSystem {
 
   int remove(const std::string& path) override {
     std::wstring name = win32Path(path);
-    HeldFileWait wait;
+    HeldFileWait wait(path);
     while (!DeleteFileW(name.c_str())) {
       DWORD error = GetLastError();
-      if (!isSharingViolation(error) || !wait.again()) return -errnoOf(error);
+      if (!isSharingViolation(error)) return -errnoOf(error);
+      if (!wait.again()) return wait.stopped() ? -EINTR : -errnoOf(error);
     }
     return 0;
   }
@@ -389,16 +439,20 @@ class HostFileSystem : public FileSystem {
       }
     }
     // A target that another process holds open cannot be replaced until it lets go.
-    HeldFileWait wait;
+    HeldFileWait wait(to, true);
     for (;;) {
       if (MoveFileExW(source.c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        renamesBegun.store(true);
         return 0;
       }
       DWORD error = GetLastError();
       bool held = error == ERROR_ACCESS_DENIED || isSharingViolation(error);
       if (!held) return -errnoOf(error);
-      if (!wait.again()) return heldOpen(to) ? -ETXTBSY : -errnoOf(error);
+      if (!wait.again()) {
+        if (wait.stopped()) return -EINTR;
+        return heldOpen(to) ? -ETXTBSY : -errnoOf(error);
+      }
     }
   }
 
@@ -448,6 +502,7 @@ class HostFileSystem : public FileSystem {
     result.mode = result.directory                                    ? 0777
                   : (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444
                                                                       : 0666;
+    result.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     ScopedHandle handle(CreateFileW(name.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
@@ -640,6 +695,10 @@ class HostFileSystem : public FileSystem {
     names.networkPaths = true;
     names.backslashSeparates = true;
     names.readOnlyAttribute = true;
+    names.utf8Paths = true;
+    names.forbiddenCharacters = "<>:\"|?*";
+    names.longestPart = 255;
+    names.savesTextAsOem = true;
     return names;
   }
 

@@ -62,16 +62,34 @@ std::string Files::resolve(std::string_view name) {
   return hostPathOf(fileSystem_, splitName(name, fileSystem_.hostNames()), drives_);
 }
 
-ResolvedName Files::resolveName(std::string_view name) {
-  return sys::resolveName(fileSystem_, name, drives_);
+ResolvedName Files::resolveName(std::string_view name, NameText text) {
+  return sys::resolveName(fileSystem_, name, drives_, text);
 }
 
-std::string Files::describe(std::string_view role, std::string_view name) {
+namespace {
+
+// `resolved` as messages name it with `shownAs` (a name of the same kind) for its name, where
+// given.
+void showAs(ResolvedName& resolved, std::string_view shownAs, const HostNames& names) {
+  if (shownAs.empty() || resolved.device != Device::kNone) return;
+  resolved.name = std::string(shownAs);
+  resolved.shownName = quotedName(shownAs, resolved.text, names);
+  resolved.hostPathTellsMore =
+      hostPathTellsMore(hostTextOf(shownAs, resolved.text, names), resolved.hostPath, names);
+}
+
+}  // namespace
+
+std::string Files::describe(std::string_view role, std::string_view name, NameText text,
+                            std::string_view shownAs) {
   try {
-    return resolveName(name).described(role);
+    ResolvedName resolved = resolveName(name, text);
+    showAs(resolved, shownAs, fileSystem_.hostNames());
+    return resolved.described(role);
   } catch (const Failure&) {
     // A name that breaks the rules is shown as written.
-    return describedFile(role, name, "");
+    return describedFile(
+        role, quotedName(shownAs.empty() ? name : shownAs, text, fileSystem_.hostNames()), "");
   }
 }
 
@@ -91,15 +109,17 @@ std::string Files::describeMissing(std::string_view verb, std::string_view role,
     hint = " (" + drive + " is not mapped; set ZELVORIN_DRIVE_" + split.drive +
            " to the folder that stands for " + drive + ")";
   }
-  bool tellsMore = hostPathTellsMore(file.name, shown, fileSystem_.hostNames());
-  return std::string(verb) + " " + describedFile(role, file.name, tellsMore ? shown : "") + ": " +
+  HostNames names = fileSystem_.hostNames();
+  bool tellsMore = hostPathTellsMore(hostTextOf(file.name, file.text, names), shown, names);
+  return std::string(verb) + " " +
+         describedFile(role, file.shownName, tellsMore ? shownPath(shown, names) : "") + ": " +
          reason + hint;
 }
 
-bool Files::existsAsSpelled(std::string_view name) {
+bool Files::existsAsSpelled(std::string_view name, NameText text) {
   try {
-    if (deviceNamed(name) != Device::kNone) return false;
-    NameParts split = splitName(name, fileSystem_.hostNames());
+    if (sys::deviceNamed(name, fileSystem_.hostNames(), text) != Device::kNone) return false;
+    NameParts split = splitName(name, fileSystem_.hostNames(), text);
     std::string path = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute,
                                  split.parts, split.parts.size());
     FileStatus status;
@@ -129,14 +149,16 @@ int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t p
   return fd;
 }
 
-void Files::openForReading(int number, std::string_view name, std::string_view role) {
+void Files::openForReading(int number, std::string_view name, std::string_view role,
+                           NameText text, std::string_view shownAs) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
   file->reading = true;
-  ResolvedName resolved = resolveName(name);
+  ResolvedName resolved = resolveName(name, text);
+  showAs(resolved, shownAs, fileSystem_.hostNames());
   if (resolved.device == Device::kKeyboard || resolved.device == Device::kConsole) {
     file->fd = FileSystem::kStandardInput;
     file->ownsFd = false;
@@ -162,6 +184,30 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   }
   file->reader = std::make_unique<ReadStream>(fileSystem_, file->fd, file->name, bufferSize_);
   open_[number] = std::move(file);
+}
+
+std::string Files::readWhole(std::string_view name, std::string_view role, std::size_t most) {
+  openForReading(1, name, role);
+  const OpenFile& file = *open_[1];
+  std::string bytes;
+  std::vector<char> buffer(std::min<std::size_t>(bufferSize_, most + 1));
+  for (;;) {
+    // A read from a pipe or a terminal may wait; the break key ends the wait.
+    checkBreak();
+    ssize_t n = fileSystem_.read(file.fd, buffer.data(), buffer.size());
+    if (n == -EINTR) continue;
+    if (n < 0) {
+      fail("cannot read " + describe(role, name) + ": " +
+           failureReason(fileSystem_, static_cast<int>(n), file.hostPath));
+    }
+    if (n == 0) break;
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    if (bytes.size() > most) {
+      fail("the " + describe(role, name) + " holds more than " + std::to_string(most) + " bytes");
+    }
+  }
+  closeFile(1);
+  return bytes;
 }
 
 void Files::openForWriting(int number, std::string_view name, Writing writing,
@@ -306,7 +352,7 @@ void Files::writeLine(int number, std::string_view text) {
 
 void Files::deleteFile(std::string_view pattern) {
   checkBreak();
-  NameParts split = splitName(pattern, fileSystem_.hostNames());
+  NameParts split = splitName(pattern, fileSystem_.hostNames(), NameText::kCp437, true);
   std::string what = "cannot delete " + quoted(pattern) + ": ";
   if (split.parts.empty()) fail(what + errorText(-EISDIR));
   std::string directory = joinParts(baseFolder(split, drives_, fileSystem_), split.absolute, {}, 0);

@@ -53,8 +53,11 @@ class Files {
         std::size_t bufferSize = 1 << 18);
   ~Files();
 
-  // `role` names the file in messages, as in "cannot open listing ...".
-  void openForReading(int number, std::string_view name, std::string_view role = "");
+  // `role` names the file in messages, as in "cannot open listing ..."; `text` says whether the
+  // name is the program's (code page 437) or one the host gave (an argument); `shownAs`, where
+  // given, is quoted in messages in place of `name` (the name as the sysop typed it).
+  void openForReading(int number, std::string_view name, std::string_view role = "",
+                      NameText text = NameText::kCp437, std::string_view shownAs = "");
   void openForWriting(int number, std::string_view name, Writing writing = Writing::kMadeAnew,
                       std::string_view role = "");
   // Writes out the buffer and releases the file; a number with no open file is ignored. A file
@@ -64,6 +67,11 @@ class Files {
   // Closes every open file as closeFile does, but abandons the files written whole that are not
   // closed yet: their targets stay as they were.
   void closeAll();
+
+  // The bytes of the file `name`, every one of them (a Ctrl-Z and zero bytes too), read through
+  // file number 1 and closed again; `role` names it in messages. A file that cannot be read, or
+  // holds more than `most` bytes, is a Failure.
+  std::string readWhole(std::string_view name, std::string_view role, std::size_t most);
 
   bool atEnd(int number);
   // True when the file open for reading under `number` is a regular file (not a device, a pipe
@@ -83,7 +91,7 @@ class Files {
 
   // True when a file exists whose name is spelled exactly as `name` (each part as written, none
   // found without regard to case); false for a device name or a name that breaks the rules.
-  bool existsAsSpelled(std::string_view name);
+  bool existsAsSpelled(std::string_view name, NameText text = NameText::kCp437);
 
   // The host path that a program name stands for (a drive letter mapped or dropped, each existing
   // part found without regard to case). Breaking the name rules is a Failure.
@@ -91,7 +99,7 @@ class Files {
 
   // `name` resolved once: the device it stands for, or the file, its host path and how messages
   // name it. Breaking the name rules is a Failure.
-  ResolvedName resolveName(std::string_view name);
+  ResolvedName resolveName(std::string_view name, NameText text = NameText::kCp437);
 
   // The device `name` stands for: one of the program's device names, or on a host with reserved
   // device names (CON, NUL, ...) a name with such a part, which is a device not available.
@@ -103,8 +111,10 @@ class Files {
   const DriveMap& drives() const { return drives_; }
 
   // A file as messages name it: `role`, the name in quotes and, where it differs, the host path
-  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST).
-  std::string describe(std::string_view role, std::string_view name);
+  // in brackets: listing "C:\BBS\FILES.LST" (/srv/dos/c/BBS/FILES.LST). With `shownAs`, that
+  // name is quoted in place of `name`.
+  std::string describe(std::string_view role, std::string_view name,
+                       NameText text = NameText::kCp437, std::string_view shownAs = "");
 
   FileSystem& fileSystem() { return fileSystem_; }
   // The output set the files written whole go to.

@@ -6,6 +6,7 @@
 
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
+#include "system/file_system/failure_reason.h"
 #include "system/file_system/file_system.h"
 
 namespace sys {
@@ -36,7 +37,7 @@ void ReadStream::readMore() {
   while ((n = fileSystem_.read(fd_, limit_, static_cast<std::size_t>(end - limit_))) == -EINTR) {
     checkBreak();
   }
-  if (n < 0) fail("cannot read " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
+  if (n < 0) fail("cannot read " + quoted(name_) + ": " + errorText(static_cast<int>(n)));
   if (n == 0) {
     finished_ = true;
     return;
@@ -66,7 +67,7 @@ std::uint64_t ReadStream::readAfterCtrlZ(bool& more) {
   for (;;) {
     ssize_t n;
     while ((n = fileSystem_.read(fd_, rest.data(), rest.size())) == -EINTR) checkBreak();
-    if (n < 0) fail("cannot read " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
+    if (n < 0) fail("cannot read " + quoted(name_) + ": " + errorText(static_cast<int>(n)));
     if (n == 0) return count;
     look(rest.data(), rest.data() + n);
   }

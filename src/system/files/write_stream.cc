@@ -6,6 +6,7 @@
 #include "system/break_key/break_key.h"
 #include "system/console/console.h"
 #include "system/failure.h"
+#include "system/file_system/failure_reason.h"
 #include "system/file_system/file_system.h"
 
 namespace sys {
@@ -49,7 +50,7 @@ void WriteStream::flush() {
   }
   ssize_t n = fileSystem_->write(fd_, buffer_.get(), size);
   if (n == -EINTR) checkBreak();
-  if (n < 0) fail("cannot write " + quoted(name_) + ": " + std::strerror(static_cast<int>(-n)));
+  if (n < 0) fail("cannot write " + quoted(name_) + ": " + errorText(static_cast<int>(n)));
 }
 
 void WriteStream::appendSlow(std::string_view bytes) {

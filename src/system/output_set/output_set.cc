@@ -6,6 +6,7 @@
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
 #include "system/file_system/failure_reason.h"
+#include "system/file_system/file_name.h"
 #include "system/file_system/file_system.h"
 #include "system/output_set/in_place_copy.h"
 #include "system/output_set/stopped_runs.h"
@@ -22,7 +23,8 @@ void OutputSet::lockWorkingFolder() {
   if (error < 0) {
     std::string folder = ".";
     fileSystem_.realPath(".", folder);
-    fail("cannot lock the working folder " + quoted(folder) + ": " + errorText(error));
+    fail("cannot lock the working folder " + quotedPath(folder, fileSystem_.hostNames()) + ": " +
+         errorText(error));
   }
 }
 
@@ -35,8 +37,9 @@ void OutputSet::lockOutputFolders(const std::vector<ResolvedName>& outputs) {
   auto failOn = [&](const std::string& folder, int error) {
     std::string shown = folder;
     fileSystem_.realPath(folder, shown);
-    if (error == -EWOULDBLOCK) fail("another run is writing bulletins in folder " + quoted(shown));
-    fail("cannot lock the folder " + quoted(shown) + ": " + errorText(error));
+    std::string quotedShown = quotedPath(shown, fileSystem_.hostNames());
+    if (error == -EWOULDBLOCK) fail("another run is writing bulletins in folder " + quotedShown);
+    fail("cannot lock the folder " + quotedShown + ": " + errorText(error));
   };
   std::vector<Folder> folders;
   FileStatus working;
@@ -167,7 +170,8 @@ void OutputSet::putInPlace() {
     // The renames themselves reach stable storage with their folders.
     for (const std::string& folder : folders) {
       if (int error = fileSystem_.syncFolder(folder); error < 0) {
-        fail("cannot write the folder " + quoted(folder) + ": " + errorText(error));
+        fail("cannot write the folder " + quotedPath(folder, fileSystem_.hostNames()) + ": " +
+             errorText(error));
       }
     }
   } catch (const Failure&) {
@@ -194,7 +198,10 @@ void OutputSet::putInPlace() {
     std::string done = kSetDone;
     if (fileSystem_.write(record.fd, done.data(), done.size()) >= 0) fileSystem_.sync(record.fd);
   }
-  for (const auto& replacement : waiting_) replacement->finish();
+  for (const auto& replacement : waiting_) {
+    replacement->finish();
+    placed_.emplace_back(replacement->named(), replacement->changes());
+  }
   for (auto& replacement : waiting_) {
     if (replacement->holdsShownFile()) shown_.push_back(std::move(replacement));
   }
@@ -207,6 +214,13 @@ void OutputSet::putInPlace() {
   }
   if (record.fd >= 0) fileSystem_.close(record.fd);
   outputsReplaced_ = true;
+}
+
+OutputSet::Outcome OutputSet::outcomeOf(const std::string& hostPath) const {
+  for (const auto& [named, changed] : placed_) {
+    if (named == hostPath) return changed ? Outcome::kReplaced : Outcome::kLeft;
+  }
+  return Outcome::kNotInSet;
 }
 
 void OutputSet::writeSetRecord(const std::vector<SetMember>& members, TemporaryFile& record) {
@@ -222,7 +236,8 @@ void OutputSet::writeSetRecord(const std::vector<SetMember>& members, TemporaryF
     std::string folder = ".";
     fileSystem_.realPath(".", folder);
     removeCopy(fileSystem_, record);
-    fail("cannot write the folder " + quoted(folder) + ": " + errorText(error));
+    fail("cannot write the folder " + quotedPath(folder, fileSystem_.hostNames()) + ": " +
+         errorText(error));
   }
 }
 

@@ -61,6 +61,11 @@ class OutputSet {
   // True once putInPlace() has put the run's outputs in place, or a failure after the first
   // rename could not bring every old target back.
   bool outputsReplaced() const { return outputsReplaced_; }
+  // Once put in place: whether the output named by the host path `hostPath` changed its target
+  // (kReplaced) or left it as it was, its bytes being the same (kLeft); kNotInSet for a name that
+  // was no output of the set (a device, or a file that is not a regular one, written directly).
+  enum class Outcome { kNotInSet, kReplaced, kLeft };
+  Outcome outcomeOf(const std::string& hostPath) const;
   // Once put in place: a descriptor, open for reading, of the output written as one of the
   // program's own whose host path is `hostPath` (the very file the run put there), which the
   // caller takes over and closes; else -1.
@@ -88,6 +93,8 @@ class OutputSet {
   // The outputs' names and where they are, as lockOutputFolders() found them.
   std::vector<std::pair<std::string, std::string>> outputPaths_;
   bool outputsReplaced_ = false;
+  // The outputs put in place: the host path each was named by, and whether it changed.
+  std::vector<std::pair<std::string, bool>> placed_;
 };
 
 }  // namespace sys

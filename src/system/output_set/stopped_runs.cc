@@ -46,7 +46,7 @@ bool exists(FileSystem& fileSystem, const std::string& path) {
 std::string leftAlone(FileSystem& fileSystem, const std::string& folder, const std::string& name) {
   std::string where = folder;
   fileSystem.realPath(folder, where);
-  return "left alone " + quoted(name) + " in folder " + quoted(where) +
+  return "left alone " + quoted(name) + " in folder " + quotedPath(where, fileSystem.hostNames()) +
          ": it is not a copy this run made";
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the golden bulletins beside this script: for each sample top list (NAME.top: the heading
-on its first line, then the 30 places, each an 18-byte name cell and a 5-byte count cell, one
-place a line), the plain bulletin (NAME.asc), the colour bulletin (NAME.ans) and the preview copy
+on its first line, then the 30 places, each an 18-byte name cell followed by the text of its
+count, one place a line), the plain bulletin (NAME.asc), the colour bulletin (NAME.ans) and the preview copy
 (NAME.dat) that the program must write for it, with the default paging marks and no SAUCE record.
 
 The bytes are put together here from the bulletins' line tables, written down afresh as data; the
@@ -36,12 +36,23 @@ def csi(text):
 
 
 def cell(places, place):
-    """The 23-byte table cell of `place`: its name cell, with every control byte (0x00 to 0x1F,
-    0x7F) as a blank, then its count cell."""
+    """The 23-byte table cell of `place`, with every control byte (0x00 to 0x1F, 0x7F) of its name
+    as a blank: its name cell, then its count left-aligned in 5 columns; a longer count ends in
+    the 23rd column and takes the columns it needs from the end of the name cell, so that the
+    name, at least one blank and the count fill the 23, the name shortened to R bytes where it
+    must be: its first max(1, R - 9) bytes, "~" and its last min(8, R - 2) bytes."""
     name, count = places[place]
-    assert len(name) == 18 and len(count) == 5
-    shown = bytes(0x20 if b < 0x20 or b == 0x7F else b for b in name)
-    return shown + count
+    assert len(name) == 18 and 1 <= len(count) <= 13
+    if len(count) <= 5:
+        text = name + padded(count, 5)
+    else:
+        room = 22 - len(count)
+        kept = name.rstrip(b" ")
+        if len(kept) > room:
+            kept = kept[:max(1, room - 9)] + b"~" + kept[-min(8, room - 2):]
+        text = padded(kept, 23 - len(count)) + count
+    assert len(text) == 23
+    return bytes(0x20 if b < 0x20 or b == 0x7F else b for b in text)
 
 
 def plain_lines(heading, places):
@@ -119,23 +130,45 @@ def full_places():
     """30 ranked files, each with its own name and count; place 7 a name of the full 12 bytes."""
     places = {}
     for p in range(1, 31):
-        places[p] = (padded(b"FILE%02d.ZIP" % p, 18), padded(b"%d" % (9000 - 97 * p), 5))
+        places[p] = (padded(b"FILE%02d.ZIP" % p, 18), b"%d" % (9000 - 97 * p))
     places[7] = (padded(b"ABCDEFGH.LZH", 18), places[7][1])
     return places
 
 
 def blank_places():
-    """No ranked file: a name cell of 18 blanks and the count cell "0" and 4 blanks."""
-    return {p: (b" " * 18, b"0    ") for p in range(1, 31)}
+    """No ranked file: a name cell of 18 blanks and the count "0"."""
+    return {p: (b" " * 18, b"0") for p in range(1, 31)}
 
 
 def few_places():
-    """Four ranked files: a six-digit count cut to five, a fractional count and an empty name."""
+    """Four ranked files: a six-digit count shown whole, a fractional count and an empty name."""
     places = blank_places()
-    places[1] = (padded(b"BIGONE.LZH", 18), b"12345")
-    places[2] = (padded(b"ROCKET.ZIP", 18), padded(b"37", 5))
-    places[3] = (padded(b"GAME.ARJ", 18), padded(b"2.5", 5))
-    places[4] = (b" " * 18, padded(b"1", 5))
+    places[1] = (padded(b"BIGONE.LZH", 18), b"123456")
+    places[2] = (padded(b"ROCKET.ZIP", 18), b"37")
+    places[3] = (padded(b"GAME.ARJ", 18), b"2.5")
+    places[4] = (b" " * 18, b"1")
+    return places
+
+
+def long_places():
+    """Names of today's boards (up to 17 bytes) beside counts of 5 to 13 characters: each count
+    whole, the name shortened where the name, a blank and the count would not fit."""
+    places = blank_places()
+    rows = [
+        (b"linux-ke~1.tar.xz", b"4.294967E+09"),  # 12: the name to 10 bytes
+        (b"linux-ke~2.tar.xz", b"16777216"),      # 8: to 14
+        (b"Commande~en-4.zip", b"1234567"),       # 7: to 15
+        (b"enigma-b~0.5.0.7z", b"123456"),        # 6: to 16, one byte off the name
+        (b"SIXTEEN-BYTES.ZI", b"999999"),         # 16 bytes fit beside 6 characters
+        (b"TINY.ZIP", b"-8.407791E-45"),         # 13: a name of 9 bytes or fewer stays whole
+        (b"BIGONE.LZH", b"-1.234567E+07"),       # 13: to 9, its first byte, "~" and 7 more
+        (b"ABCDEFGH.LZH", b"1E+30"),              # 5: placed as ever
+        (b"SEVENTEEN-BYTES.Z", b"12345"),         # 17 bytes and a blank beside 5
+        (b"CTRL\x01LONGNAME.ZIP", b"100000"),     # shortened, then its control byte a blank
+    ]
+    for p, (name, count) in enumerate(rows, start=1):
+        places[p] = (padded(name, 18), count)
+    places[11] = (b" " * 18, b"12345678901")  # an empty name beside 11 characters
     return places
 
 
@@ -144,6 +177,7 @@ SAMPLES = [
     ("few", b"", few_places()),
     ("blank", b"=" * 150 + b" END", blank_places()),
     ("bytes", b"\x1b[5mHOT\xff \xb3\x01 files", full_places()),
+    ("long", b"Top 30 of today's boards", long_places()),
 ]
 
 

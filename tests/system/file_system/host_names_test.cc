@@ -3,11 +3,14 @@
 // system on any host, and the code page 437 to UTF-16 of its names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "support/failure_of.h"
 #include "support/fake_services.h"
+#include "support/temp_dir.h"
 #include "system/cp437.h"
 #include "system/failure.h"
 #include "system/file_system/device.h"
@@ -177,8 +180,11 @@ TEST_F(WindowsNamesTest, AMessageShowsTheHostPathWhereItSaysMoreThanTheName) {
   sys::DriveMap drives;
   drives.map('C', fx.path("c"));
   fx.files.mapDrives(drives);
+  // The host path in Windows' own form.
+  std::string folder = fx.path("c");
+  std::replace(folder.begin(), folder.end(), '/', '\\');
   EXPECT_EQ(fx.files.describe("listing", "C:\\FILES.LST"),
-            "listing \"C:\\FILES.LST\" (" + fx.path("c") + "/FILES.LST)");
+            "listing \"C:\\FILES.LST\" (" + folder + "\\FILES.LST)");
 }
 
 TEST_F(WindowsNamesTest, AHostWithoutReservedNamesTakesThemForFiles) {
@@ -201,3 +207,90 @@ TEST(Cp437Test, NamesBecomeUtf16AndBack) {
 }
 
 }  // namespace
+
+// The rules of a host whose names are Unicode (Windows): host paths are UTF-8, and it allows
+// some characters in no name.
+class UnicodeNamesTest : public ::testing::Test {
+ protected:
+  UnicodeNamesTest() {
+    windows.keepsDriveLetters = true;
+    windows.reservedDeviceNames = true;
+    windows.ignoresCase = true;
+    windows.dropsTrailingDotsAndBlanks = true;
+    windows.networkPaths = true;
+    windows.backslashSeparates = true;
+    windows.readOnlyAttribute = true;
+    windows.utf8Paths = true;
+    windows.forbiddenCharacters = "<>:\"|?*";
+    windows.longestPart = 255;
+    fx.fileSystem.namesAs(windows);
+  }
+
+  sys::HostNames windows;
+  testing_support::FakeServices fx;
+};
+
+TEST_F(UnicodeNamesTest, NamesWindowsAllowsInNoFileAreFaults) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> fault;
+  } cases[] = {
+      {"TOP?.ANS", "\"?\" is not allowed in a Windows name"},
+      {"C:\\BBS\\*\\TOP.ANS", "\"*\" is not allowed in a Windows name"},
+      {"TOP|.ANS", "\"|\" is not allowed in a name"},  // the program's own rule comes first
+      {std::string(255, 'n'), std::nullopt},
+      {std::string(256, 'n'), "a part of a Windows name holds at most 255 characters"},
+      // A code page 437 letter is one character of the name, as its UTF-16 is.
+      {std::string(255, '\x81'), std::nullopt},
+      {"C:\\TOP.ANS", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sys::nameFault(c.name, windows), c.fault) << c.name;
+  // Elsewhere the same names are files.
+  EXPECT_EQ(sys::nameFault("TOP?.ANS", sys::HostNames{}), std::nullopt);
+  // A pattern of the program's own may hold "*" and "?" in its last part.
+  testing_support::writeFile(fx.path("file1.dat"), "");
+  fx.files.deleteFile("file?.dat");
+  EXPECT_FALSE(testing_support::fileExists(fx.path("file1.dat")));
+}
+
+TEST_F(UnicodeNamesTest, TheConsolesOwnNamesAreDevices) {
+  for (const char* name : {"CONIN$", "conout$", "Conin$.txt", "BBS\\CONOUT$.ANS"}) {
+    EXPECT_EQ(fx.files.deviceNamed(name), sys::Device::kOther) << name;
+  }
+  EXPECT_EQ(fx.files.deviceNamed("CONIN"), sys::Device::kNone);
+  // The superscript two of a UTF-8 host path, as of code page 437.
+  EXPECT_TRUE(sys::isReservedDeviceName("COM\xC2\xB2"));
+  EXPECT_TRUE(sys::isReservedDeviceName("lpt\xFD.txt"));
+}
+
+TEST_F(UnicodeNamesTest, CodePage437NamesBecomeUtf8HostPaths) {
+  // "\x81" is u with diaeresis, "\x9A" its capital.
+  EXPECT_EQ(fx.files.resolve("C:\\M\x81LL\\TOP.ANS"), "C:/M\u00FCLL/TOP.ANS");
+  EXPECT_EQ(sys::hostTextOf("\x81", sys::NameText::kHost, windows), "\x81");
+  EXPECT_TRUE(sys::sameHostPath("C:/M\u00FCLL/A", "c:/m\u00DCll/a", windows));
+  EXPECT_FALSE(sys::sameHostPath("C:/\u00FC", "C:/\u00FD", windows));
+  // A name the host gave is shown with its characters; the configuration's with its bytes.
+  EXPECT_EQ(sys::quotedName("\u0141ukasz", sys::NameText::kHost, windows), "\"\u0141ukasz\"");
+  EXPECT_EQ(sys::quotedName("M\x81LL", sys::NameText::kCp437, windows), "\"M\\x81LL\"");
+}
+
+TEST_F(UnicodeNamesTest, HostPathsAreShownInWindowsForm) {
+  struct Case {
+    const char* path;
+    const char* shown;
+  } cases[] = {
+      {"c:/fresh/zelvorin-1.2/examples/demo/../FILES.LST",
+       "C:\\fresh\\zelvorin-1.2\\examples\\FILES.LST"},
+      {"C:/BBS/./TOP.ANS", "C:\\BBS\\TOP.ANS"},
+      {"C:/..", "C:\\"},
+      {"c:TOP.ANS", "C:TOP.ANS"},
+      {"//server/share/a/../b", "\\\\server\\share\\b"},
+      {"//server/share/..", "\\\\server\\share\\"},
+      {"nodir/../../up", "..\\up"},
+      {".", "."},
+      {"C:/Bob\u2019s BBS/\x01", "C:\\Bob\u2019s BBS\\\\x01"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sys::shownPath(c.path, windows), c.shown) << c.path;
+  // Elsewhere a host path is shown as it is, its bytes above 0x7E as \xHH.
+  EXPECT_EQ(sys::shownPath("/srv/bbs/../\xC3\xBC", sys::HostNames{}), "/srv/bbs/../\\xC3\\xBC");
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "support/failure_of.h"
@@ -147,15 +148,16 @@ TEST_F(FilesTest, OpenFailuresNameTheFileAndTheReason) {
   using testing_support::lookedFor;
   const std::string& here = fx.dir.path();
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "missing.lst", "listing"); }),
-            "cannot open listing \"missing.lst\"" + lookedFor(here, "missing.lst") +
-                ": No such file or directory");
+            "cannot open listing \"missing.lst\"" + lookedFor(here, "missing.lst") + ": " +
+                testing_support::reasonText(ENOENT));
   EXPECT_EQ(failureOf([&] { files.openForReading(1, "nodir/x.lst"); }),
             "cannot open \"nodir/x.lst\"" + lookedFor(here, "nodir/x.lst") +
                 ": the folder \"nodir\" does not exist");
   EXPECT_EQ(failureOf([&] { files.openForWriting(1, "nodir/x.txt"); }),
             "cannot create \"nodir/x.txt\"" + lookedFor(here, "nodir/x.txt") +
                 ": the folder \"nodir\" does not exist");
-  EXPECT_EQ(failureOf([&] { files.openForReading(1, "."); }), "cannot open \".\": Is a directory");
+  EXPECT_EQ(failureOf([&] { files.openForReading(1, "."); }),
+            "cannot open \".\": " + testing_support::reasonText(EISDIR));
 }
 
 TEST_F(FilesTest, NameRules) {
@@ -235,9 +237,9 @@ TEST_F(FilesTest, DeleteFile) {
   EXPECT_FALSE(fileExists(fx.path("file3.txt")));
   EXPECT_TRUE(fileExists(fx.path("other.dat")));
   EXPECT_EQ(failureOf([&] { files.deleteFile("missing.dat"); }),
-            "cannot delete \"missing.dat\": No such file or directory");
+            "cannot delete \"missing.dat\": " + testing_support::reasonText(ENOENT));
   EXPECT_EQ(failureOf([&] { files.deleteFile("*.xyz"); }),
-            "cannot delete \"*.xyz\": No such file or directory");
+            "cannot delete \"*.xyz\": " + testing_support::reasonText(ENOENT));
   files.deleteFile("*.dat");  // ordinary files only: the directory stays
   EXPECT_TRUE(fileExists(fx.path("dir.dat")));
   writeFile(fx.path("open.dat"), "x");
@@ -340,8 +342,9 @@ TEST_F(FilesTest, TheFolderOfTheReplacementsIsSyncedOnceUnderItsRealPath) {
   };
   // The two temporary files' syncs, the record of the two and its folder's, then the folder's.
   fx.fileSystem.failAt(Operation::kSync, 5, EIO);
-  EXPECT_EQ(failureOf(replaceBoth),
-            "cannot write the folder \"" + folder + "\": Input/output error");
+  EXPECT_EQ(failureOf(replaceBoth), "cannot write the folder \"" +
+                                        testing_support::shownHost(folder) +
+                                        "\": " + testing_support::reasonText(EIO));
   files.closeAll();
   fx.outputs.discard();
   EXPECT_EQ(readFile(fx.path("old.txt")), "old");
@@ -383,7 +386,7 @@ TEST_F(FilesTest, ATargetWrittenIntoThatFailsHalfWayGetsItsOldBytesBack) {
   fx.fileSystem.failAt(testing_support::Operation::kWrite,
                        fx.fileSystem.calls(testing_support::Operation::kWrite) + 1, ENOSPC);
   EXPECT_EQ(failureOf([&] { fx.outputs.putInPlace(); }),
-            "cannot write plain bulletin \"top.bbs\": No space left on device");
+            "cannot write plain bulletin \"top.bbs\": " + testing_support::reasonText(ENOSPC));
   EXPECT_EQ(readFile(fx.path("top.bbs")), "old bulletin\r\n");
   EXPECT_EQ(readFile(fx.path("other-name.bbs")), "old bulletin\r\n");
 }
@@ -401,7 +404,7 @@ TEST_F(FilesTest, AnOldTargetThatCannotBeReadStopsThePuttingInPlaceBeforeAnyIsRe
   fx.fileSystem.failAt(testing_support::Operation::kRead,
                        fx.fileSystem.calls(testing_support::Operation::kRead) + 3, EIO);
   EXPECT_EQ(failureOf([&] { fx.outputs.putInPlace(); }),
-            "cannot read colour bulletin \"ansi.bbs\": Input/output error");
+            "cannot read colour bulletin \"ansi.bbs\": " + testing_support::reasonText(EIO));
   EXPECT_EQ(readFile(fx.path("plain.bbs")), "old plain\r\n");
   EXPECT_EQ(readFile(fx.path("ansi.bbs")), "old colour\r\n");
   EXPECT_EQ(fx.fileSystem.calls(testing_support::Operation::kRename), 0);
@@ -429,7 +432,7 @@ TEST_F(FilesTest, WriteFailuresNameTheFile) {
   files.openForWriting(1, "full.txt");
   // More than the 16-byte buffer of the test: the buffer goes out while the line is written.
   EXPECT_EQ(failureOf([&] { files.writeLine(1, std::string(100, 'x')); }),
-            "cannot write \"full.txt\": No space left on device");
+            "cannot write \"full.txt\": " + testing_support::reasonText(ENOSPC));
 }
 
 TEST_F(FilesTest, DevicesAreTheConsoleOrNotAvailable) {

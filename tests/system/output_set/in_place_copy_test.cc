@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/failure_of.h"
+#include "support/host.h"
 #include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 #include "system/file_system/file_system.h"
@@ -170,9 +171,10 @@ TEST_F(InPlaceCopyTest, ACopyThatCannotBePutBackStaysAndFailsTheRun) {
   writeFile(target, kNew);
   fileSystem.failAt(Operation::kWrite, fileSystem.calls(Operation::kWrite) + 1, ENOSPC);
   std::string canonical = oldFile().path;  // as the copy names its file
-  EXPECT_EQ(testing_support::failureOf([&] { putBackLeftCopies(); }),
-            "cannot put back the old bytes of \"" + canonical +
-                "\" that a stopped run had begun to rewrite: No space left on device");
+  EXPECT_EQ(
+      testing_support::failureOf([&] { putBackLeftCopies(); }),
+      "cannot put back the old bytes of \"" + canonical +
+          "\" that a stopped run had begun to rewrite: " + testing_support::reasonText(ENOSPC));
   EXPECT_TRUE(std::filesystem::exists(copy));
   // The next time it goes.
   EXPECT_EQ(putBackLeftCopies(), std::vector<std::string>{canonical});

@@ -7,6 +7,7 @@
 // bulletin changed; a warning follows a good run, exit status 0.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -84,7 +85,7 @@ TEST(CounterToolsTest, WhatEachBoardsFilesSayAndWhatTheRunSaysOfThem) {
       {"a pattern in UTF-8 matches the name in code page 437",
        {{"PB/FILES.BBS", "CAF\x82.ZIP [3] Caf\r\nDOOM.ZIP [5] Doom\r\n"}},
        "PB",
-       {"--from", "files-bbs", "--exclude", "caf\xC3\xA9.zip"},
+       {"--from", "files-bbs", "--exclude", typedArgument("caf\xC3\xA9.zip")},
        0,
        "",
        "\"DOOM.ZIP\",5\r\n",
@@ -256,15 +257,13 @@ TEST(CounterToolsTest, TheConfigurationAsTheSysopTypedIt) {
       {"options after the configuration's name",
        {"topdl.cfg", "--sauce"},
        configText("files.lst", "Heading", "ansi.bbs", "plain.bbs"),
-       "zelvorin: cannot open configuration file \"topdl.cfg --sauce\" (DIR/TOPDL.CFG --SAUCE): "
-       "No such file or directory (options go before the configuration file's name)\n" +
-           usage},
+       "zelvorin: cannot open configuration file \"topdl.cfg --sauce\" (DIR/TOPDL.CFG --SAUCE): " +
+           reasonText(ENOENT) + " (options go before the configuration file's name)\n" + usage},
       {"a name that is not there, without options",
        {"nothere.cfg"},
        "",
-       "zelvorin: cannot open configuration file \"nothere.cfg\" (DIR/NOTHERE.CFG): No such file "
-       "or directory\n" +
-           usage},
+       "zelvorin: cannot open configuration file \"nothere.cfg\" (DIR/NOTHERE.CFG): " +
+           reasonText(ENOENT) + "\n" + usage},
       {"a configuration saved as UTF-16",
        {"topdl.cfg"},
        utf16,
@@ -276,8 +275,8 @@ TEST(CounterToolsTest, TheConfigurationAsTheSysopTypedIt) {
     TempDir dir;
     if (!c.config.empty()) writeFile(dir / "TOPDL.CFG", c.config);
     writeFile(dir / "files.lst", listingOf({{"ROCKET.ZIP", "37"}}));
-    for (std::size_t at; (at = c.errors.find("DIR")) != std::string::npos;) {
-      c.errors.replace(at, 3, dir.path());
+    for (std::size_t at; (at = c.errors.find("DIR/")) != std::string::npos;) {
+      c.errors.replace(at, 4, shownHost(dir.path() + "/"));
     }
     auto before = directoryContents(dir.path());
     ProgramResult result = runZelvorin(dir.path(), c.arguments);

@@ -137,8 +137,8 @@ TEST(ShownNamesTest, CountsAndNamesFitTheirCellsInBothBulletinsAndThePreview) {
       {"a pattern in UTF-8, any case of code page 437's letters",
        todaysBoard(),
        {"--from", "synchronet", "--exclude",
-        "m\xC3\x96"
-        "bius.zip"},
+        typedArgument("m\xC3\x96"
+                      "bius.zip")},
        "",
        {cell("DOOM19S.ZIP", "150321")},
        {"BIUS"},

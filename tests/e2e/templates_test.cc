@@ -3,6 +3,7 @@
 // refused before the screen is cleared.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -128,10 +129,10 @@ TEST(TemplatesTest, FaultsOfTemplatesAndOutputsEndTheRunBeforeAnythingIsShownOrW
        "\"{name7:<17}\")"},
       {"a template that is not there",
        {"--template", "none.tpl=out.txt"},
-       "cannot open template \"none.tpl\" (DIR/none.tpl): No such file or directory"},
+       "cannot open template \"none.tpl\" (DIR/none.tpl): " + reasonText(ENOENT)},
       {"a template that is a folder",
        {"--template", "sub=out.txt"},
-       "cannot open template \"sub\": Is a directory"},
+       "cannot open template \"sub\": " + reasonText(EISDIR)},
       {"no output",
        {"--template", "ok.tpl"},
        "the option \"--template\" takes TEMPLATE=OUTPUT, the template's name and its output's, "
@@ -185,7 +186,7 @@ TEST(TemplatesTest, FaultsOfTemplatesAndOutputsEndTheRunBeforeAnythingIsShownOrW
     ProgramResult result = runZelvorin(dir.path(), arguments, kClock);
     std::string message = c.message;
     if (std::size_t at = message.find("DIR/"); at != std::string::npos) {
-      message.replace(at, 3, dir.path());
+      message.replace(at, 4, shownHost(dir.path() + "/"));
     }
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardError,

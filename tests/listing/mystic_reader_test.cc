@@ -4,6 +4,7 @@
 // 1.12's areas found in the data folder; and each store that is refused.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -192,16 +193,16 @@ TEST(MysticReaderTest, AStoreThatIsMissingOrNotMysticsFails) {
       {"an area's file missing", "data/fbases.dat",
        fileBase(1, "Games", "games") + fileBase(2, "Lost", "lost"),
        "cannot open Mystic's file base \"mystic/data/lost.dir\"" + missing("mystic/data/lost.dir") +
-           ": No such file or directory"},
+           ": " + reasonText(ENOENT)},
       {"a file base cut short", "data/games.dir", std::string(1000, '\0'),
        "\"mystic/data/games.dir\" is not a Mystic 1.10 file base (a record is 121 bytes; this "
        "file is 1,000 bytes)"},
       {"no fbases.dat", "data/fbases.dat", "",
        "cannot open Mystic's list of file bases \"mystic/data/fbases.dat\"" +
-           missing("mystic/data/fbases.dat") + ": No such file or directory"},
+           missing("mystic/data/fbases.dat") + ": " + reasonText(ENOENT)},
       {"no mystic.dat", "mystic.dat", "",
        "cannot open Mystic's configuration \"mystic/mystic.dat\"" + missing("mystic/mystic.dat") +
-           ": No such file or directory"},
+           ": " + reasonText(ENOENT)},
       // Met while reading: the records before it are written.
       {"a file's name past its field", "data/utils.dir",
        std::string(fileRecord("A.ZIP", 0, 1)) + std::string(fileRecord("", 0, 1).byte(0, 71)),

@@ -4,6 +4,7 @@
 // left out by its number; and each store that is refused.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ TEST(Ra2ReaderTest, AStoreThatIsMissingOrNotRemoteAccesssFails) {
   writeFile(run.path("ra/FILES.RA"), std::string(168, '\0'));
   EXPECT_EQ(readBoard(run, "ra/NOTHERE").failure,
             "cannot open RemoteAccess's file base folder \"ra/NOTHERE\"" +
-                lookedFor(run.dir.path(), "ra/NOTHERE") + ": No such file or directory");
+                lookedFor(run.dir.path(), "ra/NOTHERE") + ": " + reasonText(ENOENT));
   EXPECT_EQ(readBoard(run, "ra/FILES.RA").failure,
             "RemoteAccess's file base folder \"ra/FILES.RA\" is not a folder");
   EXPECT_EQ(readBoard(run, "ra").failure,

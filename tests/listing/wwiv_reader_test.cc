@@ -4,6 +4,7 @@
 // area left out; the older dirs.dat; and each store that is refused.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,7 +134,7 @@ TEST(WwivReaderTest, AStoreThatIsMissingOrNotWwivsFails) {
   } cases[] = {
       {"no config.json", "config.json", "",
        "cannot open WWIV's configuration \"wwiv/config.json\"" + missing("wwiv/config.json") +
-           ": No such file or directory"},
+           ": " + reasonText(ENOENT)},
       {"not JSON", "config.json", "not json",
        "WWIV's configuration \"wwiv/config.json\" is not valid JSON at byte offset 1"},
       {"no data folder", "config.json", R"({"config": {"systemname": "BBS"}})",
@@ -148,7 +149,7 @@ TEST(WwivReaderTest, AStoreThatIsMissingOrNotWwivsFails) {
       {"an area's file missing", "data/dirs.json",
        R"({"dirs": [{"filename": "sysop"}, {"filename": "lost"}]})",
        "cannot open WWIV's file area \"wwiv/data/lost.dir\"" + missing("wwiv/data/lost.dir") +
-           ": No such file or directory"},
+           ": " + reasonText(ENOENT)},
       {"an area cut short", "data/sysop.dir", area({upload("DOOM    .ZIP", 1)}) + "0123456789",
        "\"wwiv/data/sysop.dir\" is not a WWIV file area (a record is 144 bytes; this file is 298 "
        "bytes)"},

@@ -49,6 +49,11 @@ void forgetSystemError();
 // program's messages show it: as it is on POSIX, with "\" between its parts on Windows.
 std::string shownHost(const std::string& path);
 
+// An argument of the command line as the sysop types it, given as UTF-8 text: as it is on POSIX,
+// whose command line is bytes; in code page 437 on Windows, whose command line is UTF-16 and where
+// the tests run the program with code page 437 made UTF-16 (program_run_win32.cc).
+std::string typedArgument(const std::string& utf8);
+
 // The number of SIGHUP, which the program's failures carry. Windows has no SIGHUP; its program
 // uses the POSIX number for it too.
 extern const int kSighup;

@@ -22,6 +22,8 @@ std::string reasonText(int error) { return std::strerror(error); }
 
 std::string shownHost(const std::string& path) { return path; }
 
+std::string typedArgument(const std::string& utf8) { return utf8; }
+
 void forgetSystemError() {}
 
 const int kSighup = SIGHUP;

@@ -3,6 +3,7 @@
 
 #include "support/host.h"
 #include "system/break_key/break_key.h"
+#include "system/cp437.h"
 #include "system/windows_support.h"
 
 namespace testing_support {
@@ -29,6 +30,8 @@ std::string shownHost(const std::string& path) {
   }
   return shown;
 }
+
+std::string typedArgument(const std::string& utf8) { return sys::utf8ToCp437(utf8); }
 
 // As break_key_win32.cc numbers it.
 const int kSighup = 1;

@@ -67,6 +67,9 @@ TEST(WindowsFoldersTest, TheDemoWritesThisHostsBytesInAFolderOfAnyName) {
     for (const std::string& config :
          {std::string("..\\demo.cfg"), windowsPath(folder + "/demo/demo.cfg")}) {
       SCOPED_TRACE(config);
+      // Each run a first one: a run over bulletins of the same table leaves them as they are.
+      for (const char* bulletin : {"/topdl.ans", "/topdl.asc"})
+        std::filesystem::remove(out + bulletin);
       ProgramResult result = windows.run(out, {config});
       EXPECT_EQ(result.exitStatus, 0) << result.standardError;
       EXPECT_EQ(result.standardError, "");
@@ -91,7 +94,14 @@ TEST(WindowsFoldersTest, TheDemoWritesThisHostsBytesInAFolderOfAnyName) {
   ProgramResult result = windows.run(dir / "work", {windowsPath(folder + "/deep.cfg")});
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(withoutCr(result.standardOutput), expected.standardOutput);
+  // The log's last line names the listing and the bulletins as this configuration names them.
+  const std::string shown = expected.standardOutput;
+  const std::size_t lastLine = shown.rfind('\n', shown.size() - 2) + 1;
+  EXPECT_EQ(withoutCr(result.standardOutput),
+            shown.substr(0, lastLine) + "zelvorin: 338 files read from \"" +
+                windowsPath(folder + "/files.lst") + "\"; \"" +
+                windowsPath(folder + "/out/topdl.ans") + "\" and \"" +
+                windowsPath(folder + "/out/topdl.asc") + "\" replaced\n");
   auto bulletins = directoryContents(folder + "/out");
   EXPECT_EQ(bulletins["topdl.ans"], expectedFiles["topdl.ans"]);
   EXPECT_EQ(bulletins["topdl.asc"], expectedFiles["topdl.asc"]);

@@ -328,23 +328,20 @@ class AreaReading {
   // `bytes` keeps a file read whole, from one area to the next.
   FilesBbsReading read(sys::FileSystem& fileSystem, AreaOpener& opener, std::vector<char>& bytes,
                        std::size_t bufferSize, std::size_t pendingBytes) {
-    bool whole = false;
+    // A regular file shorter than the buffer, and no larger than the room for entries held, is
+    // read whole, at once.
+    bool whole = area_.regular && bufferSize > 0;
     {
       int fd = open(opener, fileSystem);
       Closer closer{fileSystem, fd};
-      sys::FileStatus status;
-      // A regular file shorter than the buffer, and no larger than the room for entries held, is
-      // read whole, at once.
-      whole = area_.regular && fileSystem.fileStatus(fd, status) >= 0 && status.regular &&
-              status.size < bufferSize && status.size <= pendingBytes && status.size < kWholeLimit;
-      if (whole && readWhole(fileSystem, fd, bytes, static_cast<std::size_t>(status.size),
-                             std::min(bufferSize, pendingBytes))) {
+      if (whole &&
+          readWhole(fileSystem, fd, bytes, std::min({bufferSize - 1, pendingBytes, kWholeLimit}))) {
         return reading_;
       }
       if (!whole) countEntries(fileSystem, fd, bufferSize, pendingBytes);
     }
     if (whole) {
-      // It grew, or its entries would take too much room: the long way, from its start.
+      // It is longer, or its entries would take too much room: the long way, from its start.
       int fd = open(opener, fileSystem);
       Closer closer{fileSystem, fd};
       countEntries(fileSystem, fd, bufferSize, pendingBytes);
@@ -383,7 +380,7 @@ class AreaReading {
     char bracket;
   };
   // A file read whole is at most this long, so that places in it fit in 32 bits.
-  static constexpr std::uint64_t kWholeLimit = std::uint64_t{1} << 31;
+  static constexpr std::size_t kWholeLimit = std::size_t{1} << 31;
 
   int open(AreaOpener& opener, sys::FileSystem& fileSystem) {
     int fd = opener.open(area_);
@@ -416,21 +413,22 @@ class AreaReading {
     }
   }
 
-  // Reads the whole of the open regular file `fd`, of `size` bytes when it was looked at, into
-  // `bytes`, and takes its records; leaves everything as it was and gives false when it has grown
-  // to more than `most` bytes, or its entries would take more room than that beside it. What it
-  // takes is what reading its lines in turn through the stream takes: the readable bytes end at
-  // the first Ctrl-Z, a byte-order mark before the first line is passed over, zero bytes are
-  // dropped, and lines are cut and their CR dropped as forEachLine does.
-  bool readWhole(sys::FileSystem& fileSystem, int fd, std::vector<char>& bytes, std::size_t size,
-                 std::size_t most) {
+  // Reads the whole of the open regular file `fd` into `bytes`, and takes its records; leaves
+  // everything as it was and gives false when it holds more than `most` bytes, or its entries would
+  // take more room than that beside it. What it takes is what reading its lines in turn through
+  // the stream takes: the readable bytes end at the first Ctrl-Z, a byte-order mark before the
+  // first line is passed over, zero bytes are dropped, and lines are cut and their CR dropped as
+  // forEachLine does.
+  bool readWhole(sys::FileSystem& fileSystem, int fd, std::vector<char>& bytes, std::size_t most) {
     sink_.catchUp();
-    if (bytes.size() < size + 1) bytes.resize(size + 1);
+    // The room of the file before, at first 64 KB; a longer file is found longer once it has
+    // filled more than `most` bytes of it.
+    if (bytes.empty()) bytes.resize(std::min<std::size_t>(most + 1, 1 << 16));
     std::size_t have = 0;
     for (;;) {
       if (have == bytes.size()) {
         if (have > most) return false;
-        bytes.resize(have * 2);
+        bytes.resize(std::min(have * 2, most + 1));
       }
       sys::checkBreak();
       ssize_t n;
@@ -651,11 +649,11 @@ FilesBbsLine examineFilesBbsLineQuickly(std::string_view line) {
   meaning.name = line.substr(0, i);
   // Blanks and the bytes of size and date words, passed over at once: when nothing else stands
   // before the first other byte, every word before it is one that may stand before a counter.
-  std::size_t next = i;
-  while (next < line.size() &&
-         (kByteClasses[static_cast<unsigned char>(line[next])] & (kBlank | kDateByte)) != 0) {
-    ++next;
-  }
+  // (The bytes of a date word, "," to ":", are one run of ASCII.)
+  static_assert(',' + 1 == '-' && '-' + 1 == '.' && '.' + 1 == '/' && '9' + 1 == ':');
+  const char* end = line.data() + line.size();
+  std::size_t next = static_cast<std::size_t>(
+      firstOutside<',', ':'>(line.data() + i, end, ' ', '\t') - line.data());
   if (next == line.size()) return meaning;
   // Another word (a size in K, a flag, a description) is taken apart.
   if (closingBracket(line[next]) == 0) return examineFilesBbsLine(line);

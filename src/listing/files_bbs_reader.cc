@@ -153,17 +153,34 @@ void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
   auto cannotRead = [](const std::string& folderPath, int error) {
     sys::fail("cannot read the folder " + sys::quoted(folderPath) + ": " + sys::errorText(error));
   };
-  std::vector<std::string> names;
-  if (int error = fileSystem.listAt(folder, names); error < 0) cannotRead(path, error);
+  std::vector<sys::FolderEntry> entries;
+  if (int error = fileSystem.listAt(folder, entries); error < 0) cannotRead(path, error);
   bool holdsList = false, holdsFiles = false;
-  for (const std::string& name : names) {
-    std::string child = sys::childPath(path, name);
+  for (const sys::FolderEntry& entry : entries) {
+    const std::string& name = entry.name;
+    // What the listing tells is not looked up again.
     sys::FileStatus status;
-    if (int error = fileSystem.statusAt(folder, name, status, false); error < 0) {
-      cannotRead(path, error);
+    status.exists = true;
+    switch (entry.kind) {
+      case sys::EntryKind::kFolder:
+        status.directory = true;
+        break;
+      case sys::EntryKind::kRegular:
+        status.regular = true;
+        break;
+      case sys::EntryKind::kLink:
+        status.link = true;
+        break;
+      case sys::EntryKind::kOther:
+        break;
+      case sys::EntryKind::kUnknown:
+        if (int error = fileSystem.statusAt(folder, name, status, false); error < 0) {
+          cannotRead(path, error);
+        }
     }
     if (!status.exists) continue;
     if (status.directory) {
+      std::string child = sys::childPath(path, name);
       int fd = fileSystem.openFolderAt(folder, name);
       // A folder that has gone, or become a link or a file, since it was looked at is not read.
       if (fd == -ENOENT || fd == -ELOOP || fd == -ENOTDIR) continue;
@@ -174,7 +191,7 @@ void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
       // A symbolic link to a FILES.BBS stands for it.
       if (!status.regular && fileSystem.statusAt(folder, name, status, true) < 0) continue;
       if (status.regular) {
-        found.emplace_back(relative + name, child);
+        found.emplace_back(relative + name, sys::childPath(path, name));
         holdsList = true;
       }
     } else if (status.regular) {

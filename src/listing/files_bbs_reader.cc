@@ -92,6 +92,21 @@ std::size_t blanksEnd(std::string_view line, std::size_t i) {
   return i;
 }
 
+// The place of the bracket `c` in kCounterBrackets.
+std::size_t kindOf(char c) {
+  static_assert(kCounterBrackets == "[<({");
+  switch (c) {
+    case '[':
+      return 0;
+    case '<':
+      return 1;
+    case '(':
+      return 2;
+    default:
+      return 3;
+  }
+}
+
 char closingBracket(char c) {
   switch (c) {
     case '[':
@@ -109,18 +124,19 @@ char closingBracket(char c) {
 
 // The digits of a counter that begins at `line[at]` ("[12]", "( 3)", "[0001]", "[9999+]"), or
 // empty when none begins there.
-std::string_view counterAt(std::string_view line, std::size_t at) {
+inline std::string_view counterAt(std::string_view line, std::size_t at) {
   char close = closingBracket(line[at]);
   if (close == 0) return {};
-  std::size_t i = at + 1;
-  while (i < line.size() && line[i] == ' ') ++i;
-  std::size_t first = i;
-  while (i < line.size() && isDigit(line[i])) ++i;
-  std::string_view digits = line.substr(first, i - first);
-  if (digits.empty()) return {};
-  if (i < line.size() && line[i] == '+') ++i;
-  while (i < line.size() && line[i] == ' ') ++i;
-  if (i >= line.size() || line[i] != close) return {};
+  const char* p = line.data() + at + 1;
+  const char* end = line.data() + line.size();
+  while (p < end && *p == ' ') ++p;
+  const char* first = p;
+  while (p < end && isDigit(*p)) ++p;
+  if (p == first) return {};
+  std::string_view digits(first, static_cast<std::size_t>(p - first));
+  if (p < end && *p == '+') ++p;
+  while (p < end && *p == ' ') ++p;
+  if (p == end || *p != close) return {};
   return digits;
 }
 
@@ -425,7 +441,7 @@ class AreaReading {
     ++reading_.entries;
     if (meaning.bracket != 0) {
       ++reading_.counters;
-      std::size_t kind = kCounterBrackets.find(meaning.bracket);
+      std::size_t kind = kindOf(meaning.bracket);
       if (carried_[kind]++ == 0) order_[kind] = ++kindsMet_;
     }
   }
@@ -512,12 +528,12 @@ class AreaReading {
                               static_cast<std::uint32_t>(meaning.counter.size()), meaning.bracket});
     }
     bracket_ = counterKind();
-    std::string_view text(begin, static_cast<std::size_t>(end - begin));
     for (const Place& entry : places_) {
       // The bytes hold neither a zero nor a Ctrl-Z: a name is its record's name as it stands.
-      takeRecord(text.substr(entry.name, entry.nameLength),
-                 entry.bracket == bracket_ ? text.substr(entry.counter, entry.counterLength)
-                                           : std::string_view());
+      takeRecord(std::string_view(begin + entry.name, entry.nameLength),
+                 entry.bracket == bracket_
+                     ? std::string_view(begin + entry.counter, entry.counterLength)
+                     : std::string_view());
     }
     sink_.catchUp();
     return true;

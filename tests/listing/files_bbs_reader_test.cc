@@ -376,14 +376,29 @@ TEST(FilesBbsReaderTest, AFolderOfAreasReadFileByFileWholeLeavesWhatTheLongWaysL
         if (random() % 4 == 0) folders.push_back(folders[i] + "/" + name);
       }
     }
+    // Symbolic links (where the host makes them for every user): to a FILES.BBS elsewhere, which
+    // stands for it, to nothing, and to another file, which is not one of the folder's files.
+    fs::create_directories(run.path("elsewhere"));
+    writeFile(run.path("elsewhere/LINKED.BBS"), randomAreaFile(random));
+    bool links = !hostIsWindows();
     bool listed = false;
     for (const std::string& folder : folders) {
       fs::create_directories(run.path(folder));
-      switch (random() % 4) {
+      switch (random() % (links ? 7 : 4)) {
         case 0:
           writeFile(run.path(folder + "/README.TXT"), "NOT.ZIP [1]\r\n");
           break;
         case 1:
+          break;
+        case 4:
+          fs::create_symlink(run.path("elsewhere/LINKED.BBS"), run.path(folder + "/FILES.BBS"));
+          listed = true;
+          break;
+        case 5:
+          fs::create_symlink(run.path("nowhere"), run.path(folder + "/files.bbs"));
+          break;
+        case 6:
+          fs::create_symlink(run.path("elsewhere/LINKED.BBS"), run.path(folder + "/LINK.ZIP"));
           break;
         default:
           writeFile(run.path(folder + "/" + listNames[random() % listNames.size()]),
@@ -401,12 +416,34 @@ TEST(FilesBbsReaderTest, AFolderOfAreasReadFileByFileWholeLeavesWhatTheLongWaysL
           (name != "FILES.BBS" && name != "files.bbs" && name != "Files.Bbs")) {
         continue;
       }
-      std::string relative = fs::relative(entry.path(), run.path("board")).generic_string();
+      std::string relative = entry.path().lexically_relative(run.path("board")).generic_string();
       std::string parent = fs::path(relative).parent_path().generic_string();
       lists.emplace_back(relative, parent.empty() ? "board" : fs::path(parent).filename().string());
     }
     std::sort(lists.begin(), lists.end());
-    std::vector<listing::AreaFile> areas = listing::findAreaFiles(run.files, "board");
+    // The folders below it that hold files (not links) but no FILES.BBS.
+    std::vector<std::string> unlisted;
+    for (const std::string& folder : folders) {
+      if (folder == "board") continue;
+      bool holdsList = false, holdsFiles = false;
+      for (const fs::directory_entry& entry : fs::directory_iterator(run.path(folder))) {
+        std::string name = entry.path().filename().string();
+        if (name == "FILES.BBS" || name == "files.bbs" || name == "Files.Bbs") {
+          holdsList = holdsList || entry.is_regular_file();
+        } else {
+          holdsFiles = holdsFiles || (entry.is_regular_file() && !entry.is_symlink());
+        }
+      }
+      if (holdsFiles && !holdsList) unlisted.push_back(folder.substr(std::string("board/").size()));
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    std::vector<listing::UnlistedFolder> unlistedFound;
+    std::vector<listing::AreaFile> areas =
+        listing::findAreaFiles(run.files, "board", &unlistedFound);
+    ASSERT_EQ(unlistedFound.size(), unlisted.size());
+    for (std::size_t i = 0; i < unlisted.size(); ++i) {
+      EXPECT_EQ(unlistedFound[i].shown, unlisted[i]);
+    }
     ASSERT_EQ(areas.size(), lists.size());
     ReaderOutcome byItself;
     for (std::size_t i = 0; i < lists.size(); ++i) {
@@ -419,7 +456,8 @@ TEST(FilesBbsReaderTest, AFolderOfAreasReadFileByFileWholeLeavesWhatTheLongWaysL
     }
 
     FakeServices wholeRun;
-    fs::copy(run.path("board"), wholeRun.path("board"), fs::copy_options::recursive);
+    fs::copy(run.path("board"), wholeRun.path("board"),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     ReaderOutcome whole = readAreas(wholeRun, "board");
     EXPECT_EQ(whole.failure, "");
     EXPECT_EQ(whole.records, byItself.records);
@@ -427,7 +465,8 @@ TEST(FilesBbsReaderTest, AFolderOfAreasReadFileByFileWholeLeavesWhatTheLongWaysL
     // Through a buffer of a few bytes, the entries held to each area's end or each area read twice.
     for (std::size_t room : {std::size_t{1} << 22, std::size_t{0}}) {
       FakeServices longRun;
-      fs::copy(run.path("board"), longRun.path("board"), fs::copy_options::recursive);
+      fs::copy(run.path("board"), longRun.path("board"),
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks);
       ReaderOutcome longWay = readAreas(longRun, "board", {}, 61, room);
       EXPECT_EQ(longWay.failure, "") << room;
       EXPECT_EQ(longWay.records, whole.records) << room;

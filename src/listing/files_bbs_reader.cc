@@ -454,8 +454,8 @@ class AreaReading {
   // forEachLine does.
   bool readWhole(sys::FileSystem& fileSystem, int fd, std::vector<char>& bytes, std::size_t most) {
     sink_.catchUp();
-    // The room of the file before, at first 64 KB; a longer file is found longer once it has
-    // filled more than `most` bytes of it.
+    // The room the area before took, at first 64 KB, grows with the file; a file is too long once
+    // it fills more than `most` bytes.
     if (bytes.empty()) bytes.resize(std::min<std::size_t>(most + 1, 1 << 16));
     std::size_t have = 0;
     for (;;) {

@@ -108,19 +108,32 @@ std::unique_ptr<BoardStore> checkRa2FileBase(sys::Files& files, const std::strin
 class EnigmaDatabase {
  public:
   // Opens the database `name` and checks that it is one (a file that is not is a Failure). A
-  // board writing to it at that moment is waited for up to `busyMilliseconds`.
-  EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds = 5000);
+  // board writing to it at that moment is waited for up to `busyMilliseconds`. Where the counts
+  // come first, at most `mostAside` files whose names may be wanted are kept aside meanwhile
+  // (past that, the counts are walked twice).
+  EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds = 5000,
+                 std::size_t mostAside = std::size_t{1} << 19);
   ~EnigmaDatabase();
   EnigmaDatabase(const EnigmaDatabase&) = delete;
   EnigmaDatabase& operator=(const EnigmaDatabase&) = delete;
 
   // Reads every file outside ENiGMA's internal areas into `sink`, in the order of their ids, each
-  // in the area of its tag.
+  // in the area of its tag. Where the sink takes the counts first, they come first, from the
+  // download counts' index, and then the names of only the files it wants.
   void read(RecordSink& sink);
 
  private:
+  // The counts first, then the names the sink wants, or where it wants every name after all,
+  // every file (readEveryFile); false where the database does not let it (file ids spread too
+  // wide, SQLite failing before any file is taken), which then come as without counts first.
+  bool readCountsFirst(RecordSink& sink);
+  // Every file by name in file_id order, the file table walked beside the counts' index: what
+  // the one query of the whole reading gives. False where a statement cannot be made.
+  bool readEveryFile(RecordSink& sink);
+
   struct Connection;
   std::unique_ptr<Connection> connection_;
+  std::size_t mostAside_ = 0;
 };
 
 }  // namespace listing

@@ -9,6 +9,9 @@
       "same counts" when only the counts agree; otherwise "DIFFERENT" and what differs, to
       standard error.
 
+  bench_report.py short HYPERFINE-JSON
+      Prints the 10-file run's median beside `zelvorin --version`'s, and the difference.
+
   bench_report.py table ROWS-TSV
       Prints the results table (Markdown) from the rows that run_bench.sh collected: one line per
       listing, tab-separated: distribution, files, listing bytes, hyperfine JSON, peak RSS in KB
@@ -119,11 +122,23 @@ def table(rows_path):
         print(show(row))
 
 
+def short(json_path):
+    results = {r["command"]: r for r in json.load(open(json_path))["results"]}
+    version, run = results["version"], results["run"]
+    print("A run over 10 files: %.2f ms (%.2f to %.2f); `zelvorin --version`: %.2f ms; the run "
+          "takes %.2f ms more (medians of %d runs)" %
+          (run["median"] * 1e3, min(run["times"]) * 1e3, max(run["times"]) * 1e3,
+           version["median"] * 1e3, (run["median"] - version["median"]) * 1e3,
+           len(run["times"])))
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "compare":
         compare(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 3 and sys.argv[1] == "table":
         table(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "short":
+        short(sys.argv[2])
     else:
         sys.exit(__doc__)
 

@@ -9,6 +9,7 @@
 #   BENCH_SHAPE          listing shape, board or simple    (default board)
 #   BENCH_RUNS           timed runs per command            (default 5)
 #   BENCH_WARMUP         warm-up runs per command          (default 1)
+#   BENCH_SHORT_RUNS     timed runs of the 10-file run and of --version (default 300)
 #   BENCH_TIMEOUT        seconds one program run may take before it is reported as too slow
 #                        and left out of the timing        (default 600)
 #   BENCH_DATA           listings, run directories, results (default BUILD/bench-data)
@@ -139,6 +140,19 @@ for dist in $distributions; do
   done
 done
 
+# A short run: a listing of 10 files beside `zelvorin --version`, which only starts and ends the
+# program; the difference is what a run itself takes.
+short=$shape-longtail-10
+if [ ! -f "$data/$short.lst" ] || [ ! -f "$data/$short.cfg" ]; then
+  python3 "$here/generate_listing.py" longtail 10 --shape "$shape" --out-dir "$data" >/dev/null
+fi
+mkdir -p "$data/run-$short"
+(cd "$data/run-$short" && env -u COMSPEC "$program" "../$short.cfg" >/dev/null)
+say "== $short: timing beside --version"
+(cd "$data/run-$short" && env -u COMSPEC hyperfine -N --style basic --output=pipe --warmup 20 \
+  --runs "${BENCH_SHORT_RUNS:-300}" --export-json "$data/results/short.json" \
+  -n version "'$program' --version" -n run "'$program' ../$short.cfg" >&2)
+
 table=$data/results/table.md
 {
   printf 'BENCH_SIZES="%s" BENCH_DISTRIBUTIONS="%s" BENCH_SHAPE=%s BENCH_RUNS=%s BENCH_WARMUP=%s make bench\n' \
@@ -146,6 +160,8 @@ table=$data/results/table.md
   printf 'medians of %s runs after %s warm-up; %s, %s CPUs\n\n' "$runs" "$warmup" \
     "$(uname -sm)" "$(nproc 2>/dev/null || echo '?')"
   python3 "$here/bench_report.py" table "$rows"
+  echo
+  python3 "$here/bench_report.py" short "$data/results/short.json"
 } >"$table"
 echo
 cat "$table"

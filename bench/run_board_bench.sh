@@ -70,7 +70,7 @@ for format in $formats; do
   fi
   case $format in
     files-bbs)
-      tool_name="grep -c"
+      tool_name="LC_ALL=C grep -r -c -E"
       tool="LC_ALL=C grep -r -c -E '^[A-Za-z0-9_#\$!]' --include=FILES.BBS '$board'" ;;
     synchronet)
       tool_name="jq length"

@@ -60,6 +60,9 @@ struct FilesBbsLine {
   char bracket = 0;          // the bracket that number is written in: one of kCounterBrackets
 };
 FilesBbsLine examineFilesBbsLine(std::string_view line);
+// The same, found with fewer steps where the words between the name and a bracket are sizes and
+// dates (the reader's own way through a file's lines).
+FilesBbsLine examineFilesBbsLineQuickly(std::string_view line);
 
 // What a reading of FILES.BBS files met.
 struct FilesBbsReading {
@@ -67,14 +70,16 @@ struct FilesBbsReading {
   std::uint64_t counters = 0;  // of them, those with a number in brackets in the counter's place
 };
 
-// Reads the entries of `areas` in turn into `sink` (the areas it does not take are skipped whole),
-// each through a buffer of `bufferSize` bytes. In each FILES.BBS the counter is the kind of
-// bracket that most of its entries carry in the counter's place (of kinds carried as often, the
-// one met first); a number in another kind is description text, and its entry has 0 downloads.
-// An area is read once when its entries take at most `pendingBytes` bytes to hold until its end;
-// a larger one that is a regular file is read twice, the first time for its kind of counter.
+// Reads the entries of `areas` in turn into `sink` (the areas it does not take are skipped whole).
+// In each FILES.BBS the counter is the kind of bracket that most of its entries carry in the
+// counter's place (of kinds carried as often, the one met first); a number in another kind is
+// description text, and its entry has 0 downloads. A regular file shorter than `bufferSize` and
+// of at most `pendingBytes` bytes is read whole at once, when its entries fit beside it in that
+// many bytes. Another area is read through a buffer of `bufferSize` bytes, once when its entries
+// take at most `pendingBytes` bytes to hold until its end; a larger one that is a regular file is
+// read twice, the first time for its kind of counter. Every way leaves the same records.
 FilesBbsReading readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
-                             RecordSink& sink, std::size_t bufferSize = 1 << 16,
+                             RecordSink& sink, std::size_t bufferSize = 1 << 20,
                              std::size_t pendingBytes = 1 << 22);
 
 // ---- Synchronet
@@ -103,19 +108,32 @@ std::unique_ptr<BoardStore> checkRa2FileBase(sys::Files& files, const std::strin
 class EnigmaDatabase {
  public:
   // Opens the database `name` and checks that it is one (a file that is not is a Failure). A
-  // board writing to it at that moment is waited for up to `busyMilliseconds`.
-  EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds = 5000);
+  // board writing to it at that moment is waited for up to `busyMilliseconds`. Where the counts
+  // come first, at most `mostAside` files whose names may be wanted are kept aside meanwhile
+  // (past that, the counts are walked twice).
+  EnigmaDatabase(sys::Files& files, std::string_view name, int busyMilliseconds = 5000,
+                 std::size_t mostAside = std::size_t{1} << 19);
   ~EnigmaDatabase();
   EnigmaDatabase(const EnigmaDatabase&) = delete;
   EnigmaDatabase& operator=(const EnigmaDatabase&) = delete;
 
   // Reads every file outside ENiGMA's internal areas into `sink`, in the order of their ids, each
-  // in the area of its tag.
+  // in the area of its tag. Where the sink takes the counts first, they come first, from the
+  // download counts' index, and then the names of only the files it wants.
   void read(RecordSink& sink);
 
  private:
+  // The counts first, then the names the sink wants, or where it wants every name after all,
+  // every file (readEveryFile); false where the database does not let it (file ids spread too
+  // wide, SQLite failing before any file is taken), which then come as without counts first.
+  bool readCountsFirst(RecordSink& sink);
+  // Every file by name in file_id order, the file table walked beside the counts' index: what
+  // the one query of the whole reading gives. False where a statement cannot be made.
+  bool readEveryFile(RecordSink& sink);
+
   struct Connection;
   std::unique_ptr<Connection> connection_;
+  std::size_t mostAside_ = 0;
 };
 
 }  // namespace listing

@@ -7,7 +7,7 @@ namespace listing {
 
 struct EnigmaDatabase::Connection {};
 
-EnigmaDatabase::EnigmaDatabase(sys::Files&, std::string_view, int) {
+EnigmaDatabase::EnigmaDatabase(sys::Files&, std::string_view, int, std::size_t) {
   sys::fail(
       "this build of zelvorin cannot read ENiGMA's file database (--from enigma): it was made "
       "without SQLite; run the Linux program on the board's database");

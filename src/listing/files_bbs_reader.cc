@@ -92,6 +92,21 @@ std::size_t blanksEnd(std::string_view line, std::size_t i) {
   return i;
 }
 
+// The place of the bracket `c` in kCounterBrackets.
+std::size_t kindOf(char c) {
+  static_assert(kCounterBrackets == "[<({");
+  switch (c) {
+    case '[':
+      return 0;
+    case '<':
+      return 1;
+    case '(':
+      return 2;
+    default:
+      return 3;
+  }
+}
+
 char closingBracket(char c) {
   switch (c) {
     case '[':
@@ -109,18 +124,19 @@ char closingBracket(char c) {
 
 // The digits of a counter that begins at `line[at]` ("[12]", "( 3)", "[0001]", "[9999+]"), or
 // empty when none begins there.
-std::string_view counterAt(std::string_view line, std::size_t at) {
+inline std::string_view counterAt(std::string_view line, std::size_t at) {
   char close = closingBracket(line[at]);
   if (close == 0) return {};
-  std::size_t i = at + 1;
-  while (i < line.size() && line[i] == ' ') ++i;
-  std::size_t first = i;
-  while (i < line.size() && isDigit(line[i])) ++i;
-  std::string_view digits = line.substr(first, i - first);
-  if (digits.empty()) return {};
-  if (i < line.size() && line[i] == '+') ++i;
-  while (i < line.size() && line[i] == ' ') ++i;
-  if (i >= line.size() || line[i] != close) return {};
+  const char* p = line.data() + at + 1;
+  const char* end = line.data() + line.size();
+  while (p < end && *p == ' ') ++p;
+  const char* first = p;
+  while (p < end && isDigit(*p)) ++p;
+  if (p == first) return {};
+  std::string_view digits(first, static_cast<std::size_t>(p - first));
+  if (p < end && *p == '+') ++p;
+  while (p < end && *p == ' ') ++p;
+  if (p == end || *p != close) return {};
   return digits;
 }
 
@@ -153,17 +169,34 @@ void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
   auto cannotRead = [](const std::string& folderPath, int error) {
     sys::fail("cannot read the folder " + sys::quoted(folderPath) + ": " + sys::errorText(error));
   };
-  std::vector<std::string> names;
-  if (int error = fileSystem.listAt(folder, names); error < 0) cannotRead(path, error);
+  std::vector<sys::FolderEntry> entries;
+  if (int error = fileSystem.listAt(folder, entries); error < 0) cannotRead(path, error);
   bool holdsList = false, holdsFiles = false;
-  for (const std::string& name : names) {
-    std::string child = sys::childPath(path, name);
+  for (const sys::FolderEntry& entry : entries) {
+    const std::string& name = entry.name;
+    // What the listing tells is not looked up again.
     sys::FileStatus status;
-    if (int error = fileSystem.statusAt(folder, name, status, false); error < 0) {
-      cannotRead(path, error);
+    status.exists = true;
+    switch (entry.kind) {
+      case sys::EntryKind::kFolder:
+        status.directory = true;
+        break;
+      case sys::EntryKind::kRegular:
+        status.regular = true;
+        break;
+      case sys::EntryKind::kLink:
+        status.link = true;
+        break;
+      case sys::EntryKind::kOther:
+        break;
+      case sys::EntryKind::kUnknown:
+        if (int error = fileSystem.statusAt(folder, name, status, false); error < 0) {
+          cannotRead(path, error);
+        }
     }
     if (!status.exists) continue;
     if (status.directory) {
+      std::string child = sys::childPath(path, name);
       int fd = fileSystem.openFolderAt(folder, name);
       // A folder that has gone, or become a link or a file, since it was looked at is not read.
       if (fd == -ENOENT || fd == -ELOOP || fd == -ENOTDIR) continue;
@@ -174,7 +207,7 @@ void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
       // A symbolic link to a FILES.BBS stands for it.
       if (!status.regular && fileSystem.statusAt(folder, name, status, true) < 0) continue;
       if (status.regular) {
-        found.emplace_back(relative + name, child);
+        found.emplace_back(relative + name, sys::childPath(path, name));
         holdsList = true;
       }
     } else if (status.regular) {
@@ -186,24 +219,71 @@ void walk(sys::FileSystem& fileSystem, int folder, const std::string& path,
   }
 }
 
-// Opens `area` for reading; below a top folder, folder by folder, following no link to one.
-int openArea(sys::FileSystem& fileSystem, const AreaFile& area) {
-  if (area.relative.empty()) {
-    return fileSystem.open(area.hostPath, sys::FileSystem::OpenMode::kRead);
+// Opens the areas of a reading in turn, each below a top folder folder by folder, following no
+// link to one. The folders of the last one opened stay open, so that each folder on the way to
+// the areas (which come in the order of their paths) is opened once.
+class AreaOpener {
+ public:
+  explicit AreaOpener(sys::FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+  AreaOpener(const AreaOpener&) = delete;
+  AreaOpener& operator=(const AreaOpener&) = delete;
+  ~AreaOpener() { closeFrom(0); }
+
+  // A descriptor of `area` opened for reading, or minus an errno value.
+  int open(const AreaFile& area) {
+    if (area.relative.empty()) {
+      return fileSystem_.open(area.hostPath, sys::FileSystem::OpenMode::kRead);
+    }
+    if (top_ != area.topFolder) {
+      closeFrom(0);
+      top_ = area.topFolder;
+    }
+    std::string_view rest = area.relative;
+    // The folders already open that lead to it: the top one, then one for each folder.
+    std::size_t kept = 0;
+    for (std::size_t slash; (slash = rest.find('/')) != std::string_view::npos;
+         rest.remove_prefix(slash + 1)) {
+      std::string_view name = rest.substr(0, slash);
+      if (kept + 1 < folders_.size() && folders_[kept + 1].first == name) {
+        ++kept;
+        continue;
+      }
+      if (int error = openTop(); error < 0) return error;
+      closeFrom(kept + 1);
+      int fd = fileSystem_.openFolderAt(folders_[kept].second, std::string(name));
+      if (fd < 0) return fd;
+      folders_.emplace_back(std::string(name), fd);
+      ++kept;
+    }
+    if (int error = openTop(); error < 0) return error;
+    closeFrom(kept + 1);
+    return fileSystem_.openFileAt(folders_[kept].second, std::string(rest));
   }
-  int folder = fileSystem.openFolder(area.topFolder);
-  std::string_view rest = area.relative;
-  for (std::size_t slash; folder >= 0 && (slash = rest.find('/')) != std::string_view::npos;
-       rest.remove_prefix(slash + 1)) {
-    int next = fileSystem.openFolderAt(folder, std::string(rest.substr(0, slash)));
-    fileSystem.close(folder);
-    folder = next;
+
+ private:
+  // Opens the top folder unless it is open: 0, or minus an errno value.
+  int openTop() {
+    if (!folders_.empty()) return 0;
+    int fd = fileSystem_.openFolder(top_);
+    if (fd < 0) return fd;
+    folders_.emplace_back(std::string(), fd);
+    return 0;
   }
-  if (folder < 0) return folder;
-  int fd = fileSystem.openFileAt(folder, std::string(rest));
-  fileSystem.close(folder);
-  return fd;
-}
+
+  // Closes the open folders from the `first` on.
+  void closeFrom(std::size_t first) {
+    while (folders_.size() > first) {
+      fileSystem_.close(folders_.back().second);
+      folders_.pop_back();
+    }
+  }
+
+  sys::FileSystem& fileSystem_;
+  std::string top_;  // the host path of the top folder of folders_
+  // The folders open: the top one (with an empty name), and each below it on the way to the
+  // last area opened, with its name and descriptor.
+  std::vector<std::pair<std::string, int>> folders_;
+};
 
 // Calls `take` with each line of the open `fd` (without its LF and zero bytes: its first 32,767
 // bytes, or the whole of a shorter one without the CR that ends it), read through a buffer of
@@ -272,27 +352,32 @@ void forEachLine(sys::FileSystem& fileSystem, int fd, const AreaFile& area, std:
 }
 
 // The reading of one FILES.BBS. Its kind of counter is known only at its end: its entries wait
-// until then, or, when they would take too much memory, it is read a second time.
+// until then, or, when they would take too much memory, it is read a second time. A regular file
+// that is small enough is read whole, at once, and its entries wait as places in its bytes.
 class AreaReading {
  public:
   AreaReading(const AreaFile& area, RecordSink& sink) : area_(area), sink_(sink) {}
 
-  FilesBbsReading read(sys::FileSystem& fileSystem, std::size_t bufferSize,
-                       std::size_t pendingBytes) {
+  // `bytes` keeps a file read whole, from one area to the next.
+  FilesBbsReading read(sys::FileSystem& fileSystem, AreaOpener& opener, std::vector<char>& bytes,
+                       std::size_t bufferSize, std::size_t pendingBytes) {
+    // A regular file shorter than the buffer, and no larger than the room for entries held, is
+    // read whole, at once.
+    bool whole = area_.regular && bufferSize > 0;
     {
-      int fd = open(fileSystem);
+      int fd = open(opener, fileSystem);
       Closer closer{fileSystem, fd};
-      forEachLine(fileSystem, fd, area_, bufferSize, sink_, [&](std::string_view line) {
-        FilesBbsLine meaning = examineFilesBbsLine(line);
-        if (!meaning.entry) return;
-        ++reading_.entries;
-        if (meaning.bracket != 0) {
-          ++reading_.counters;
-          std::size_t kind = kCounterBrackets.find(meaning.bracket);
-          if (carried_[kind]++ == 0) order_[kind] = ++kindsMet_;
-        }
-        if (waiting_) wait(meaning, area_.regular ? pendingBytes : static_cast<std::size_t>(-1));
-      });
+      if (whole &&
+          readWhole(fileSystem, fd, bytes, std::min({bufferSize - 1, pendingBytes, kWholeLimit}))) {
+        return reading_;
+      }
+      if (!whole) countEntries(fileSystem, fd, bufferSize, pendingBytes);
+    }
+    if (whole) {
+      // It is longer, or its entries would take too much room: the long way, from its start.
+      int fd = open(opener, fileSystem);
+      Closer closer{fileSystem, fd};
+      countEntries(fileSystem, fd, bufferSize, pendingBytes);
     }
     bracket_ = counterKind();
     if (waiting_) {
@@ -305,7 +390,7 @@ class AreaReading {
       sink_.catchUp();
       return reading_;
     }
-    int fd = open(fileSystem);
+    int fd = open(opener, fileSystem);
     Closer closer{fileSystem, fd};
     forEachLine(fileSystem, fd, area_, bufferSize, sink_, [&](std::string_view line) {
       FilesBbsLine meaning = examineFilesBbsLine(line);
@@ -322,14 +407,136 @@ class AreaReading {
     std::size_t name, nameLength, counter, counterLength;
     char bracket;
   };
+  // An entry of a file read whole: its name and counter, as places in its bytes.
+  struct Place {
+    std::uint32_t name, nameLength, counter, counterLength;
+    char bracket;
+  };
+  // A file read whole is at most this long, so that places in it fit in 32 bits.
+  static constexpr std::size_t kWholeLimit = std::size_t{1} << 31;
 
-  int open(sys::FileSystem& fileSystem) {
-    int fd = openArea(fileSystem, area_);
+  int open(AreaOpener& opener, sys::FileSystem& fileSystem) {
+    int fd = opener.open(area_);
     if (fd < 0) {
       sys::fail("cannot open " + area_.shown + ": " +
                 sys::failureReason(fileSystem, fd, area_.hostPath));
     }
     return fd;
+  }
+
+  // Counts the entries of the open `fd` and the kinds of their counters, the entries held in
+  // pending_ as long as they take at most `pendingBytes` (any number of them for a file that is
+  // not regular, which cannot be read again).
+  void countEntries(sys::FileSystem& fileSystem, int fd, std::size_t bufferSize,
+                    std::size_t pendingBytes) {
+    forEachLine(fileSystem, fd, area_, bufferSize, sink_, [&](std::string_view line) {
+      FilesBbsLine meaning = examineFilesBbsLine(line);
+      if (!meaning.entry) return;
+      count(meaning);
+      if (waiting_) wait(meaning, area_.regular ? pendingBytes : static_cast<std::size_t>(-1));
+    });
+  }
+
+  void count(const FilesBbsLine& meaning) {
+    ++reading_.entries;
+    if (meaning.bracket != 0) {
+      ++reading_.counters;
+      std::size_t kind = kindOf(meaning.bracket);
+      if (carried_[kind]++ == 0) order_[kind] = ++kindsMet_;
+    }
+  }
+
+  // Reads the whole of the open regular file `fd` into `bytes`, and takes its records; leaves
+  // everything as it was and gives false when it holds more than `most` bytes, or its entries would
+  // take more room than that beside it. What it takes is what reading its lines in turn through
+  // the stream takes: the readable bytes end at the first Ctrl-Z, a byte-order mark before the
+  // first line is passed over, zero bytes are dropped, and lines are cut and their CR dropped as
+  // forEachLine does.
+  bool readWhole(sys::FileSystem& fileSystem, int fd, std::vector<char>& bytes, std::size_t most) {
+    sink_.catchUp();
+    // The room the area before took, at first 64 KB, grows with the file; a file is too long once
+    // it fills more than `most` bytes.
+    if (bytes.empty()) bytes.resize(std::min<std::size_t>(most + 1, 1 << 16));
+    std::size_t have = 0;
+    for (;;) {
+      if (have == bytes.size()) {
+        if (have > most) return false;
+        bytes.resize(std::min(have * 2, most + 1));
+      }
+      sys::checkBreak();
+      ssize_t n;
+      while ((n = fileSystem.read(fd, bytes.data() + have, bytes.size() - have)) == -EINTR) {
+        sys::checkBreak();
+      }
+      if (n < 0) {
+        sys::fail("cannot read " + sys::quoted(area_.hostPath) + ": " +
+                  sys::errorText(static_cast<int>(n)));
+      }
+      if (n == 0) break;
+      // Nothing after a Ctrl-Z is read.
+      if (const void* ctrlZ = std::memchr(bytes.data() + have, 0x1A, static_cast<std::size_t>(n))) {
+        have = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes.data());
+        break;
+      }
+      have += static_cast<std::size_t>(n);
+    }
+    if (have > most) return false;
+    char* begin = bytes.data();
+    char* end = begin + have;
+    if (have >= sys::ReadStream::kUtf8Mark.size() &&
+        std::memcmp(begin, sys::ReadStream::kUtf8Mark.data(), sys::ReadStream::kUtf8Mark.size()) ==
+            0) {
+      begin += sys::ReadStream::kUtf8Mark.size();
+    }
+    // Zero bytes are dropped wherever they stand: they are no line end, so they may go first.
+    if (std::memchr(begin, '\0', static_cast<std::size_t>(end - begin)) != nullptr) {
+      end = std::remove(begin, end, '\0');
+    }
+    places_.clear();
+    std::size_t room = static_cast<std::size_t>(end - begin);
+    for (const char* at = begin; at < end;) {
+      const char* lineEnd =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      if (lineEnd == nullptr) lineEnd = end;
+      std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
+      at = lineEnd + 1;
+      if (line.size() > kLongestLine) {
+        line = line.substr(0, kLongestLine);
+      } else if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+      }
+      FilesBbsLine meaning = examineFilesBbsLineQuickly(line);
+      if (sys::breakPending()) {
+        sink_.catchUp();
+        sys::checkBreak();
+      }
+      if (!meaning.entry) continue;
+      room += sizeof(Place);
+      if (room > most) {
+        reading_ = {};
+        carried_ = {};
+        order_ = {};
+        kindsMet_ = 0;
+        return false;
+      }
+      count(meaning);
+      auto place = [&](std::string_view part) {
+        return static_cast<std::uint32_t>(part.data() - begin);
+      };
+      places_.push_back(Place{place(meaning.name), static_cast<std::uint32_t>(meaning.name.size()),
+                              meaning.counter.empty() ? 0 : place(meaning.counter),
+                              static_cast<std::uint32_t>(meaning.counter.size()), meaning.bracket});
+    }
+    bracket_ = counterKind();
+    for (const Place& entry : places_) {
+      // The bytes hold neither a zero nor a Ctrl-Z: a name is its record's name as it stands.
+      takeRecord(std::string_view(begin + entry.name, entry.nameLength),
+                 entry.bracket == bracket_
+                     ? std::string_view(begin + entry.counter, entry.counterLength)
+                     : std::string_view());
+    }
+    sink_.catchUp();
+    return true;
   }
 
   // Holds the entry `meaning` until the end of the file, unless the entries held would then take
@@ -363,9 +570,13 @@ class AreaReading {
     return best == kCounterBrackets.size() ? 0 : kCounterBrackets[best];
   }
 
-  // One file: its name, and the digits of its counter (empty for none).
+  // One file: the name of its entry, and the digits of its counter (empty for none).
   void take(std::string_view entryName, std::string_view digits) {
-    std::string name = recordName(entryName, NameText::kCp437);
+    takeRecord(recordName(entryName, NameText::kCp437), digits);
+  }
+
+  // One file: its record's name, and the digits of its counter (empty for none).
+  void takeRecord(std::string_view name, std::string_view digits) {
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
     if (digits.empty()) {
       sink_.take(name, Count(0, "0"), area_.area);
@@ -390,6 +601,7 @@ class AreaReading {
   bool waiting_ = true;  // the entries wait in pending_
   std::vector<Pending> pending_;
   std::string text_;
+  std::vector<Place> places_;
 };
 
 // A FILES.BBS, or a folder of them, as the board's store.
@@ -459,6 +671,32 @@ FilesBbsLine examineFilesBbsLine(std::string_view line) {
   }
 }
 
+FilesBbsLine examineFilesBbsLineQuickly(std::string_view line) {
+  FilesBbsLine meaning;
+  if (line.empty()) return meaning;
+  if (!beginsName(line[0]) && !(line[0] == '!' && line.size() > 1 && beginsName(line[1]))) {
+    return meaning;
+  }
+  meaning.entry = true;
+  std::size_t i = wordEnd(line, 0);
+  meaning.name = line.substr(0, i);
+  // Blanks and the bytes of size and date words, passed over at once: when nothing else stands
+  // before the first other byte, every word before it is one that may stand before a counter.
+  // (The bytes of a date word, "," to ":", are one run of ASCII.)
+  static_assert(',' + 1 == '-' && '-' + 1 == '.' && '.' + 1 == '/' && '9' + 1 == ':');
+  const char* end = line.data() + line.size();
+  std::size_t next = static_cast<std::size_t>(
+      firstOutside<',', ':'>(line.data() + i, end, ' ', '\t') - line.data());
+  if (next == line.size()) return meaning;
+  // Another word (a size in K, a flag, a description) is taken apart.
+  if (closingBracket(line[next]) == 0) return examineFilesBbsLine(line);
+  // A bracket inside a word ("1991[") ends a word that may not stand there: no counter.
+  if (!isBlank(line[next - 1])) return meaning;
+  meaning.counter = counterAt(line, next);
+  if (!meaning.counter.empty()) meaning.bracket = line[next];
+  return meaning;
+}
+
 std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name,
                                     std::vector<UnlistedFolder>* unlisted) {
   sys::FileSystem& fileSystem = files.fileSystem();
@@ -523,10 +761,12 @@ std::vector<AreaFile> findAreaFiles(sys::Files& files, std::string_view name,
 FilesBbsReading readFilesBbs(sys::Files& files, const std::vector<AreaFile>& areas,
                              RecordSink& sink, std::size_t bufferSize, std::size_t pendingBytes) {
   FilesBbsReading reading;
+  AreaOpener opener(files.fileSystem());
+  std::vector<char> bytes;
   for (const AreaFile& area : areas) {
     if (!sink.takesArea(area.area)) continue;
     FilesBbsReading one =
-        AreaReading(area, sink).read(files.fileSystem(), bufferSize, pendingBytes);
+        AreaReading(area, sink).read(files.fileSystem(), opener, bytes, bufferSize, pendingBytes);
     reading.entries += one.entries;
     reading.counters += one.counters;
   }

@@ -3,6 +3,7 @@
 // go (the work file, the files left out, what the screen shows).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,27 @@ class RecordSink {
 
   // After the last record, once the reader has closed what it read.
   virtual void finish() = 0;
+
+  // ---- Counts first: a reader that can read its files' counts apart from their names (a
+  // database) may hand on every file's count first and then the names of only the files the
+  // sink wants.
+
+  // Whether the sink takes the counts first. A reader that hands them on then calls takeCount()
+  // for every file of the areas the sink takes (takesArea()), in any order, then endCounts().
+  virtual bool takesCountsFirst() { return false; }
+  // Gives a count that every file the sink will want by name reaches, as far as the counts so
+  // far tell (it only rises), so that a reader may keep aside those that reach it.
+  virtual float takeCount(const Count& count) {
+    (void)count;
+    return 0;
+  }
+  // After the last count: the least count (a whole number below 10,000,000) of the files the sink
+  // wants, each then by take() in the board's order, and no other file; none where it wants every
+  // file by take() in the board's order, as if no count had been handed on.
+  virtual std::optional<float> endCounts() { return std::nullopt; }
+  // A reader that cannot go on with the counts or the names it began: every file follows by
+  // take() in the board's order, as if nothing had been handed on.
+  virtual void dropCounts() {}
 };
 
 }  // namespace listing

@@ -90,37 +90,64 @@ void sortFirstPlaces(progress::Progress& progress, RankTable& table) {
   }
 }
 
+// Takes the next record of "file1.dat" into the table; false when the table does not keep it.
+bool takeRecord(RankTable& table, std::string_view name, float count) {
+  table.rankedCount += 1;
+  double k = table.rankedCount;
+  RankEntry entry;
+  if (k <= kThinLimit) {
+    entry.name.assign(name);
+    entry.count = count;
+    if (k < static_cast<double>(table.entries.size())) {
+      table.entries[static_cast<std::size_t>(k)] = entry;
+    } else {
+      table.entries.push_back(entry);
+    }
+    return true;
+  }
+  if (k == kThinLimit + 1) {
+    // More than 200: the table keeps the first 30, the others go by their counts.
+    for (std::size_t at = kPlaces + 1; at < table.entries.size(); ++at) {
+      holdLater(table, static_cast<double>(at), table.entries[at]);
+    }
+    table.entries.resize(kPlaces + 1);
+  }
+  if (!mayBeHeldLater(table, count)) return false;
+  entry.name.assign(name);
+  entry.count = count;
+  holdLater(table, k, entry);
+  return true;
+}
+
 }  // namespace
 
 void loadRankTable(sys::Services& services, RankTable& table) {
-  RankEntry entry;
   services.files.openForReading(1, kRecordFile);
-  takeRecords(services.files, [&](std::string_view name, float count) {
-    table.rankedCount += 1;
-    double k = table.rankedCount;
-    if (k <= kThinLimit) {
-      entry.name.assign(name);
-      entry.count = count;
-      if (k < static_cast<double>(table.entries.size())) {
-        table.entries[static_cast<std::size_t>(k)] = entry;
-      } else {
-        table.entries.push_back(entry);
-      }
-      return;
-    }
-    if (k == kThinLimit + 1) {
-      // More than 200: the table keeps the first 30, the others go by their counts.
-      for (std::size_t at = kPlaces + 1; at < table.entries.size(); ++at) {
-        holdLater(table, static_cast<double>(at), table.entries[at]);
-      }
-      table.entries.resize(kPlaces + 1);
-    }
-    if (!mayBeHeldLater(table, count)) return;
-    entry.name.assign(name);
-    entry.count = count;
-    holdLater(table, k, entry);
-  });
+  takeRecords(services.files,
+              [&](std::string_view name, float count) { takeRecord(table, name, count); });
   services.files.closeFile(1);
+}
+
+bool RankTablePreload::addSlow(std::string_view name, float count) {
+  if (!faithful_ && below_ == std::numeric_limits<float>::infinity()) return false;
+  // As "file1.dat" gives the record back: its name and the record form of its count.
+  if (takeRecord(table_, name, text::numberReadBack(count)) && faithful_) {
+    faithful_ = name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+  }
+  if (table_.rankedCount > kThinLimit && table_.later.size() == kPlaces) {
+    float least = table_.later.front().entry.count;
+    if (least >= 2) {
+      // More than 200 records, and 30 of them reach the first pass's threshold: a thinning pass
+      // will change "file1.dat", so the table is not needed. Records are no longer looked at.
+      faithful_ = false;
+      below_ = std::numeric_limits<float>::infinity();
+      return false;
+    }
+    below_ = least - std::fabs(least) * 1e-6f;
+    bool whole = std::fabs(least) < 1e7f && std::trunc(least) == least;
+    wholeLeast_ = whole ? least : std::numeric_limits<float>::quiet_NaN();
+  }
+  return true;
 }
 
 float percentComplete(float i, float n) {
@@ -174,6 +201,11 @@ void cutTopList(sys::Services& services, const RankTable& table, TopList& topLis
 void rankRecords(sys::Services& services, progress::Progress& progress, RankTable& table,
                  TopList& topList) {
   loadRankTable(services, table);
+  rankLoadedRecords(services, progress, table, topList);
+}
+
+void rankLoadedRecords(sys::Services& services, progress::Progress& progress, RankTable& table,
+                       TopList& topList) {
   sortRankTable(progress, table);
   cutTopList(services, table, topList);
 }

@@ -2,6 +2,8 @@
 // progress reported, and the top 30 cut through "file4.dat" into the top list.
 #pragma once
 
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "progress/progress.h"
@@ -39,6 +41,38 @@ struct RankTable {
 // Loads the records of "file1.dat" into entries 1 to n.
 void loadRankTable(sys::Services& services, RankTable& table);
 
+// The ranking table taken while the board is read, from each record as the reading writes it to
+// "file1.dat": the table that loadRankTable would load from that file as long as no thinning pass
+// has changed it, without reading it back.
+class RankTablePreload {
+ public:
+  // One more record, as the reading writes it to "file1.dat". False once the table is given up
+  // (see holdsTable): the records after it need not be added.
+  bool add(std::string_view name, float count) {
+    // Of more than 200, one that cannot be among the later ones is only counted: below the
+    // least of them (allowing for the record form), or a whole number equal to it.
+    if (count < below_ || count == wholeLeast_) {
+      table_.rankedCount += 1;
+      return true;
+    }
+    return addSlow(name, count);
+  }
+  // Whether the table is the one loadRankTable would load: not where a name it took holds a byte
+  // that the record line's field rules drop or take apart (a zero byte, CR or LF), nor once more
+  // than 200 records have come of which 30 reach the first thinning pass's threshold (a pass
+  // will change "file1.dat" then, and the table is given up).
+  bool holdsTable() const { return faithful_; }
+  RankTable& table() { return table_; }
+
+ private:
+  bool addSlow(std::string_view name, float count);
+
+  RankTable table_;
+  bool faithful_ = true;
+  float below_ = -std::numeric_limits<float>::infinity();
+  float wholeLeast_ = std::numeric_limits<float>::quiet_NaN();
+};
+
 // Selection sort of entries 1 to n, highest count first, reporting the progress after each step:
 // each step takes the first entry of the largest count from its place on, and exchanges it with
 // the entry in its place. Of more than 200 entries only the first 30 steps run, which decide
@@ -56,5 +90,8 @@ void cutTopList(sys::Services& services, const RankTable& table, TopList& topLis
 // loadRankTable, sortRankTable and cutTopList.
 void rankRecords(sys::Services& services, progress::Progress& progress, RankTable& table,
                  TopList& topList);
+// sortRankTable and cutTopList, of a table loaded already.
+void rankLoadedRecords(sys::Services& services, progress::Progress& progress, RankTable& table,
+                       TopList& topList);
 
 }  // namespace rank

@@ -24,7 +24,8 @@ void raiseThreshold(float& thinThreshold) {
 }
 
 // Both work files are closed: the interpreter copies what the pass kept over the record set.
-void copyKeptRecords(sys::Services& services, progress::Progress& progress) {
+void copyKeptRecords(sys::Services& services, progress::Progress& progress, bool& ranAPass) {
+  ranAPass = true;
   progress.copyStarts();
   sys::runCommand(services.interpreter, services.console, "copy file2.dat file1.dat");
 }
@@ -69,7 +70,7 @@ float Thinning::pass() {
   });
   files.closeFile(1);
   files.closeFile(2);
-  copyKeptRecords(services_, progress_);
+  copyKeptRecords(services_, progress_, ranAPass_);
   return kept;
 }
 
@@ -90,7 +91,7 @@ void Thinning::lastPass(float threshold, const ThinningForecast& forecast) {
     text::writeRecord(files.writer(2), {record.name, record.count});
   }
   files.closeFile(2);
-  copyKeptRecords(services_, progress_);
+  copyKeptRecords(services_, progress_, ranAPass_);
   checkCopy(services_, countRecords(services_, 0).records, static_cast<float>(kept.size()));
 }
 
@@ -102,21 +103,31 @@ void Thinning::thinWhileNeeded(RecordCount count) {
   }
 }
 
+std::optional<float> lastPassOf(const ThinningForecast& forecast, float start) {
+  if (forecast.recordCount() <= kThinLimit || forecast.saturates()) return std::nullopt;
+  // Where the loop stops: at the pass that leaves 200 records or fewer, or before the first pass
+  // that would keep fewer than 30.
+  float normalEnd = forecast.finalThreshold(start);
+  float firstTooFew = forecast.firstThresholdKeepingFewerThan(kFewestKept, start);
+  if (normalEnd < firstTooFew) return normalEnd;
+  // The last pass that runs keeps more than 200 records, where the forecast holds them all.
+  float last = firstTooFew - 1;
+  if (last > start && forecast.holdsKept(last)) return last;
+  return std::nullopt;
+}
+
 void Thinning::thin(const ThinningForecast* forecast) {
   if (forecast != nullptr && services_.interpreter.builtIn()) {
     if (forecast->recordCount() <= kThinLimit) return;
     if (!forecast->saturates()) {
-      // Where the loop stops: at the pass that leaves 200 records or fewer, or before the first
-      // pass that would keep fewer than 30.
-      float normalEnd = forecast->finalThreshold(threshold_);
-      float firstTooFew = forecast->firstThresholdKeepingFewerThan(kFewestKept, threshold_);
-      if (normalEnd < firstTooFew) {
-        lastPass(normalEnd, *forecast);
+      if (std::optional<float> last = lastPassOf(*forecast, threshold_)) {
+        lastPass(*last, *forecast);
         return;
       }
-      // The last pass that runs keeps more than 200 records, which the forecast does not hold:
-      // it is run from "file1.dat" as the scan left it, the passes before it left out.
-      float last = firstTooFew - 1;
+      // The last pass that runs, if one does, keeps more than 200 records that the forecast
+      // does not hold: it is run from "file1.dat" as the scan left it, the passes before it left
+      // out.
+      float last = forecast->firstThresholdKeepingFewerThan(kFewestKept, threshold_) - 1;
       if (last > threshold_) {
         threshold_ = last - 1;
         float kept = pass();

@@ -3,6 +3,8 @@
 // than 30 records (the places of the top list) is not run, so that the ranking gets a full top 30.
 #pragma once
 
+#include <optional>
+
 #include "progress/progress.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
@@ -20,6 +22,12 @@ struct RecordCount {
 
 // The number of records in "file1.dat", and how many of them a pass at `threshold` would keep.
 RecordCount countRecords(sys::Services& services, float threshold);
+
+// The threshold of the loop's last pass where, with the built-in interpreter, the loop started
+// from `start` goes straight to that pass from `forecast` (which then holds every record it
+// keeps), never reading "file1.dat" as the scan left it; none where the loop runs no pass, reads
+// "file1.dat" back or saturates.
+std::optional<float> lastPassOf(const ThinningForecast& forecast, float start = 1);
 
 // The thinning loop of a run, whose threshold starts at 1 (or where a test sets it) and rises by
 // one a pass.
@@ -44,10 +52,12 @@ class Thinning {
 
   // The threshold of the last pass run (or that failed to run); the one it started from before.
   float threshold() const { return threshold_; }
+  // Whether a pass has copied its records over "file1.dat".
+  bool ranAPass() const { return ranAPass_; }
 
  private:
   // The loop's last pass alone, at `threshold`, the one every earlier pass would have led to,
-  // when what it keeps (at most 200 records) is known from the forecast.
+  // when the forecast holds what it keeps.
   void lastPass(float threshold, const ThinningForecast& forecast);
   // The passes from the threshold on, as long as more than 200 records remain and the next pass
   // would keep 30 or more; `count` is what the last counting found.
@@ -56,6 +66,7 @@ class Thinning {
   sys::Services& services_;
   progress::Progress& progress_;
   float threshold_;
+  bool ranAPass_ = false;
 };
 
 }  // namespace rank

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/number_form.h"
-#include "text/parse_number.h"
+#include "text/record_line.h"
 
 namespace rank {
 
@@ -14,15 +13,28 @@ namespace {
 // they are; other values may not keep every bit in seven digits.
 bool keptAsItIs(float count) { return std::fabs(count) < 1e7f && std::trunc(count) == count; }
 
+// The count as the loop reads it back from its record form.
+float storedForm(float count) { return text::numberReadBack(count); }
+
+// Just below `count`, allowing for the record form's rounding.
+float below(float count) { return count - std::fabs(count) * 1e-6f; }
+
+// The `place`-th largest of `counts` (1 for the largest); `counts` holds at least that many.
+float largestAt(std::priority_queue<float, std::vector<float>, std::greater<float>> counts,
+                std::size_t place) {
+  std::vector<float> largest;
+  while (!counts.empty()) {
+    largest.push_back(counts.top());
+    counts.pop();
+  }
+  std::sort(largest.begin(), largest.end(), std::greater<float>());
+  return largest[place - 1];
+}
+
 }  // namespace
 
 void ThinningForecast::addSlow(std::string_view name, float count) {
-  float stored = count;
-  if (!keptAsItIs(count)) {
-    char form[text::kMaxNumberFormLength];
-    char* end = text::putRecordForm(form, count);
-    stored = text::parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
-  }
+  float stored = storedForm(count);
 
   if (heap_.size() < kHeld) {
     heap_.push(stored);
@@ -34,7 +46,7 @@ void ThinningForecast::addSlow(std::string_view name, float count) {
   }
   if (heap_.size() == kHeld) {
     float least = heap_.top();
-    prefilter_ = least - std::fabs(least) * 1e-6f;
+    prefilter_ = below(least);
     wholeLeast_ = keptAsItIs(least) ? least : std::numeric_limits<float>::quiet_NaN();
   }
   candidates_.push_back(Record{std::string(name), stored});
@@ -59,21 +71,62 @@ float ThinningForecast::finalThreshold(float start) const {
 
 float ThinningForecast::firstThresholdKeepingFewerThan(float fewest, float start) const {
   // The counts held are the largest 201: the `fewest`-th largest decides.
-  std::vector<float> largest;
-  auto copy = heap_;
-  while (!copy.empty()) {
-    largest.push_back(copy.top());
-    copy.pop();
-  }
-  std::sort(largest.begin(), largest.end(), std::greater<float>());
-  auto at = static_cast<std::size_t>(fewest) - 1;
-  float threshold = at < largest.size() ? std::floor(largest[at]) + 1 : start + 1;
+  auto place = static_cast<std::size_t>(fewest);
+  float threshold = place <= heap_.size() ? std::floor(largestAt(heap_, place)) + 1 : start + 1;
   return std::max(threshold, start + 1);
 }
 
+void ThinningForecast::addReaching(std::string_view name, float count) {
+  float stored = storedForm(count);
+  if (!(stored >= reachFrom_)) return;
+  reaching_.push_back(Record{std::string(name), stored});
+  if (reaching_.size() >= pruneAt_) pruneReaching();
+}
+
+void ThinningForecast::pruneReaching() {
+  // A last pass that stops short of keeping fewer than 30 keeps the counts that reach the 30th
+  // largest, rounded down; the 30th largest only rises.
+  if (heap_.size() >= kPlaces) {
+    reachFrom_ = std::max(reachFrom_, std::floor(largestAt(heap_, kPlaces)));
+  }
+  std::erase_if(reaching_, [this](const Record& r) { return r.count < reachFrom_; });
+  if (reaching_.size() > most_ / 2) {
+    reachingHeld_ = false;
+    std::vector<Record>().swap(reaching_);
+    reachPrefilter_ = std::numeric_limits<float>::infinity();
+    return;
+  }
+  reachPrefilter_ = below(reachFrom_);
+  pruneAt_ = std::max(std::min(most_, kFirstPrune), 2 * reaching_.size());
+}
+
+float ThinningForecast::leastKept() const {
+  // Above the 201st largest count so far, where the loop ends with 200 or fewer; or reaching the
+  // 30th largest rounded down, where it stops short of a pass that would keep fewer than 30, as
+  // long as the records that reach it are held. Never below the first pass's threshold.
+  float least = heap_.size() < kHeld ? -std::numeric_limits<float>::infinity() : heap_.top();
+  if (reachingHeld_) least = std::min(least, reachFrom_);
+  return std::max(least, kFirstThreshold);
+}
+
+bool ThinningForecast::holdsKept(float threshold) const {
+  // Every record whose count is above the 201st largest is a candidate.
+  if (heap_.size() < kHeld || threshold > heap_.top()) return true;
+  return reachingHeld_ && threshold >= reachFrom_;
+}
+
+void ThinningForecast::nameKept(float threshold, std::vector<Record> records) {
+  named_ = std::move(records);
+  namedFrom_ = threshold;
+}
+
 std::vector<ThinningForecast::Record> ThinningForecast::kept(float threshold) const {
+  bool candidates = heap_.size() < kHeld || threshold > heap_.top();
   std::vector<Record> result;
-  for (const Record& r : candidates_) {
+  const std::vector<Record>& held = threshold >= namedFrom_ ? named_
+                                    : candidates            ? candidates_
+                                                            : reaching_;
+  for (const Record& r : held) {
     if (r.count >= threshold) result.push_back(r);
   }
   return result;

@@ -118,12 +118,15 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
   report.warnings =
       headingWarnings(config.bulletinHeading, services.files.fileSystem().hostNames());
   rank::ThinningForecast forecast;
+  auto preload = std::make_unique<rank::RankTablePreload>();
   // Only the JSON file names the ranked files' areas.
   auto areas =
       options.topOutputs.jsonFile.empty() ? nullptr : std::make_unique<rank::RankedAreas>();
   if (state && !state->warning().empty()) report.warnings.push_back(state->warning());
-  float files = board.read(services, progress, &forecast, &report.warnings, areas.get(),
-                           state ? &state->tally() : nullptr);
+  // The state takes every file of the board by its name.
+  if (state) board.wantEveryName();
+  float files = board.read(services, progress, &forecast, &report.warnings, preload.get(),
+                           areas.get(), state ? &state->tally() : nullptr);
   auto count = static_cast<std::uint64_t>(files);
   std::string filesRead = text::withThousands(count) + (count == 1 ? " file" : " files") +
                           " read from " + sys::quoted(config.listingPath);
@@ -141,9 +144,18 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
   rank::Thinning thinning(services, progress);
   thinning.thin(&forecast);
 
-  auto table = std::make_unique<rank::RankTable>();
   auto topList = std::make_unique<rank::TopList>();
-  rank::rankRecords(services, progress, *table, *topList);
+  std::unique_ptr<rank::RankTable> loaded;
+  rank::RankTable* table = nullptr;
+  if (!thinning.ranAPass() && preload->holdsTable()) {
+    // "file1.dat" holds what the reading wrote: the table taken meanwhile is the one it would load.
+    table = &preload->table();
+    rank::rankLoadedRecords(services, progress, *table, *topList);
+  } else {
+    loaded = std::make_unique<rank::RankTable>();
+    table = loaded.get();
+    rank::rankRecords(services, progress, *table, *topList);
+  }
 
   bulletin::BulletinStyle& style = options.style;
   if (style.sauce) style.sauceDate = bulletin::sauceDate(services.clock);

@@ -1,5 +1,7 @@
 #include "text/record_line.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -269,21 +271,43 @@ std::string readTextField(sys::ReadStream& in) {
   return field;
 }
 
+namespace {
+
+// The place of the first double quote in data[1, last), or 0 where there is none or a byte that
+// the field rules drop or take apart (a zero byte, CR or LF) comes before it. Eight bytes at a
+// time on a little-endian machine, passing over words without a double quote and without a byte
+// below 0x0E; the word that has one is looked at byte by byte.
+std::size_t closingQuote(const char* data, std::size_t last) {
+  std::size_t i = 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (; i + 8 <= last; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      std::uint64_t quotes = word ^ ('"' * kOnes);
+      // A flag only where a byte below the bound is, or above one.
+      std::uint64_t flags = ((quotes - kOnes) & ~quotes) | ((word - 0x0E * kOnes) & ~word);
+      if ((flags & kHighBits) != 0) break;
+    }
+  }
+  for (; i < last; ++i) {
+    if (data[i] == '"') return i;
+    if (data[i] == '\0' || data[i] == '\r' || data[i] == '\n') return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count) {
   // The longest name the fast way takes: more than any work file's.
   constexpr std::size_t kLongestName = 64;
   std::size_t size = in.available();
   const char* data = in.data();
   if (size < 6 || data[0] != '"') return false;
-  std::size_t last = std::min(size, kLongestName + 2);
-  const void* quote = std::memchr(data + 1, '"', last - 1);
-  if (quote == nullptr) return false;
-  auto end = static_cast<std::size_t>(static_cast<const char*>(quote) - data);
-  for (std::size_t i = 1; i < end; ++i) {
-    // Bytes that the field rules drop or take apart.
-    if (data[i] == '\0' || data[i] == '\r' || data[i] == '\n') return false;
-  }
-  if (end + 1 >= size || data[end + 1] != ',') return false;
+  std::size_t end = closingQuote(data, std::min(size, kLongestName + 2));
+  if (end == 0 || end + 1 >= size || data[end + 1] != ',') return false;
   std::size_t digits = end + 2;
   std::uint32_t value = 0;
   std::size_t at = digits;
@@ -297,6 +321,13 @@ bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count) 
   count = static_cast<float>(value);
   in.advance(at + 2);
   return true;
+}
+
+float numberReadBack(float number) {
+  if (std::fabs(number) < 1e7f && std::trunc(number) == number) return number;
+  char form[kMaxNumberFormLength];
+  char* end = putRecordForm(form, number);
+  return parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
 }
 
 float readNumberField(sys::ReadStream& in) {

@@ -67,4 +67,8 @@ float readNumberField(sys::ReadStream& in);
 // nothing, for any other line.
 bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count);
 
+// The number that reading a record line gives back for `number` written in it (its record form
+// read as a number): `number` itself for a whole number below 10,000,000.
+float numberReadBack(float number);
+
 }  // namespace text

@@ -133,7 +133,8 @@ void runSql(const std::string& path, const std::string& script) {
   sqlite3_close(db);
 }
 
-// A board of many files, of which the thinning keeps few: the state still knows every one of
+// A board of many files, of which the thinning keeps few (where the reading could hand on the
+// counts first and then only the names the thinning keeps): the state still knows every one of
 // them, by area and whole name, those of an area left out too, and the week counts from it.
 TEST(EnigmaExampleTest, TheStateKnowsEveryFileOfTheDatabase) {
   TempDir dir;

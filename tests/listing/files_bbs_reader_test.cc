@@ -1,14 +1,17 @@
 // FILES.BBS with download counters: the counter styles of the counter tools and Maximus, the kind
 // of counter each FILES.BBS takes by its entries' majority, entry lines and the lines that are
 // not, a folder of file areas, and what the shortcuts (whole lines taken from the buffer, an
-// area's entries held to its end) leave, against the long ways (every line read in turn, the
-// area read twice).
+// area's entries held to its end, a file read whole, a line looked at without taking its words
+// apart) leave, against the long ways (every line read in turn, the area read twice, each area
+// read by itself, every word taken apart).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/board_readers.h"
@@ -289,6 +292,186 @@ TEST(FilesBbsReaderTest, WholeLinesFromTheBufferLeaveWhatReadingEachLineLeaves) 
       EXPECT_EQ(outcome.records, longWay.records) << bufferSize;
       EXPECT_EQ(outcome.found, longWay.found) << bufferSize;
       EXPECT_TRUE(run.console.screen() == longRun.console.screen()) << bufferSize;
+    }
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+// Random lines of the kinds an entry's words may be: names, sizes, dates, flags, counters of each
+// kind whole or broken, and descriptions.
+std::string randomLine(std::mt19937& random) {
+  static const std::vector<std::string> words = {
+      "PB_220.ZIP", "!BANG.ZIP", "4DOS.ZIP", "12345", "06-11-91", "1/4", "120K",  "1.2M",
+      ",5K",        "K",         "/b",       "/T",    "/tb",      "/x",  "[809]", "[04]",
+      "( 3)",       "(  12 )",   "{7}",      "<12>",  "[9999+]",  "[1+", "[]",    "(1995)",
+      "1991[",      "12[5]",     "-[3]",     "[3]x",  "desc",     "+",   "|",     ";",
+      "\x82",       "_",         "#",        "$",     "[",        "(",   "9",     ":"};
+  std::string line;
+  int count = static_cast<int>(random() % 7);
+  for (int w = 0; w < count; ++w) {
+    if (w > 0 || random() % 4 == 0)
+      line += random() % 5 == 0 ? "\t" : std::string(1 + random() % 3, ' ');
+    line += words[random() % words.size()];
+  }
+  return line;
+}
+
+TEST(FilesBbsReaderTest, AQuickLookAtALineFindsWhatTakingItsWordsApartFinds) {
+  std::mt19937 random(3131);
+  for (int round = 0; round < 20000; ++round) {
+    std::string line = randomLine(random);
+    listing::FilesBbsLine general = listing::examineFilesBbsLine(line);
+    listing::FilesBbsLine quick = listing::examineFilesBbsLineQuickly(line);
+    EXPECT_EQ(quick.entry, general.entry) << line;
+    EXPECT_EQ(quick.name, general.name) << line;
+    EXPECT_EQ(quick.name.data(), general.name.data()) << line;
+    EXPECT_EQ(quick.counter, general.counter) << line;
+    EXPECT_EQ(quick.counter.data() == general.counter.data(), true) << line;
+    EXPECT_EQ(quick.bracket, general.bracket) << line;
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+// A random FILES.BBS as a folder of areas may hold one: empty, or lines of every kind, with a
+// byte-order mark, zero bytes or a Ctrl-Z here and there.
+std::string randomAreaFile(std::mt19937& random) {
+  switch (random() % 8) {
+    case 0:
+      return "";
+    case 1:
+      return "\xEF\xBB\xBF" + randomFilesBbs(random, static_cast<int>(random() % 40));
+    case 2:
+      return std::string("\xEF\0\xBB\xBF", 4) + randomFilesBbs(random, 5);
+    case 3: {
+      std::string bytes = randomFilesBbs(random, 30);
+      bytes.insert(random() % (bytes.size() + 1), "\x1A");
+      return bytes;
+    }
+    case 4: {
+      std::string bytes;
+      for (int i = static_cast<int>(random() % 60); i > 0; --i) {
+        bytes += randomLine(random) + (random() % 3 == 0 ? "\n" : "\r\n");
+      }
+      return bytes;
+    }
+    default:
+      return randomFilesBbs(random, static_cast<int>(random() % 200));
+  }
+}
+
+TEST(FilesBbsReaderTest, AFolderOfAreasReadFileByFileWholeLeavesWhatTheLongWaysLeave) {
+  namespace fs = std::filesystem;
+  static const std::vector<std::string> folderNames = {"A", "A-B", "A.B", "B", "Z_1", "x y"};
+  static const std::vector<std::string> listNames = {"FILES.BBS", "files.bbs", "Files.Bbs"};
+  std::mt19937 random(3232);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    FakeServices run;
+    // A tree of up to three levels below "board": each folder holds a FILES.BBS, another file, or
+    // nothing but its folders.
+    std::vector<std::string> folders = {"board"};
+    for (std::size_t i = 0; i < folders.size() && folders.size() < 14; ++i) {
+      if (std::count(folders[i].begin(), folders[i].end(), '/') >= 3) continue;
+      for (const std::string& name : folderNames) {
+        if (random() % 4 == 0) folders.push_back(folders[i] + "/" + name);
+      }
+    }
+    // Symbolic links (where the host makes them for every user): to a FILES.BBS elsewhere, which
+    // stands for it, to nothing, and to another file, which is not one of the folder's files.
+    fs::create_directories(run.path("elsewhere"));
+    writeFile(run.path("elsewhere/LINKED.BBS"), randomAreaFile(random));
+    bool links = !hostIsWindows();
+    bool listed = false;
+    for (const std::string& folder : folders) {
+      fs::create_directories(run.path(folder));
+      switch (random() % (links ? 7 : 4)) {
+        case 0:
+          writeFile(run.path(folder + "/README.TXT"), "NOT.ZIP [1]\r\n");
+          break;
+        case 1:
+          break;
+        case 4:
+          fs::create_symlink(run.path("elsewhere/LINKED.BBS"), run.path(folder + "/FILES.BBS"));
+          listed = true;
+          break;
+        case 5:
+          fs::create_symlink(run.path("nowhere"), run.path(folder + "/files.bbs"));
+          break;
+        case 6:
+          fs::create_symlink(run.path("elsewhere/LINKED.BBS"), run.path(folder + "/LINK.ZIP"));
+          break;
+        default:
+          writeFile(run.path(folder + "/" + listNames[random() % listNames.size()]),
+                    randomAreaFile(random));
+          listed = true;
+      }
+    }
+    if (!listed) writeFile(run.path("board/FILES.BBS"), randomAreaFile(random));
+
+    // Each FILES.BBS by itself, in the order of their paths below the folder.
+    std::vector<std::pair<std::string, std::string>> lists;  // relative path, area
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run.path("board"))) {
+      std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() ||
+          (name != "FILES.BBS" && name != "files.bbs" && name != "Files.Bbs")) {
+        continue;
+      }
+      std::string relative = entry.path().lexically_relative(run.path("board")).generic_string();
+      std::string parent = fs::path(relative).parent_path().generic_string();
+      lists.emplace_back(relative, parent.empty() ? "board" : fs::path(parent).filename().string());
+    }
+    std::sort(lists.begin(), lists.end());
+    // The folders below it that hold files (not links) but no FILES.BBS.
+    std::vector<std::string> unlisted;
+    for (const std::string& folder : folders) {
+      if (folder == "board") continue;
+      bool holdsList = false, holdsFiles = false;
+      for (const fs::directory_entry& entry : fs::directory_iterator(run.path(folder))) {
+        std::string name = entry.path().filename().string();
+        if (name == "FILES.BBS" || name == "files.bbs" || name == "Files.Bbs") {
+          holdsList = holdsList || entry.is_regular_file();
+        } else {
+          holdsFiles = holdsFiles || (entry.is_regular_file() && !entry.is_symlink());
+        }
+      }
+      if (holdsFiles && !holdsList) unlisted.push_back(folder.substr(std::string("board/").size()));
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    std::vector<listing::UnlistedFolder> unlistedFound;
+    std::vector<listing::AreaFile> areas =
+        listing::findAreaFiles(run.files, "board", &unlistedFound);
+    ASSERT_EQ(unlistedFound.size(), unlisted.size());
+    for (std::size_t i = 0; i < unlisted.size(); ++i) {
+      EXPECT_EQ(unlistedFound[i].shown, unlisted[i]);
+    }
+    ASSERT_EQ(areas.size(), lists.size());
+    ReaderOutcome byItself;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      EXPECT_EQ(areas[i].relative, lists[i].first);
+      EXPECT_EQ(areas[i].area, lists[i].second);
+      ReaderOutcome one = readAreas(run, "board/" + lists[i].first, {}, 61, 0);
+      EXPECT_EQ(one.failure, "");
+      byItself.records += one.records;
+      byItself.found += one.found;
+    }
+
+    FakeServices wholeRun;
+    fs::copy(run.path("board"), wholeRun.path("board"),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    ReaderOutcome whole = readAreas(wholeRun, "board");
+    EXPECT_EQ(whole.failure, "");
+    EXPECT_EQ(whole.records, byItself.records);
+    EXPECT_EQ(whole.found, byItself.found);
+    // Through a buffer of a few bytes, the entries held to each area's end or each area read twice.
+    for (std::size_t room : {std::size_t{1} << 22, std::size_t{0}}) {
+      FakeServices longRun;
+      fs::copy(run.path("board"), longRun.path("board"),
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+      ReaderOutcome longWay = readAreas(longRun, "board", {}, 61, room);
+      EXPECT_EQ(longWay.failure, "") << room;
+      EXPECT_EQ(longWay.records, whole.records) << room;
+      EXPECT_EQ(longWay.found, whole.found) << room;
+      EXPECT_TRUE(longRun.console.screen() == wholeRun.console.screen()) << room;
     }
     if (testing::Test::HasFailure()) return;
   }

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "support/fake_services.h"
+#include "support/listing_builder.h"
+#include "support/reader_run.h"
 #include "system/console/console.h"
+#include "system/files/files.h"
+#include "text/parse_number.h"
+#include "text/record_line.h"
 
 namespace {
 
@@ -207,6 +212,83 @@ TEST(PercentComplete, IsTheWholePartOfTheShareExceptFourStepsOneLower) {
   std::vector<float> seven;
   for (int i = 1; i <= 7; ++i) seven.push_back(rank::percentComplete(static_cast<float>(i), 7));
   EXPECT_EQ(seven, (std::vector<float>{14, 28, 42, 57, 71, 85, 100}));
+}
+
+void expectSameTable(const rank::RankTable& taken, const rank::RankTable& loaded) {
+  EXPECT_EQ(taken.rankedCount, loaded.rankedCount);
+  ASSERT_EQ(taken.entries.size(), loaded.entries.size());
+  for (std::size_t k = 1; k < loaded.entries.size(); ++k) {
+    EXPECT_EQ(taken.entries[k].name, loaded.entries[k].name) << k;
+    EXPECT_EQ(taken.entries[k].count, loaded.entries[k].count) << k;
+  }
+  ASSERT_EQ(taken.later.size(), loaded.later.size());
+  for (std::size_t k = 0; k < loaded.later.size(); ++k) {
+    EXPECT_EQ(taken.later[k].position, loaded.later[k].position) << k;
+    EXPECT_EQ(taken.later[k].entry.name, loaded.later[k].entry.name) << k;
+    EXPECT_EQ(taken.later[k].entry.count, loaded.later[k].entry.count) << k;
+  }
+}
+
+// The table taken while a board is read against the one loaded from "file1.dat" afterwards, over
+// random boards of fewer and more than 200 files with counts tied, fractional and beyond seven
+// digits: listings read as a run reads them, and records of any bytes (double quotes, zero bytes,
+// CR and LF, which read back otherwise) written as a run writes them.
+TEST(RankTablePreloadTest, TakesTheTableThatFile1Gives) {
+  std::mt19937 random(20270104);
+  const char* names[] = {"A.ZIP", "ROCKET.ZIP", "SAY\"HI\".ARJ", "  SPACE.ZIP", "GAME.ARJ"};
+  const char* odd[] = {"2.5", "1E8", "3E9", "12345678", "-3", "x", ".5"};
+  const std::string bytes[] = {"A", "\"", std::string(1, '\0'), "\r", "\n", " ", ",", "\xC4"};
+  int held = 0, notHeld = 0;
+  for (int round = 0; round < 120; ++round) {
+    int files = 5 + static_cast<int>(random() % 700);
+    int spread = 1 + static_cast<int>(random() % 40);
+    // Mostly boards that no thinning pass changes: fewer than 30 files with 2 downloads or more
+    // (the others 0 or 1), or 200 files or fewer.
+    int reaching = round % 4 == 3 ? files : static_cast<int>(random() % 30);
+    auto count = [&] {
+      if (random() % 60 == 0) return std::string(odd[random() % 7]);
+      if (static_cast<int>(random() % static_cast<unsigned>(files)) >= reaching) {
+        return std::to_string(random() % 2);
+      }
+      return std::to_string(static_cast<int>(random() % spread));
+    };
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(files) + " files");
+    testing_support::FakeServices fx(1 << 12);
+    rank::RankTablePreload preload;
+    if (round % 3 != 2) {
+      std::string listing;
+      for (int i = 0; i < files; ++i) {
+        listing += testing_support::entryLine(names[random() % 5] + std::to_string(i % 97)) +
+                   "\r\n" + testing_support::downloadLine(count()) + "\r\n";
+      }
+      writeFile(fx.path("files.lst"), listing);
+      testing_support::scanListing(fx, "files.lst", nullptr, nullptr, nullptr, &preload);
+    } else {
+      fx.files.openForWriting(2, "file1.dat");
+      for (int i = 0; i < files; ++i) {
+        std::string name;
+        for (int b = static_cast<int>(random() % 17); b > 0; --b) {
+          name += random() % 50 == 0 ? bytes[1 + random() % 7] : bytes[random() % 2 * 7];
+        }
+        float value = text::parseSingle(count());
+        text::writeRecord(fx.files.writer(2), name, value);
+        preload.add(name, value);
+      }
+      fx.files.closeFile(2);
+    }
+    rank::RankTable loaded;
+    rank::loadRankTable(fx.services(), loaded);
+    if (!preload.holdsTable()) {
+      ++notHeld;
+      continue;
+    }
+    ++held;
+    expectSameTable(preload.table(), loaded);
+  }
+  // Most tables were taken; not those that took a name with a zero byte, a CR or an LF, nor
+  // those of boards that a pass thins.
+  EXPECT_GT(held, 60);
+  EXPECT_GT(notHeld, 20);
 }
 
 }  // namespace

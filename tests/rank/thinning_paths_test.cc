@@ -25,18 +25,22 @@ struct Outcome {
   sys::Screen screen;
   float thinThreshold = 0;
   std::string failure;
+  bool forecastHeldLastPass = false;  // the forecast held what the last pass kept
 };
 
-// Scans `listing` and thins it, from the threshold `start`, by every pass or by the forecast.
-Outcome thin(const std::string& listing, bool forecastPath, float start = 1) {
+// Scans `listing` and thins it, from the threshold `start`, by every pass or by the forecast,
+// which holds at most `most` records for a last pass that keeps more than 200.
+Outcome thin(const std::string& listing, bool forecastPath, float start = 1,
+             std::size_t most = std::size_t{1} << 18) {
   testing_support::FakeServices fx(1 << 12);
   writeFile(fx.path("files.lst"), listing);
   Outcome outcome;
   rank::Thinning thinning(fx.services(), fx.progress, start);
   try {
-    rank::ThinningForecast forecast;
+    rank::ThinningForecast forecast(most);
     testing_support::scanListing(fx, "files.lst", forecastPath ? &forecast : nullptr);
     thinning.thin(forecastPath ? &forecast : nullptr);
+    outcome.forecastHeldLastPass = forecastPath && forecast.holdsKept(thinning.threshold());
   } catch (const sys::Failure& failure) {
     outcome.failure = failure.message();
   }
@@ -80,7 +84,10 @@ void expectSame(const Outcome& lastPass, const Outcome& everyPass) {
 
 TEST(ThinningPaths, LeaveTheSameFilesAndScreen) {
   std::mt19937 random(20261222);
-  int stoppedAfterPasses = 0, stoppedBeforeAnyPass = 0;
+  // How many records the forecast may hold for a last pass that keeps more than 200: now and then
+  // too few, so that the pass reads "file1.dat" back.
+  std::mt19937 bounds(20270104);
+  int stoppedAfterPasses = 0, stoppedBeforeAnyPass = 0, lastPassHeld = 0, lastPassRead = 0;
   for (int round = 0; round < 105; ++round) {
     int files = 150 + static_cast<int>(random() % 500);
     int spread = 1 + static_cast<int>(random() % 60);
@@ -134,17 +141,22 @@ TEST(ThinningPaths, LeaveTheSameFilesAndScreen) {
         break;
     }
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(files) + " files");
+    std::size_t most = bounds() % 2 == 0 ? std::size_t{1} << 18 : 4 + bounds() % 600;
     Outcome everyPass = thin(listing, false);
-    Outcome lastPass = thin(listing, true);
+    Outcome lastPass = thin(listing, true, 1, most);
     expectSame(lastPass, everyPass);
     // Where the loop stopped before a pass that would have kept fewer than 30 records.
     if (everyPass.failure.empty() && lines(everyPass.file1) > 200) {
       ++(everyPass.file2 ? stoppedAfterPasses : stoppedBeforeAnyPass);
+      if (everyPass.file2) ++(lastPass.forecastHeldLastPass ? lastPassHeld : lastPassRead);
     }
   }
-  // The rounds took both ways of stopping short, with and without passes before.
+  // The rounds took both ways of stopping short, with and without passes before, and the last
+  // pass of the first way both from what the forecast held and from "file1.dat".
   EXPECT_GT(stoppedAfterPasses, 5);
   EXPECT_GT(stoppedBeforeAnyPass, 5);
+  EXPECT_GT(lastPassHeld, 5);
+  EXPECT_GT(lastPassRead, 5);
 }
 
 // Counts about the largest whole number the threshold can reach (16,777,216), so that the loop,

@@ -431,8 +431,9 @@ void assignPhases(std::vector<Call>& calls, const Outcome& clean) {
     bool write = isWriteOpen(call);
     if (call.command >= 0) {
       current = isCopy(clean.commands[call.command]) ? kThinning : kShown;
-    } else if (current == kPreview && is(calls[i - 1], Operation::kSync)) {
-      current = kKept;  // the preview is complete: the three go in place
+    } else if (current == kPreview && is(calls[i - 1], Operation::kWrite) &&
+               isTemporary(calls[i - 1].path)) {
+      current = kKept;  // the preview is complete under its temporary name: the three go in place
     }
     if (call.command >= 0) {
       // a command's own calls

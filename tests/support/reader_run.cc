@@ -61,10 +61,11 @@ ReaderOutcome readStore(FakeServices& run,
 }
 
 float scanListing(FakeServices& run, const std::string& path, rank::ThinningForecast* forecast,
-                  const listing::Exclusions* exclusions, std::vector<std::string>* warnings) {
+                  const listing::Exclusions* exclusions, std::vector<std::string>* warnings,
+                  rank::RankTablePreload* preload) {
   run::BoardReading board(run.services(), listing::kBoardFormats[0],
                           exclusions != nullptr ? *exclusions : listing::Exclusions(), {}, path);
-  return board.read(run.services(), run.progress, forecast, warnings);
+  return board.read(run.services(), run.progress, forecast, warnings, preload);
 }
 
 std::string recordLine(const std::string& name, const std::string& count) {

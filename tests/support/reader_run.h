@@ -11,6 +11,7 @@
 #include "listing/board_formats.h"
 #include "listing/exclusions/exclusions.h"
 #include "listing/record_sink.h"
+#include "rank/ranking.h"
 #include "rank/thinning_forecast.h"
 #include "support/fake_services.h"
 
@@ -37,11 +38,13 @@ ReaderOutcome readStore(FakeServices& run,
                         const listing::Exclusions* exclusions = nullptr);
 
 // Reads the listing `path` as a run reads its board (rows 5 and 7, "file1.dat"), telling
-// `forecast` of every record and leaving out what `exclusions` name; gives the number of records.
+// `forecast` and `preload` of every record and leaving out what `exclusions` name; gives the
+// number of records.
 float scanListing(FakeServices& run, const std::string& path,
                   rank::ThinningForecast* forecast = nullptr,
                   const listing::Exclusions* exclusions = nullptr,
-                  std::vector<std::string>* warnings = nullptr);
+                  std::vector<std::string>* warnings = nullptr,
+                  rank::RankTablePreload* preload = nullptr);
 
 // The record line of `name` and `count` as "file1.dat" holds it: "NAME",COUNT CR LF.
 std::string recordLine(const std::string& name, const std::string& count);

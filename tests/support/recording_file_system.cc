@@ -277,9 +277,9 @@ int RecordingFileSystem::openFileAt(int folder, const std::string& name) {
   return opened(inner().openFileAt(folder, name), path);
 }
 
-int RecordingFileSystem::listAt(int folder, std::vector<std::string>& names) {
+int RecordingFileSystem::listAt(int folder, std::vector<sys::FolderEntry>& entries) {
   if (int e = enter(Operation::kList, names_[folder])) return e;
-  return inner().listAt(folder, names);
+  return inner().listAt(folder, entries);
 }
 
 int RecordingFileSystem::statusAt(int folder, const std::string& name, sys::FileStatus& result,

@@ -95,7 +95,7 @@ class RecordingFileSystem : public sys::ForwardingFileSystem {
   int openFolder(const std::string& path) override;
   int openFolderAt(int folder, const std::string& name) override;
   int openFileAt(int folder, const std::string& name) override;
-  int listAt(int folder, std::vector<std::string>& names) override;
+  int listAt(int folder, std::vector<sys::FolderEntry>& entries) override;
   int statusAt(int folder, const std::string& name, sys::FileStatus& result,
                bool followLinks) override;
   // The host's naming rules, or those given to namesAs().

@@ -157,8 +157,9 @@ ReadRecord readByFields(sys::ReadStream& in) {
 }
 
 TEST_F(RecordLineTest, APlainRecordTakenWholeGivesWhatTheFieldReadersGive) {
-  // Lines of every shape near the program's own: names with quotes, zero bytes, CR and LF, counts
-  // of any length, with blanks, signs, fractions; lines cut short at the end of the data.
+  // Lines of every shape near the program's own: names with quotes, zero bytes, CR and LF, other
+  // control bytes and bytes above 0x7F, counts of any length, with blanks, signs, fractions; lines
+  // cut short at the end of the data.
   std::mt19937 random(20261225);
   const std::string pieces[] = {"\"",      "\"A",
                                 "\",",     "\"\"",
@@ -170,7 +171,8 @@ TEST_F(RecordLineTest, APlainRecordTakenWholeGivesWhatTheFieldReadersGive) {
                                 "1234567", "12345678",
                                 "007",     "-3",
                                 "2.5",     "1E3",
-                                "x",       std::string(70, 'N')};
+                                "x",       std::string(70, 'N'),
+                                "\t",      "\xC4\xB3"};
   int plain = 0;
   for (int round = 0; round < 300; ++round) {
     std::string bytes;

@@ -52,4 +52,37 @@ inline const char* firstOtherThan(const char* from, const char* end, char byte) 
   return p;
 }
 
+// High bits set in the bytes of `word` that are zero, exactly.
+inline std::uint64_t zeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// The first byte in [from, end) that is neither in [low, high] (ASCII, low above 0) nor `a` nor
+// `b`, or `end`.
+template <unsigned char low, unsigned char high>
+inline const char* firstOutside(const char* from, const char* end, char a, char b) {
+  static_assert(0 < low && low <= high && high < 0x80);
+  auto inside = [&](unsigned char c) { return (c >= low && c <= high) || c == a || c == b; };
+  const char* p = from;
+  if constexpr (kWordAtATime) {
+    constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t word = loadWord(p);
+      std::uint64_t low7 = word & kLow7;
+      // Per byte, without carries between bytes: the high bit of low7 + (0x80 - n) is set where
+      // the byte's low seven bits are n or more.
+      std::uint64_t atLeastLow = low7 + kOnes * (0x80 - low);
+      std::uint64_t aboveHigh = low7 + kOnes * (0x80 - high - 1);
+      std::uint64_t in = (atLeastLow & ~aboveHigh & ~word & kHighBits) |
+                         zeroBytes(word ^ (static_cast<unsigned char>(a) * kOnes)) |
+                         zeroBytes(word ^ (static_cast<unsigned char>(b) * kOnes));
+      std::uint64_t out = ~in & kHighBits;
+      if (out != 0) return p + static_cast<std::size_t>(std::countr_zero(out)) / 8;
+    }
+  }
+  while (p < end && inside(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
 }  // namespace listing

@@ -1,6 +1,7 @@
 #include "run/reading/board_reading.h"
 
 #include "run/reading/record_file_sink.h"
+#include "system/commands/command_interpreter.h"
 #include "system/failure.h"
 
 namespace run {
@@ -19,9 +20,12 @@ BoardReading::~BoardReading() = default;
 
 float BoardReading::read(sys::Services& services, progress::Progress& progress,
                          rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
-                         rank::RankedAreas* areas, period::PeriodTally* tally) {
+                         rank::RankTablePreload* preload, rank::RankedAreas* areas,
+                         period::PeriodTally* tally) {
   progress.readingBoard();
-  RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas, tally);
+  RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas, preload,
+                      services.interpreter.builtIn(), tally);
+  if (everyName_) sink.wantEveryName();
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
   if (warnings != nullptr) {

@@ -12,6 +12,7 @@
 #include "period/period_tally.h"
 #include "progress/progress.h"
 #include "rank/ranked_areas.h"
+#include "rank/ranking.h"
 #include "rank/thinning_forecast.h"
 #include "system/services.h"
 
@@ -28,18 +29,24 @@ class BoardReading {
   ~BoardReading();
 
   // Reads every file of the board into "file1.dat", reporting the reading and the files found,
-  // telling `forecast` (and `areas`, when not null) of every record and adding to `warnings`
-  // what the sysop should know of what was read; where a state is kept, every file of the board
-  // goes to `tally` first, which gives the counts the records hold. Gives the number of records.
-  // A board without a file is a Failure.
+  // telling `forecast`, `preload` (and `areas`, when not null) of every record and adding to
+  // `warnings` what the sysop should know of what was read; where a state is kept, every file of
+  // the board goes to `tally` first, which gives the counts the records hold. Gives the number of
+  // records. A board without a file is a Failure.
   float read(sys::Services& services, progress::Progress& progress,
              rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
-             rank::RankedAreas* areas = nullptr, period::PeriodTally* tally = nullptr);
+             rank::RankTablePreload* preload = nullptr, rank::RankedAreas* areas = nullptr,
+             period::PeriodTally* tally = nullptr);
+
+  // Every file of the board is to reach the reading's sink by name, also where the thinning's
+  // last pass is known from the counts: for whatever keeps each file beside the work files.
+  void wantEveryName() { everyName_ = true; }
 
  private:
   const listing::BoardFormat& format_;
   listing::Exclusions exclusions_;
   std::unique_ptr<listing::BoardStore> store_;
+  bool everyName_ = false;
 };
 
 }  // namespace run

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "rank/thinning.h"
 #include "rank/work_files.h"
 #include "system/files/files.h"
 #include "system/files/write_stream.h"
@@ -29,6 +30,7 @@ std::string_view keyName(std::string_view name) {
 RecordFileSink::RecordFileSink(sys::Files& files, progress::Progress& progress,
                                const listing::Exclusions* exclusions,
                                rank::ThinningForecast* forecast, rank::RankedAreas* areas,
+                               rank::RankTablePreload* preload, bool countsFirst,
                                period::PeriodTally* tally)
     : files_(files),
       progress_(progress),
@@ -36,7 +38,11 @@ RecordFileSink::RecordFileSink(sys::Files& files, progress::Progress& progress,
       areas_(exclusions != nullptr && exclusions->leavesOutAreas() ? exclusions : nullptr),
       forecast_(forecast),
       rankedAreas_(areas),
-      tally_(tally) {}
+      preload_(preload),
+      tally_(tally),
+      countsFirst_(countsFirst) {}
+
+RecordFileSink::~RecordFileSink() = default;
 
 void RecordFileSink::begin(std::string source) {
   source_ = std::move(source);
@@ -107,6 +113,11 @@ bool RecordFileSink::write(std::string_view name, const listing::Count& count,
     shortened = text::shortenedName(name);
     name = shortened;
   }
+  if (namesFrom_) {
+    // Counted already: one of the files the last pass keeps.
+    named_.push_back({std::string(name), text::numberReadBack(count.value())});
+    return true;
+  }
   found_ += 1;
   if (count.isText()) catchUp();
   float value = count.value();
@@ -118,6 +129,7 @@ bool RecordFileSink::write(std::string_view name, const listing::Count& count,
   }
   if (forecast_ != nullptr) forecast_->add(name, value);
   if (rankedAreas_ != nullptr) rankedAreas_->add(name, value, area);
+  if (preload_ != nullptr && !preload_->add(name, value)) preload_ = nullptr;
   return true;
 }
 
@@ -129,7 +141,49 @@ void RecordFileSink::catchUp() {
 
 void RecordFileSink::finish() {
   catchUp();
+  if (namesFrom_) {
+    for (const rank::ThinningForecast::Record& record : named_) {
+      if (out_->room() < longestRecord(record.name)) catchUp();
+      text::writeRecord(*out_, record.name, record.count);
+    }
+    *forecast_ = std::move(*counts_);
+    forecast_->nameKept(*namesFrom_, std::move(named_));
+    counts_.reset();
+  }
   files_.closeFile(2);
+}
+
+bool RecordFileSink::takesCountsFirst() {
+  // The state takes every file by its name and gives the counts the records hold.
+  return countsFirst_ && !everyName_ && tally_ == nullptr && rankedAreas_ == nullptr &&
+         forecast_ != nullptr && names_ == nullptr;
+}
+
+float RecordFileSink::takeCount(const listing::Count& count) {
+  if (!counts_) counts_ = std::make_unique<rank::ThinningForecast>();
+  found_ += 1;
+  if (count.isText()) catchUp();
+  counts_->add("", count.value());
+  return counts_->leastKept();
+}
+
+std::optional<float> RecordFileSink::endCounts() {
+  std::optional<float> from;
+  if (counts_) from = rank::lastPassOf(*counts_);
+  // Above seven digits a count's record form may not be the count itself.
+  if (from && *from < 1e7f) {
+    namesFrom_ = from;
+    return from;
+  }
+  dropCounts();
+  return std::nullopt;
+}
+
+void RecordFileSink::dropCounts() {
+  counts_.reset();
+  namesFrom_.reset();
+  named_.clear();
+  found_ = 0;
 }
 
 }  // namespace run

@@ -34,6 +34,15 @@ struct FileStatus {
   std::int64_t accessed = 0;
 };
 
+// What a name in a folder stands for, as the folder's listing tells it (without a look at the
+// file itself); kUnknown where the listing does not tell.
+enum class EntryKind { kUnknown, kFolder, kRegular, kLink, kOther };
+
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kUnknown;
+};
+
 // A file's extended attributes, as name and value: access control lists among them where the
 // system keeps them so.
 using ExtendedAttributes = std::vector<std::pair<std::string, std::string>>;
@@ -158,8 +167,9 @@ class FileSystem {
   virtual int openFolderAt(int folder, const std::string& name) = 0;
   // Opens the file `name` in the open `folder` for reading, following a symbolic link.
   virtual int openFileAt(int folder, const std::string& name) = 0;
-  // The names in the open `folder`, without "." and "..".
-  virtual int listAt(int folder, std::vector<std::string>& names) = 0;
+  // The names in the open `folder`, without "." and "..", each with what it is where the
+  // listing tells it.
+  virtual int listAt(int folder, std::vector<FolderEntry>& entries) = 0;
   // Status of `name` in the open `folder`; of a symbolic link itself (neither regular nor a
   // directory) unless `followLinks`. A missing file is not a failure: exists is false.
   virtual int statusAt(int folder, const std::string& name, FileStatus& result,

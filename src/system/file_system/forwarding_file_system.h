@@ -76,8 +76,8 @@ class ForwardingFileSystem : public FileSystem {
   int openFileAt(int folder, const std::string& name) override {
     return inner_.openFileAt(folder, name);
   }
-  int listAt(int folder, std::vector<std::string>& names) override {
-    return inner_.listAt(folder, names);
+  int listAt(int folder, std::vector<FolderEntry>& entries) override {
+    return inner_.listAt(folder, entries);
   }
   int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override {
     return inner_.statusAt(folder, name, result, followLinks);

@@ -36,6 +36,22 @@ struct timespec timeOf(std::int64_t nanoseconds) {
   return time;
 }
 
+// What a folder's entry stands for, where its listing tells it.
+EntryKind kindOf(const struct dirent& entry) {
+  switch (entry.d_type) {
+    case DT_UNKNOWN:
+      return EntryKind::kUnknown;
+    case DT_DIR:
+      return EntryKind::kFolder;
+    case DT_REG:
+      return EntryKind::kRegular;
+    case DT_LNK:
+      return EntryKind::kLink;
+    default:
+      return EntryKind::kOther;
+  }
+}
+
 FileStatus statusOf(const struct stat& st) {
   FileStatus result;
   result.exists = true;
@@ -322,8 +338,8 @@ class HostFileSystem : public FileSystem {
     return fd < 0 ? -errno : fd;
   }
 
-  int listAt(int folder, std::vector<std::string>& names) override {
-    names.clear();
+  int listAt(int folder, std::vector<FolderEntry>& entries) override {
+    entries.clear();
     // A descriptor of its own for the listing, which closes it; read from the folder's start.
     int fd = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return -errno;
@@ -336,7 +352,8 @@ class HostFileSystem : public FileSystem {
     ::rewinddir(dir);
     while (struct dirent* entry = ::readdir(dir)) {
       std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(std::move(name));
+      if (name == "." || name == "..") continue;
+      entries.push_back(FolderEntry{std::move(name), kindOf(*entry)});
     }
     ::closedir(dir);
     return 0;

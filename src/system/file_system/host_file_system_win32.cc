@@ -664,10 +664,14 @@ class HostFileSystem : public FileSystem {
     return open(pathIn(path, name), OpenMode::kRead, 0, LastPart::kFollow);
   }
 
-  int listAt(int folder, std::vector<std::string>& names) override {
+  int listAt(int folder, std::vector<FolderEntry>& entries) override {
     std::string path;
     if (!folderPath(folder, path)) return -EBADF;
-    return list(path, names);
+    std::vector<std::string> names;
+    entries.clear();
+    if (int error = list(path, names); error < 0) return error;
+    for (std::string& name : names) entries.push_back(FolderEntry{std::move(name)});
+    return 0;
   }
 
   int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override {

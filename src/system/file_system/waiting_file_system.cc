@@ -155,9 +155,9 @@ int WaitingFileSystem::openFileAt(int folder, const std::string& name) {
   return inner().openFileAt(folder, name);
 }
 
-int WaitingFileSystem::listAt(int folder, std::vector<std::string>& names) {
+int WaitingFileSystem::listAt(int folder, std::vector<FolderEntry>& entries) {
   ConsoleWait wait(console_);
-  return inner().listAt(folder, names);
+  return inner().listAt(folder, entries);
 }
 
 int WaitingFileSystem::statusAt(int folder, const std::string& name, FileStatus& result,

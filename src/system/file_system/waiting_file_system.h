@@ -43,7 +43,7 @@ class WaitingFileSystem : public ForwardingFileSystem {
   int openFolder(const std::string& path) override;
   int openFolderAt(int folder, const std::string& name) override;
   int openFileAt(int folder, const std::string& name) override;
-  int listAt(int folder, std::vector<std::string>& names) override;
+  int listAt(int folder, std::vector<FolderEntry>& entries) override;
   int statusAt(int folder, const std::string& name, FileStatus& result, bool followLinks) override;
 
  private:

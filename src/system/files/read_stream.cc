@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
@@ -11,12 +12,16 @@
 namespace sys {
 
 ReadStream::ReadStream(FileSystem& fileSystem, int fd, std::string name, std::size_t bufferSize)
-    : fileSystem_(fileSystem), fd_(fd), name_(std::move(name)), buffer_(bufferSize) {
-  position_ = limit_ = buffer_.data();
+    : fileSystem_(fileSystem),
+      fd_(fd),
+      name_(std::move(name)),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize)),
+      bufferSize_(bufferSize) {
+  position_ = limit_ = buffer_.get();
 }
 
 bool ReadStream::refill() {
-  position_ = limit_ = buffer_.data();
+  position_ = limit_ = buffer_.get();
   readMore();
   return position_ != limit_;
 }
@@ -26,7 +31,7 @@ void ReadStream::readMore() {
   // Once per buffer, so that a source that never ends a line (such as /dev/zero) still notices
   // the break key.
   checkBreak();
-  char* end = buffer_.data() + buffer_.size();
+  char* end = buffer_.get() + bufferSize_;
   ssize_t n;
   // A read from a pipe or a terminal may wait; the break key ends the wait.
   while ((n = fileSystem_.read(fd_, limit_, static_cast<std::size_t>(end - limit_))) == -EINTR) {
@@ -94,8 +99,8 @@ bool ReadStream::startsWith(std::string_view prefix) {
   while (static_cast<std::size_t>(limit_ - position_) < prefix.size() && !finished_) {
     // Keep what is buffered at the front and read more after it.
     std::size_t have = static_cast<std::size_t>(limit_ - position_);
-    std::memmove(buffer_.data(), position_, have);
-    position_ = buffer_.data();
+    std::memmove(buffer_.get(), position_, have);
+    position_ = buffer_.get();
     limit_ = position_ + have;
     readMore();
   }

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sys {
 
@@ -93,7 +93,9 @@ class ReadStream {
   FileSystem& fileSystem_;
   int fd_;
   std::string name_;
-  std::vector<char> buffer_;
+  // Left as it is made: a short file touches only the pages it fills.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_;
   char* position_;
   char* limit_;
   bool finished_ = false;  // physical end or Ctrl-Z reached

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sys {
 
@@ -59,7 +59,8 @@ class WriteStream {
   std::string* memory_ = nullptr;
   int fd_ = -1;
   std::string name_;
-  std::vector<char> buffer_;
+  // Left as it is made: a run that writes a few bytes touches only the pages it fills.
+  std::unique_ptr<char[]> buffer_;
   char* position_;
   char* end_;
 };

@@ -107,7 +107,6 @@ void Replacement::complete(std::string bytes) {
   if (ssize_t n = fileSystem_.write(temporary_.fd, newBytes_.data(), newBytes_.size()); n < 0) {
     fail(what + errorText(static_cast<int>(n)));
   }
-  if (int error = fileSystem_.sync(temporary_.fd); error < 0) fail(what + errorText(error));
 }
 
 void Replacement::readOld() {
@@ -187,6 +186,9 @@ void Replacement::stage() {
     return;
   }
   if (temporary_.fd >= 0) {
+    // Flushed only now that it is known to replace the target: bytes that turn out to be the
+    // old ones never need to reach the disk.
+    if (int error = fileSystem_.sync(temporary_.fd); error < 0) fail(what + errorText(error));
     int error = fileSystem_.fileStatus(temporary_.fd, newStatus_);
     fileSystem_.close(temporary_.fd);
     temporary_.fd = -1;

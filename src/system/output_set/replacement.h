@@ -34,7 +34,8 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  // The new bytes, complete: written under the temporary name and flushed to stable storage.
+  // The new bytes, complete: written under the temporary name (flushed to stable storage by
+  // stage(), once they are known to replace the target).
   void complete(std::string bytes);
 
   // Reads what the target holds now (its bytes, status and extended attributes, from the file
@@ -44,9 +45,9 @@ class Replacement {
 
   // Everything that can be done before the target changes. Bytes that are the target's already
   // change nothing. Else the new file gets the target's owner, group, permission bits and
-  // extended attributes, is closed, and the old target is kept under a temporary name of its own;
-  // where the new file cannot be made the old one's, the target is written into instead, and the
-  // copy of its old bytes is made and flushed.
+  // extended attributes, is flushed to stable storage and closed, and the old target is kept
+  // under a temporary name of its own; where the new file cannot be made the old one's, the
+  // target is written into instead, and the copy of its old bytes is made and flushed.
   void stage();
   // After stage(): whether the target changes, and whether it is written into.
   bool changes() const { return changes_; }

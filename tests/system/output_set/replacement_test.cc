@@ -83,6 +83,23 @@ TEST(ReplacementTest, TheRenamesFollowOneAnotherAfterEverythingElse) {
   for (std::size_t i = 0; i < kNames.size(); ++i) EXPECT_EQ(readFile(fx.path(kNames[i])), kNew[i]);
 }
 
+TEST(ReplacementTest, NewBytesThatAreTheOldOnesNeverGoToTheDisk) {
+  FakeServices fx;
+  writeOld(fx);
+  ino_t colour = inodeOf(fx, "ansi.bbs");
+  auto stamp = std::filesystem::last_write_time(fx.path("ansi.bbs"));
+  replace(fx, {kNew[0], "old ansi.bbs\r\n", kNew[2]});
+  // Only the two new files that go in place are flushed; the colour bulletin stays as it was.
+  int syncs = 0;
+  for (const std::string& entry : fx.fileSystem.log()) {
+    syncs += entry.starts_with("sync ") && entry.ends_with(".tmp");
+  }
+  EXPECT_EQ(syncs, 2);
+  EXPECT_EQ(inodeOf(fx, "ansi.bbs"), colour);
+  EXPECT_EQ(std::filesystem::last_write_time(fx.path("ansi.bbs")), stamp);
+  EXPECT_EQ(readFile(fx.path("plain.bbs")), kNew[0]);
+}
+
 TEST(ReplacementTest, ATargetWrittenIntoIsWrittenBeforeTheRenames) {
   FakeServices fx;
   writeOld(fx);

@@ -202,6 +202,7 @@ bench: build
 	BUILD=$(BUILD) bench/run_bench.sh
 	BUILD=$(BUILD) bench/run_board_bench.sh
 	BUILD=$(BUILD) bench/run_pattern_bench.sh
+	BUILD=$(BUILD) bench/run_state_bench.sh
 
 # The readers of today's board packages alone, on boards of a million files (bench/README.md).
 bench-boards: build
@@ -210,6 +211,12 @@ bench-boards: build
 # A pattern file of a million plain lines against boards of 100,000 files (bench/README.md).
 bench-patterns: build
 	BUILD=$(BUILD) bench/run_pattern_bench.sh
+
+# A run with --state and --period 7 over the state of a year of nightly runs, beside one without
+# them, pinned to one CPU (bench/README.md).
+.PHONY: bench-state
+bench-state: build
+	BUILD=$(BUILD) bench/run_state_bench.sh
 
 # SIGKILL at random and aimed instants of runs over a large listing with old bulletins in place,
 # replaced, (hard-linked) written into, both, or shared by two working folders: each output must
@@ -232,7 +239,7 @@ micro-bench: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = read_line read_field parse_number listing_scanner line_scan ecma48 files_bbs \
-	synchronet_list left_files mystic_store wwiv_store ra2_store
+	synchronet_list left_files mystic_store wwiv_store ra2_store state_file
 FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 .PHONY: fuzz fuzz-build $(FUZZ_TARGETS:%=fuzz-%)
 

@@ -43,6 +43,8 @@ const std::vector<OptionSpec>& programOptions() {
       {"--template", 0, "TEMPLATE=OUTPUT", true, "fill TEMPLATE in and write it to OUTPUT"},
       {"--html", 0, "FILE", false, "write the top as a web page to FILE"},
       {"--json", 0, "FILE", false, "write the top as JSON to FILE"},
+      {"--state", 0, "FILE", false, "keep the counts from run to run in FILE"},
+      {"--period", 0, "DAYS", false, "rank DAYS days' downloads (week, month), with --state"},
   };
   return options;
 }

@@ -36,9 +36,8 @@ void checkLinks(sys::Services& services, std::string_view role, const sys::Resol
     sys::FileStatus status;
     if (fileSystem.linkStatus(path, status) < 0 || !status.link) return;
     if (status.owner != fileSystem.userId() && status.owner != 0) {
-      sys::fail("the " + std::string(role) + " " + sys::quoted(name.name) +
-                " is a symbolic link of user " + sys::quoted(services.user.nameOf(status.owner)) +
-                "; the run does not follow it");
+      sys::fail("the " + std::string(role) + " " + name.shownName + " is a symbolic link of user " +
+                sys::quoted(services.user.nameOf(status.owner)) + "; the run does not follow it");
     }
     std::string target;
     if (fileSystem.readLink(path, target) < 0) return;
@@ -50,16 +49,21 @@ void checkLinks(sys::Services& services, std::string_view role, const sys::Resol
 }  // namespace
 
 void checkOutputs(sys::Services& services, const RunConfig& config,
-                  const bulletin::TopOutputNames& topOutputs) {
+                  const bulletin::TopOutputNames& topOutputs, const std::string& stateFile) {
   sys::Files& files = services.files;
   sys::FileSystem& fileSystem = files.fileSystem();
-  const auto others = topOutputs.outputs();
+  std::vector<std::pair<std::string_view, sys::ResolvedName>> others;
+  for (const auto& [role, name] : topOutputs.outputs()) {
+    others.emplace_back(role, files.resolveName(name));
+  }
+  if (!stateFile.empty()) {
+    others.emplace_back("state file", files.resolveName(stateFile, sys::NameText::kHost));
+  }
   for (const auto& [role, name] : others) {
     // Through its links, as it would be written.
     sys::FileStatus status;
-    if (fileSystem.status(files.resolveName(name).hostPath, status) == 0 && status.exists &&
-        !status.regular) {
-      sys::fail("the " + std::string(role) + " " + sys::quoted(name) +
+    if (fileSystem.status(name.hostPath, status) == 0 && status.exists && !status.regular) {
+      sys::fail("the " + std::string(role) + " " + name.shownName +
                 " is not a regular file; it is written only as a file, replaced together with "
                 "the bulletins");
     }
@@ -75,11 +79,11 @@ void checkOutputs(sys::Services& services, const RunConfig& config,
   }
   if (!owners) return;
   checkFolder(fileSystem, ".");
-  std::vector<std::pair<std::string_view, std::string>> outputs = {
-      {"colour bulletin", config.ansiBulletinPath}, {"plain bulletin", config.plainBulletinPath}};
+  std::vector<std::pair<std::string_view, sys::ResolvedName>> outputs = {
+      {"colour bulletin", files.resolveName(config.ansiBulletinPath)},
+      {"plain bulletin", files.resolveName(config.plainBulletinPath)}};
   outputs.insert(outputs.end(), others.begin(), others.end());
-  for (const auto& [role, name] : outputs) {
-    sys::ResolvedName output = files.resolveName(name);
+  for (const auto& [role, output] : outputs) {
     if (output.device != sys::Device::kNone) continue;
     checkLinks(services, role, output);
     std::string target = sys::followLinks(fileSystem, output.hostPath);

@@ -1,5 +1,7 @@
 #include "run/run_options.h"
 
+#include "period/period_tally.h"
+#include "period/state_lines.h"
 #include "system/ascii_case.h"
 #include "system/failure.h"
 
@@ -65,6 +67,25 @@ RunOptions runOptionsOf(const CommandLine& commandLine) {
     if (!commandLine.has(option)) continue;
     *name = commandLine.value(option);
     if (name->empty()) refuse("the option " + sys::quoted(option) + " needs a file's name");
+  }
+  if (commandLine.has("--state")) {
+    options.stateFile = commandLine.value("--state");
+    if (options.stateFile.empty()) refuse("the option \"--state\" needs a file's name");
+  }
+  if (commandLine.has("--period")) {
+    std::string given = commandLine.value("--period");
+    options.periodDays = period::periodDays(given);
+    if (!options.periodDays) {
+      refuse("the option \"--period\" takes a number of days from 1 to " +
+             std::to_string(period::kLongestPeriodDays) + ", week or month, not " +
+             sys::quoted(given));
+    }
+    // The downloads of a period are what the counts gained since a run of that many days ago.
+    if (options.stateFile.empty()) {
+      refuse(
+          "the option \"--period\" needs --state FILE, where the runs keep the counts that "
+          "the period's downloads are counted from");
+    }
   }
   return options;
 }

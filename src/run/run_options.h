@@ -21,14 +21,16 @@ struct RunOptions {
   std::vector<std::string> patternFiles;  // --exclude-from, read before the screen is cleared
   bulletin::BulletinStyle style;          // --marks and --sauce (the date is the run's)
   bulletin::TopOutputNames topOutputs;    // --template, --html and --json
-  // The days whose downloads the top counts, as the outputs name them; none for all-time counts,
-  // which are all a run ranks so far.
+  // The state file kept from run to run (--state), as the sysop wrote it; empty for none.
+  std::string stateFile;
+  // The days whose downloads the top counts (--period), as the outputs name them; none for
+  // all-time counts.
   std::optional<int> periodDays;
 };
 
 // The options of `commandLine`. A value the option does not take (a --template without both names
-// around its "="), or --exclude-area with a format without file areas (the listing), is a
-// Failure of kind kUsage.
+// around its "=", a --period that is no number of days), --exclude-area with a format without
+// file areas (the listing), or --period without --state, is a Failure of kind kUsage.
 RunOptions runOptionsOf(const CommandLine& commandLine);
 
 }  // namespace run

@@ -1,6 +1,7 @@
 #include "run/run_paths.h"
 
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "bulletin/preview.h"
@@ -50,7 +51,8 @@ bool sameFile(sys::Files& files, const RunPath& a, const RunPath& b) {
 }  // namespace
 
 void checkRunPaths(sys::Services& services, const std::string& configPath, const RunConfig& config,
-                   const std::string& typed, const bulletin::TopOutputNames& topOutputs) {
+                   const std::string& typed, const bulletin::TopOutputNames& topOutputs,
+                   const std::string& stateFile) {
   sys::Files& files = services.files;
   const std::string& configShown = typed.empty() ? configPath : typed;
   // A name that breaks the rules is named with its line, for the sysop to mend it there.
@@ -112,10 +114,15 @@ void checkRunPaths(sys::Services& services, const std::string& configPath, const
   }
   std::vector<RunPath> earlier = paths;
   earlier.insert(earlier.end(), templates.begin(), templates.end());
+  std::vector<std::tuple<std::string_view, std::string, sys::NameText>> outputs;
   for (const auto& [role, name] : topOutputs.outputs()) {
-    RunPath output = identify(files, std::string(role), name);
+    outputs.emplace_back(role, name, sys::NameText::kCp437);
+  }
+  if (!stateFile.empty()) outputs.emplace_back("state file", stateFile, sys::NameText::kHost);
+  for (const auto& [role, name, text] : outputs) {
+    RunPath output = identify(files, std::string(role), name, text);
     if (!output.isFile) {
-      sys::fail("the " + output.role + " " + sys::quoted(output.name) +
+      sys::fail("the " + output.role + " " + output.shown +
                 " is a device; it is written only as a file, replaced together with the "
                 "bulletins");
     }

@@ -95,6 +95,7 @@ int runProgram(sys::Services& services, const std::vector<std::string>& argument
     for (const std::string& warning : report.warnings) {
       sys::writeErrorLine("zelvorin: warning: ", warning);
     }
+    for (const std::string& note : report.notes) sys::writeErrorLine("zelvorin: ", note);
     if (!report.summary.empty()) sys::writeOutputText("zelvorin: " + report.summary + "\n");
     return 0;
   } catch (const Failure& failure) {

@@ -1,6 +1,7 @@
 #include "run/run_sequence.h"
 
 #include <memory>
+#include <optional>
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/plain_bulletin.h"
@@ -12,6 +13,7 @@
 #include "rank/thinning.h"
 #include "rank/work_files.h"
 #include "run/heading_warnings.h"
+#include "run/kept_state.h"
 #include "run/output_checks.h"
 #include "run/reading/board_reading.h"
 #include "run/run_config.h"
@@ -66,7 +68,8 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
   // The terminal is left as it was until the configuration has been read and checked: a run that
   // fails before its title shows nothing but its message.
   RunConfig config = readRunConfig(services, configName, commandLine.typedName);
-  checkRunPaths(services, configName, config, commandLine.typedName, options.topOutputs);
+  checkRunPaths(services, configName, config, commandLine.typedName, options.topOutputs,
+                options.stateFile);
   // The sysop's templates are read, and their faults found, before the screen is cleared.
   const bulletin::TopOutputs topOutputs(services.files, options.topOutputs);
   BoardReading board(services, *options.from, options.exclusions, options.patternFiles,
@@ -74,9 +77,12 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
   // An external COMSPEC that cannot be run would fail at the first command, perhaps only once the
   // bulletins are in place.
   services.interpreter.checkRunnable();
-  checkOutputs(services, config, options.topOutputs);
+  checkOutputs(services, config, options.topOutputs, options.stateFile);
+  std::optional<KeptState> state;
+  if (!options.stateFile.empty())
+    state.emplace(services.files, options.stateFile, options.periodDays);
   // From here to its end the run is the only one in its working folder, and in the folders of
-  // its bulletins and other outputs.
+  // its bulletins, its other outputs and its state file.
   sys::OutputSet& outputs = services.outputs;
   outputs.lockWorkingFolder();
   std::vector<sys::ResolvedName> written = {services.files.resolveName(config.plainBulletinPath),
@@ -85,13 +91,20 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
   for (const auto& [role, name] : options.topOutputs.outputs()) {
     written.push_back(services.files.resolveName(name));
   }
-  outputs.lockOutputFolders(written);
+  std::vector<std::string> what(written.size());
+  if (state) {
+    written.push_back(state->resolved());
+    what.push_back("the state file " + state->resolved().shownName);
+  }
+  outputs.lockOutputFolders(written, what);
   // Before the mending, which may write into them.
   outputs.lockWrittenIntoOutputs();
   for (const std::string& name : outputs.repairStoppedRuns(repairs)) {
     sys::writeErrorLine("zelvorin: put back the old bytes of ", sys::quoted(name),
                         " that a stopped run had begun to rewrite");
   }
+  // Once no other run can change it, and after what a stopped run left of it is mended.
+  if (state) state->read(services);
   console.clearScreen();
   ProgressScreen progress(console);
   progress.title();
@@ -109,8 +122,25 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
   // Only the JSON file names the ranked files' areas.
   auto areas =
       options.topOutputs.jsonFile.empty() ? nullptr : std::make_unique<rank::RankedAreas>();
-  float files =
-      board.read(services, progress, &forecast, &report.warnings, preload.get(), areas.get());
+  if (state && !state->warning().empty()) report.warnings.push_back(state->warning());
+  // The state takes every file of the board by its name.
+  if (state) board.wantEveryName();
+  float files = board.read(services, progress, &forecast, &report.warnings, preload.get(),
+                           areas.get(), state ? &state->tally() : nullptr);
+  auto count = static_cast<std::uint64_t>(files);
+  std::string filesRead = text::withThousands(count) + (count == 1 ? " file" : " files") +
+                          " read from " + sys::quoted(config.listingPath);
+  if (state && state->onlyStarts()) {
+    // The first run of a period has nothing to count from: it writes the state alone.
+    state->write(services);
+    outputs.putInPlace();
+    report.notes.push_back(state->startedMessage());
+    if (!console.showsTerminal()) {
+      report.summary = filesRead + "; the state file " + state->resolved().shownName +
+                       " started, no bulletin written";
+    }
+    return report;
+  }
   rank::Thinning thinning(services, progress);
   thinning.thin(&forecast);
 
@@ -145,14 +175,13 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
     values.periodDays = options.periodDays;
     topOutputs.write(services, values);
   }
-  // Both bulletins, the preview and the other outputs are complete: together they replace the
-  // old ones, and the preview shown is the one on disk.
+  if (state) state->write(services);
+  // Both bulletins, the preview, the other outputs and the state are complete: together they
+  // replace the old ones, and the preview shown is the one on disk.
   outputs.putInPlace();
   // A log says what the run did; a terminal showed it.
   if (!console.showsTerminal()) {
-    auto count = static_cast<std::uint64_t>(files);
-    report.summary = text::withThousands(count) + (count == 1 ? " file" : " files") +
-                     " read from " + sys::quoted(config.listingPath) + "; " +
+    report.summary = filesRead + "; " +
                      bulletinsOutcome(services, config.ansiBulletinPath, config.plainBulletinPath);
   }
   bulletin::showPreviewCopy(services);

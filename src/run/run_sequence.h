@@ -12,6 +12,9 @@ namespace run {
 // What a run that ended well has to say once its last screen is shown.
 struct RunReport {
   std::vector<std::string> warnings;  // without the program's name
+  // What the run has to tell that is no warning, after the warnings (without the program's
+  // name): a run that only started the state file says so.
+  std::vector<std::string> notes;
   // Where the screen is not a terminal (a log): what the run did, as the log's last line says it
   // (without the program's name): 1,410 files read from "FL.JSON"; "TOPDL.ANS" and "TOPDL.ASC"
   // replaced. Empty on a terminal.

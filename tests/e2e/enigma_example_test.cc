@@ -122,4 +122,72 @@ TEST(EnigmaExampleTest, ADatabaseInAFolderTheRunCannotWriteIsReadAsItStandsOrSay
   }
 }
 
+// Runs an SQL script over the database at `path`.
+void runSql(const std::string& path, const std::string& script) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A board of many files, of which the thinning keeps few (where the reading could hand on the
+// counts first and then only the names the thinning keeps): the state still knows every one of
+// them, by area and whole name, those of an area left out too, and the week counts from it.
+TEST(EnigmaExampleTest, TheStateKnowsEveryFileOfTheDatabase) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "db");
+  std::string database = dir / "db/file.sqlite3";
+  std::string script = readFile(std::string(ZELVORIN_SOURCE_DIR) + "/examples/enigma/schema.sql");
+  script += "BEGIN;\n";
+  const int kFiles = 300;
+  for (int id = 1; id <= kFiles; ++id) {
+    std::string area = id % 2 == 0 ? "retro_games" : "bbs_utils";
+    // One name in both areas: file 1 and file 2 are "same-name-in-both.zip".
+    std::string name =
+        id <= 2 ? "same-name-in-both.zip" : "file-number-" + std::to_string(id) + ".zip";
+    script +=
+        "INSERT INTO file (file_id, area_tag, file_sha256, file_name, storage_tag, desc, "
+        "upload_timestamp) VALUES (" +
+        std::to_string(id) + ", '" + area + "', 'sha" + std::to_string(id) + "', '" + name +
+        "', 's', 'a file', "
+        "'2024-05-02T12:00:00.000-06:00');\n";
+    script += "INSERT INTO file_meta VALUES (" + std::to_string(id) + ", 'dl_count', '" +
+              std::to_string(id) + "');\n";
+  }
+  script += "COMMIT;\n";
+  runSql(database, script);
+  writeFile(dir / "cfg.txt", configText("db/file.sqlite3", "Top", "top.ans", "top.asc"));
+  ProgramResult result = runZelvorin(
+      dir.path(),
+      {"--from", "enigma", "--exclude-area", "bbs_utils", "--state", "TOPDL.STA", "cfg.txt"},
+      {{"ZELVORIN_TEST_NOW", "2027-01-01T03:30"}});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  std::string state = readFile(dir / "TOPDL.STA");
+  for (int id = 1; id <= kFiles; ++id) {
+    std::string name =
+        id <= 2 ? "same-name-in-both.zip" : "file-number-" + std::to_string(id) + ".zip";
+    std::string line = "\n\"" + name + "\" " + std::to_string(id) + "\n";
+    EXPECT_NE(state.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(state.find("\narea \"retro_games\"\n"), std::string::npos);
+  EXPECT_NE(state.find("\narea \"bbs_utils\"\n"), std::string::npos);
+
+  // A week later, file 299 (bbs_utils) was fetched 5 times and file 2 (retro_games) 7 times.
+  runSql(database,
+         "UPDATE file_meta SET meta_value = '304' WHERE file_id = 299 AND meta_name = 'dl_count';"
+         "UPDATE file_meta SET meta_value = '9' WHERE file_id = 2 AND meta_name = 'dl_count';");
+  result = runZelvorin(dir.path(),
+                       {"--from", "enigma", "--state", "TOPDL.STA", "--period", "week", "cfg.txt"},
+                       {{"ZELVORIN_TEST_NOW", "2027-01-08T03:30"}});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  std::string plain = readFile(dir / "top.asc");
+  EXPECT_NE(plain.find(cell("same-nam~both.zip", "7")), std::string::npos);
+  EXPECT_NE(plain.find(cell("file-num~-299.zip", "5")), std::string::npos);
+  EXPECT_EQ(plain.find(cell("file-num~-300.zip", "300")), std::string::npos);
+}
+
 }  // namespace

@@ -198,7 +198,8 @@ TEST_F(OtherUsersTest, ABulletinThatIsALinkOfAnotherUserIsNotFollowed) {
   EXPECT_EQ(readFile(bulletins + "/TOP.ANS"), kOldColour);
 }
 
-// The web page, the JSON file and a template's output are written as the bulletins are.
+// The web page, the JSON file, a template's output and the state file are written as the
+// bulletins are.
 TEST_F(OtherUsersTest, TheOtherOutputsOfTheTopAreRefusedWhereABulletinWouldBe) {
   writeOldBulletins();
   writeFile(work + "/top.tpl", "{name1}\r\n");
@@ -215,6 +216,14 @@ TEST_F(OtherUsersTest, TheOtherOutputsOfTheTopAreRefusedWhereABulletinWouldBe) {
        "the HTML page \"" + bulletins + "/TOP.HTM\" is a symbolic link of user \"" +
            std::to_string(kBoardUser.id) + "\"; the run does not follow it"},
       {{"--template", "top.tpl=" + shared + "/top.msg"},
+       "folder \"" + std::filesystem::canonical(shared).string() +
+           "\" can be written by every user; the run does not write there (chmod o-w it, or "
+           "chmod +t)"},
+      // The state file kept from run to run too: it would be read there, and replaced.
+      {{"--state", bulletins + "/TOP.HTM"},
+       "the state file \"" + bulletins + "/TOP.HTM\" is a symbolic link of user \"" +
+           std::to_string(kBoardUser.id) + "\"; the run does not follow it"},
+      {{"--state", shared + "/top.msg", "--period", "week"},
        "folder \"" + std::filesystem::canonical(shared).string() +
            "\" can be written by every user; the run does not write there (chmod o-w it, or "
            "chmod +t)"},

@@ -121,4 +121,55 @@ TEST(OverlappingRunsTest, RunsFromTwoFoldersThatWriteTheSameBulletinsNeverMixThe
   EXPECT_NE(readFile(dir / "board/top.ans").find("MANUAL.ZIP"), std::string::npos);
 }
 
+TEST(OverlappingRunsTest, TwoRunsThatKeepOneStateFileNeverBothWriteIt) {
+  // Each its own working folder and bulletins, one state file: the second run fails at once.
+  TempDir dir;
+  for (const char* folder : {"nightly", "manual", "state"}) {
+    std::filesystem::create_directories(dir / folder);
+  }
+  ASSERT_EQ(mkfifo((dir / "nightly/files.lst").c_str(), 0644), 0);
+  writeFile(dir / "manual/files.lst", listingOf({{"MANUAL.ZIP", "5"}}));
+  for (const char* folder : {"nightly", "manual"}) {
+    writeFile(dir / (std::string(folder) + "/cfg.txt"),
+              configText("files.lst", folder, "top.ans", "top.asc"));
+    writeFile(dir / (std::string(folder) + "/top.asc"), "OLD PLAIN\r\n");
+  }
+  const std::string state =
+      "zelvorin state 1\nlongest-period 0\nsnapshot 2027-01-07 03:30\n\"MANUAL.ZIP\" 3\nend\n";
+  writeFile(dir / "state/TOPDL.STA", state);
+  ProgramOptions options;
+  options.directory = dir / "nightly";
+  options.arguments = {"--state", "../state/TOPDL.STA", "cfg.txt"};
+  options.environment = {{"ZELVORIN_TEST_NOW", "2027-01-08T03:30"}};
+  RunningProgram first(zelvorinBinary(), options);
+  int fd = -1;
+  for (int i = 0; i < 500 && fd < 0; ++i) {
+    fd = open((dir / "nightly/files.lst").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(fd, 0) << "the first run never opened its listing";
+
+  auto before = directoryContents(dir / "manual");
+  ProgramResult second = runZelvorin(dir / "manual", {"--state", "../state/TOPDL.STA", "cfg.txt"},
+                                     {{"ZELVORIN_TEST_NOW", "2027-01-08T03:31"}});
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_EQ(second.standardError,
+            "zelvorin: another run is writing the state file \"../state/TOPDL.STA\" in folder \"" +
+                std::filesystem::canonical(dir / "state").string() + "\"\n");
+  EXPECT_EQ(second.standardOutput, "");
+  EXPECT_EQ(directoryContents(dir / "manual"), before);
+  EXPECT_EQ(readFile(dir / "state/TOPDL.STA"), state);
+
+  fcntl(fd, F_SETFL, 0);
+  std::string listing = listingOf({{"NIGHTLY.ZIP", "37"}});
+  ASSERT_EQ(write(fd, listing.data(), listing.size()), static_cast<ssize_t>(listing.size()));
+  close(fd);
+  ProgramResult result = first.wait();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  // The first run's snapshot: MANUAL.ZIP gone, NIGHTLY.ZIP added.
+  EXPECT_EQ(readFile(dir / "state/TOPDL.STA"),
+            state.substr(0, state.size() - 4) +
+                "snapshot 2027-01-08 03:30\n\"NIGHTLY.ZIP\" 37\n\"MANUAL.ZIP\" gone\nend\n");
+}
+
 }  // namespace

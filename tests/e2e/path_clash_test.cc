@@ -94,4 +94,38 @@ TEST(PathClashTest, DevicesAreNoFiles) {
   EXPECT_EQ(result.standardError, "");
 }
 
+// The state file kept from run to run is replaced with the bulletins: it is none of the run's
+// other files.
+TEST(PathClashTest, TheStateFileIsNoneOfTheRunsOtherFiles) {
+  struct Case {
+    std::string state;
+    std::string message;
+  } cases[] = {
+      {"plain.bbs",
+       "the state file \"plain.bbs\" is the same file as the plain bulletin \"plain.bbs\""},
+      {"listing.txt",
+       "the state file \"listing.txt\" is the same file as the listing \"listing.txt\""},
+      {"cfg.txt",
+       "the state file \"cfg.txt\" is the same file as the configuration file \"cfg.txt\""},
+      {"FILE1.DAT", "the state file \"FILE1.DAT\" is the same file as the work file \"file1.dat\""},
+      {"zelvorin.dat",
+       "the state file \"zelvorin.dat\" is the same file as the preview copy \"zelvorin.dat\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    TempDir dir;
+    writeFile(dir / "listing.txt", listingOf({{"ROCKET.ZIP", "37"}, {"DEMO.ZIP", "9"}}));
+    writeFile(dir / "cfg.txt", configText("listing.txt", "Heading", "ansi.bbs", "plain.bbs"));
+    writeFile(dir / "plain.bbs", "old plain bulletin\r\n");
+    writeFile(dir / "file1.dat", "\"OLD\",1\r\n");
+    auto before = directoryContents(dir.path());
+    ProgramResult result =
+        runZelvorin(dir.path(), {"--state", c.state, "--period", "week", "cfg.txt"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, errorLine("zelvorin: " + c.message));
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(directoryContents(dir.path()), before);
+  }
+}
+
 }  // namespace

@@ -61,8 +61,12 @@ TEST(BashCompletionTest, OffersTheValuesAndTheFiles) {
       {"zelvorin --from enigma --sauce t", {"topdl.cfg"}},
       {"zelvorin --template no", {"notops.ctl"}},
       {"zelvorin --template notops.ctl = to", {"topdl.cfg"}},
-      {"zelvorin --template notops.ctl = top.msg --s", {"--sauce"}},
+      {"zelvorin --template notops.ctl = top.msg --s", {"--sauce", "--state"}},
       {"zelvorin --html top.html --json n", {"notops.ctl"}},
+      {"zelvorin --state n", {"notops.ctl"}},
+      {"zelvorin --state topdl.sta --period ''", {"week", "month"}},
+      {"zelvorin --period = m", {"month"}},
+      {"zelvorin --state topdl.sta --period week t", {"topdl.cfg"}},
       // A name with a blank stays one name.
       {"zelvorin my", {"my board.cfg"}},
       {"zelvorin --exclude-from my", {"my board.cfg"}},

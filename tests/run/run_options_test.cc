@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ TEST(RunOptionsTest, EachOptionSaysWhatItAsks) {
   EXPECT_EQ(options.patternFiles, (std::vector<std::string>{"NOTOPS.CTL", "more.ctl"}));
 }
 
+TEST(RunOptionsTest, ThePeriodIsADayCountAWeekOrAMonth) {
+  EXPECT_EQ(optionsOf({}).periodDays, std::nullopt);
+  EXPECT_EQ(optionsOf({"--state", "TOPDL.STA"}).stateFile, "TOPDL.STA");
+  EXPECT_EQ(optionsOf({"--state", "TOPDL.STA"}).periodDays, std::nullopt);
+  EXPECT_EQ(optionsOf({"--state", "TOPDL.STA", "--period", "week"}).periodDays, 7);
+  EXPECT_EQ(optionsOf({"--state", "TOPDL.STA", "--period=Month"}).periodDays, 30);
+  EXPECT_EQ(optionsOf({"--period", "14", "--state", "TOPDL.STA"}).periodDays, 14);
+}
+
 TEST(RunOptionsTest, AValueTheOptionDoesNotTakeIsAUsageFailure) {
   struct Case {
     std::vector<std::string> arguments;
@@ -70,6 +80,16 @@ TEST(RunOptionsTest, AValueTheOptionDoesNotTakeIsAUsageFailure) {
        "talisman or ra2: the listing has no file areas"},
       {{"--sauce", "--sauce"}, "the option \"--sauce\" is given twice"},
       {{"--sauce=yes"}, "the option \"--sauce\" takes no value"},
+      {{"--period", "week"},
+       "the option \"--period\" needs --state FILE, where the runs keep the counts that the "
+       "period's downloads are counted from"},
+      {{"--state", "TOPDL.STA", "--period", "fortnight"},
+       "the option \"--period\" takes a number of days from 1 to 36525, week or month, not "
+       "\"fortnight\""},
+      {{"--state", "TOPDL.STA", "--period", "0"},
+       "the option \"--period\" takes a number of days from 1 to 36525, week or month, not "
+       "\"0\""},
+      {{"--state", ""}, "the option \"--state\" needs a file's name"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(testing_support::failureOf([&] { optionsOf(c.arguments); }), c.message);

@@ -20,10 +20,11 @@ BoardReading::~BoardReading() = default;
 
 float BoardReading::read(sys::Services& services, progress::Progress& progress,
                          rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
-                         rank::RankTablePreload* preload, rank::RankedAreas* areas) {
+                         rank::RankTablePreload* preload, rank::RankedAreas* areas,
+                         period::PeriodTally* tally) {
   progress.readingBoard();
   RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas, preload,
-                      services.interpreter.builtIn());
+                      services.interpreter.builtIn(), tally);
   if (everyName_) sink.wantEveryName();
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());

@@ -9,6 +9,7 @@
 
 #include "listing/board_formats.h"
 #include "listing/exclusions/exclusions.h"
+#include "period/period_tally.h"
 #include "progress/progress.h"
 #include "rank/ranked_areas.h"
 #include "rank/ranking.h"
@@ -29,11 +30,13 @@ class BoardReading {
 
   // Reads every file of the board into "file1.dat", reporting the reading and the files found,
   // telling `forecast`, `preload` (and `areas`, when not null) of every record and adding to
-  // `warnings` what the sysop should know of what was read. Gives the number of records. A board
-  // without a file is a Failure.
+  // `warnings` what the sysop should know of what was read; where a state is kept, every file of
+  // the board goes to `tally` first, which gives the counts the records hold. Gives the number of
+  // records. A board without a file is a Failure.
   float read(sys::Services& services, progress::Progress& progress,
              rank::ThinningForecast* forecast, std::vector<std::string>* warnings,
-             rank::RankTablePreload* preload = nullptr, rank::RankedAreas* areas = nullptr);
+             rank::RankTablePreload* preload = nullptr, rank::RankedAreas* areas = nullptr,
+             period::PeriodTally* tally = nullptr);
 
   // Every file of the board is to reach the reading's sink by name, also where the thinning's
   // last pass is known from the counts: for whatever keeps each file beside the work files.

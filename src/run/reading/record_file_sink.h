@@ -1,15 +1,17 @@
-// The records of a reading of the board as the run takes them: the files and areas the
-// exclusions name left out (matched against the whole names), the others written to "file1.dat"
-// (file number 2) with their names as the table shows them, told to the thinning forecast, the
-// ranking table's preload (and, where an output names them, the keeper of the ranked files'
-// areas) and counted in the run's progress.
+// The records of a reading of the board as the run takes them: each file told first, where a
+// state is kept from run to run, to the tally of the period (by its area and whole name, left out
+// or not, so that a file left out is not taken for gone), which gives the count it is ranked by;
+// the files and areas the exclusions name left out (matched against the whole names), the others
+// written to "file1.dat" (file number 2) with their names as the table shows them, told to the
+// thinning forecast, the ranking table's preload (and, where an output names them, the keeper of
+// the ranked files' areas) and counted in the run's progress.
 //
 // Where the thinning loop goes straight to its last pass (the built-in interpreter), a reader
 // may hand on the counts first: the forecast then learns from them which files that pass keeps,
 // and only those come by name; "file1.dat" gets them, which the pass then leaves there, and the
 // forecast holds them named. Where the loop would read "file1.dat" back, or where something
-// beside the work files wants every file's name (the ranked files' areas, wantEveryName()),
-// every file comes by name.
+// beside the work files wants every file's name (the ranked files' areas, the state kept from
+// run to run, wantEveryName()), every file comes by name.
 #pragma once
 
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "listing/exclusions/exclusions.h"
 #include "listing/record_sink.h"
+#include "period/period_tally.h"
 #include "progress/progress.h"
 #include "rank/ranked_areas.h"
 #include "rank/ranking.h"
@@ -34,15 +37,17 @@ namespace run {
 
 class RecordFileSink final : public listing::RecordSink {
  public:
-  // `exclusions`, `forecast`, `areas` and `preload` may be null: nothing left out, nothing
-  // foreseen, no area kept, nothing taken ahead into the ranking table. With `countsFirst` (the
-  // thinning runs through the built-in interpreter), counts are taken first where `forecast` is
-  // given, no file is left out by its name and every name is not wanted (no `areas`, no
-  // wantEveryName()).
+  // `exclusions`, `forecast`, `areas`, `preload` and `tally` may be null: nothing left out,
+  // nothing foreseen, no area kept, nothing taken ahead into the ranking table, no state kept.
+  // With `countsFirst` (the thinning runs through the built-in interpreter), counts are taken
+  // first where `forecast` is given, no file is left out by its name and every name is not wanted
+  // (no `areas`, no `tally`, no wantEveryName()). With a tally every area is read, its files told
+  // to the tally before those left out are passed over.
   RecordFileSink(sys::Files& files, progress::Progress& progress,
                  const listing::Exclusions* exclusions = nullptr,
                  rank::ThinningForecast* forecast = nullptr, rank::RankedAreas* areas = nullptr,
-                 rank::RankTablePreload* preload = nullptr, bool countsFirst = false);
+                 rank::RankTablePreload* preload = nullptr, bool countsFirst = false,
+                 period::PeriodTally* tally = nullptr);
   ~RecordFileSink() override;
 
   // Every file is to come by name and count, whatever the thinning will keep: for whatever
@@ -65,6 +70,10 @@ class RecordFileSink final : public listing::RecordSink {
   std::optional<float> endCounts() override;
   void dropCounts() override;
 
+  // A count as the state keeps it: a whole number of 0 or more (the digits the reader had, or
+  // the number cut to its whole part; less than 0 is 0).
+  static period::Count wholeCount(const listing::Count& count);
+
   // The files taken so far.
   float count() const { return found_; }
   // Whether the counts came first and then only the names of the files the last pass keeps.
@@ -80,6 +89,14 @@ class RecordFileSink final : public listing::RecordSink {
   rank::ThinningForecast* forecast_;
   rank::RankedAreas* rankedAreas_;
   rank::RankTablePreload* preload_;
+  period::PeriodTally* tally_;
+  // Whether the exclusions leave out area `area` (which the last call remembers).
+  bool leavesOutArea(std::string_view area);
+  // take() where a state is kept.
+  bool takeCounted(std::string_view name, const listing::Count& count, std::string_view area);
+  // Writes the record of a file taken.
+  bool write(std::string_view name, const listing::Count& count, std::string_view area);
+
   sys::WriteStream* out_ = nullptr;
   std::string source_;
   // The last area asked about and whether it is taken: a board's files come area by area.

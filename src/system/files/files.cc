@@ -149,8 +149,8 @@ int Files::openHost(const std::string& path, FileSystem::OpenMode mode, mode_t p
   return fd;
 }
 
-void Files::openForReading(int number, std::string_view name, std::string_view role,
-                           NameText text, std::string_view shownAs) {
+void Files::openForReading(int number, std::string_view name, std::string_view role, NameText text,
+                           std::string_view shownAs) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
@@ -186,38 +186,49 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
   open_[number] = std::move(file);
 }
 
-std::string Files::readWhole(std::string_view name, std::string_view role, std::size_t most) {
-  openForReading(1, name, role);
+std::string Files::readWhole(std::string_view name, std::string_view role, std::size_t most,
+                             NameText text) {
+  openForReading(1, name, role, text);
   const OpenFile& file = *open_[1];
   std::string bytes;
-  std::vector<char> buffer(std::min<std::size_t>(bufferSize_, most + 1));
+  // A regular file is read straight into room for its size (and one byte more, which tells its
+  // end); anything else, or a file that grows, a buffer at a time.
+  std::size_t step = std::min<std::size_t>(bufferSize_, most + 1);
+  FileStatus status;
+  if (fileSystem_.fileStatus(file.fd, status) == 0 && status.regular && status.size < most) {
+    step = std::max<std::size_t>(step, static_cast<std::size_t>(status.size) + 1);
+  }
+  std::size_t filled = 0;
   for (;;) {
     // A read from a pipe or a terminal may wait; the break key ends the wait.
     checkBreak();
-    ssize_t n = fileSystem_.read(file.fd, buffer.data(), buffer.size());
+    if (bytes.size() - filled < step) bytes.resize(filled + step);
+    ssize_t n = fileSystem_.read(file.fd, bytes.data() + filled, bytes.size() - filled);
     if (n == -EINTR) continue;
     if (n < 0) {
-      fail("cannot read " + describe(role, name) + ": " +
+      fail("cannot read " + describe(role, name, text) + ": " +
            failureReason(fileSystem_, static_cast<int>(n), file.hostPath));
     }
     if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    if (bytes.size() > most) {
-      fail("the " + describe(role, name) + " holds more than " + std::to_string(most) + " bytes");
+    filled += static_cast<std::size_t>(n);
+    if (filled > most) {
+      fail("the " + describe(role, name, text) + " holds more than " + std::to_string(most) +
+           " bytes");
     }
   }
   closeFile(1);
+  bytes.resize(filled);
   return bytes;
 }
 
 void Files::openForWriting(int number, std::string_view name, Writing writing,
-                           std::string_view role) {
+                           std::string_view role, NameText text) {
   checkBreak();
   if (number < 1 || number > 2) fail("bad file number " + std::to_string(number));
   if (open_[number]) fail("file number " + std::to_string(number) + " is already in use");
   auto file = std::make_unique<OpenFile>();
   file->name = std::string(name);
-  ResolvedName resolved = resolveName(name);
+  ResolvedName resolved = resolveName(name, text);
   if (resolved.device == Device::kScreen || resolved.device == Device::kConsole) {
     console_.beginCommand();
     file->writer = std::make_unique<WriteStream>(console_, file->name);
@@ -287,7 +298,7 @@ void Files::closeFile(int number) {
   // On a failure the file stays in the table, for the end of the run to close or abandon.
   if (file.writer) file.writer->flush();
   if (file.replacement) {
-    file.replacement->complete(file.bytes);
+    file.replacement->complete(std::move(file.bytes));
     outputs_.add(std::move(file.replacement));
     open_[number].reset();
     return;

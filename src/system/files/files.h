@@ -59,7 +59,7 @@ class Files {
   void openForReading(int number, std::string_view name, std::string_view role = "",
                       NameText text = NameText::kCp437, std::string_view shownAs = "");
   void openForWriting(int number, std::string_view name, Writing writing = Writing::kMadeAnew,
-                      std::string_view role = "");
+                      std::string_view role = "", NameText text = NameText::kCp437);
   // Writes out the buffer and releases the file; a number with no open file is ignored. A file
   // written whole is then complete (flushed to stable storage under its temporary name) and is
   // the output set's, to be put in place with the run's other outputs.
@@ -71,7 +71,8 @@ class Files {
   // The bytes of the file `name`, every one of them (a Ctrl-Z and zero bytes too), read through
   // file number 1 and closed again; `role` names it in messages. A file that cannot be read, or
   // holds more than `most` bytes, is a Failure.
-  std::string readWhole(std::string_view name, std::string_view role, std::size_t most);
+  std::string readWhole(std::string_view name, std::string_view role, std::size_t most,
+                        NameText text = NameText::kCp437);
 
   bool atEnd(int number);
   // True when the file open for reading under `number` is a regular file (not a device, a pipe

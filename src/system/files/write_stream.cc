@@ -53,7 +53,17 @@ void WriteStream::flush() {
   if (n < 0) fail("cannot write " + quoted(name_) + ": " + errorText(static_cast<int>(n)));
 }
 
+void WriteStream::reserve(std::size_t size) {
+  if (memory_ != nullptr) memory_->reserve(memory_->size() + (position_ - buffer_.get()) + size);
+}
+
 void WriteStream::appendSlow(std::string_view bytes) {
+  // Bytes collected in memory go there at once when they would fill the buffer anyway.
+  if (memory_ != nullptr && bytes.size() >= static_cast<std::size_t>(end_ - buffer_.get())) {
+    flush();
+    memory_->append(bytes);
+    return;
+  }
   while (!bytes.empty()) {
     if (position_ == end_) flush();
     std::size_t room = static_cast<std::size_t>(end_ - position_);

@@ -36,6 +36,9 @@ class WriteStream {
     *position_++ = byte;
   }
 
+  // Room for `size` bytes more where the stream collects them in memory (nothing otherwise).
+  void reserve(std::size_t size);
+
   // The bytes that append() takes before it hands the buffer on.
   std::size_t room() const { return static_cast<std::size_t>(end_ - position_); }
   // Where the next bytes go, for a caller that puts at most room() bytes there itself and keeps

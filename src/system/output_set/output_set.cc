@@ -28,23 +28,33 @@ void OutputSet::lockWorkingFolder() {
   }
 }
 
-void OutputSet::lockOutputFolders(const std::vector<ResolvedName>& outputs) {
+void OutputSet::lockOutputFolders(const std::vector<ResolvedName>& outputs,
+                                  const std::vector<std::string>& what) {
   checkBreak();
   struct Folder {
     std::uint64_t device, inode;
     std::string path;
+    std::string what;  // what goes there, as the message says it
   };
-  auto failOn = [&](const std::string& folder, int error) {
+  auto failWriting = [&](const std::string& folder, int error, const std::string& written) {
     std::string shown = folder;
     fileSystem_.realPath(folder, shown);
     std::string quotedShown = quotedPath(shown, fileSystem_.hostNames());
-    if (error == -EWOULDBLOCK) fail("another run is writing bulletins in folder " + quotedShown);
+    if (error == -EWOULDBLOCK) {
+      fail("another run is writing " + written + " in folder " + quotedShown);
+    }
     fail("cannot lock the folder " + quotedShown + ": " + errorText(error));
   };
+  const std::string bulletins = "bulletins";
   std::vector<Folder> folders;
   FileStatus working;
-  if (int error = fileSystem_.status(".", working); error < 0) failOn(".", error);
-  for (const ResolvedName& output : outputs) {
+  if (int error = fileSystem_.status(".", working); error < 0) failWriting(".", error, bulletins);
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const ResolvedName& output = outputs[k];
+    const std::string& written = k < what.size() && !what[k].empty() ? what[k] : bulletins;
+    auto failOn = [&](const std::string& folder, int error) {
+      failWriting(folder, error, written);
+    };
     if (output.device != Device::kNone) continue;
     std::string target = followLinks(fileSystem_, output.hostPath);
     std::string folder = folderOf(target);
@@ -57,17 +67,21 @@ void OutputSet::lockOutputFolders(const std::vector<ResolvedName>& outputs) {
     if (!identity.exists || !identity.directory) continue;
     if (identity.device == working.device && identity.inode == working.inode) continue;
     bool known = false;
-    for (const Folder& other : folders) {
-      known = known || (other.device == identity.device && other.inode == identity.inode);
+    for (Folder& other : folders) {
+      if (other.device != identity.device || other.inode != identity.inode) continue;
+      known = true;
+      if (other.what != written) other.what = bulletins;
     }
-    if (!known) folders.push_back(Folder{identity.device, identity.inode, folder});
+    if (!known) folders.push_back(Folder{identity.device, identity.inode, folder, written});
   }
   // One order for every run, so that two runs never hold one folder each and wait for the other.
   std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
     return a.device != b.device ? a.device < b.device : a.inode < b.inode;
   });
   for (const Folder& folder : folders) {
-    if (int error = fileSystem_.lockFolder(folder.path); error < 0) failOn(folder.path, error);
+    if (int error = fileSystem_.lockFolder(folder.path); error < 0) {
+      failWriting(folder.path, error, folder.what);
+    }
     lockedFolders_.push_back(folder.path);
   }
 }

@@ -31,8 +31,11 @@ class OutputSet {
   // Locks, for the rest of the run, each folder that one of the files `outputs` (written whole)
   // goes into, in the order of the folders' device and inode numbers, so that no other run
   // writes into it meanwhile; one that another run holds is a Failure. The working folder counts
-  // as locked already.
-  void lockOutputFolders(const std::vector<ResolvedName>& outputs);
+  // as locked already. `what`, where given, says for each output what it is, as the message of a
+  // folder that another run holds names the outputs that go there (bulletins where one is not
+  // said).
+  void lockOutputFolders(const std::vector<ResolvedName>& outputs,
+                         const std::vector<std::string>& what = {});
   // Locks, for the rest of the run, each output given to lockOutputFolders() that has other names
   // (so that it is written into) itself, against runs that reach it through a folder of another
   // of its names; one that another run holds is a Failure.

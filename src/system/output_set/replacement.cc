@@ -100,11 +100,11 @@ void Replacement::dropKept() {
   kept_.clear();
 }
 
-void Replacement::complete(const std::string& bytes) {
-  newBytes_ = bytes;
+void Replacement::complete(std::string bytes) {
+  newBytes_ = std::move(bytes);
   if (inPlace_) return;
   std::string what = "cannot write " + described_ + ": ";
-  if (ssize_t n = fileSystem_.write(temporary_.fd, bytes.data(), bytes.size()); n < 0) {
+  if (ssize_t n = fileSystem_.write(temporary_.fd, newBytes_.data(), newBytes_.size()); n < 0) {
     fail(what + errorText(static_cast<int>(n)));
   }
 }

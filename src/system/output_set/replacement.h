@@ -36,7 +36,7 @@ class Replacement {
 
   // The new bytes, complete: written under the temporary name (flushed to stable storage by
   // stage(), once they are known to replace the target).
-  void complete(const std::string& bytes);
+  void complete(std::string bytes);
 
   // Reads what the target holds now (its bytes, status and extended attributes, from the file
   // opened once), before anything is put in place; a target that cannot be read, or that a link

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "support/failure_of.h"
 #include "support/fake_services.h"
@@ -482,6 +485,40 @@ TEST_F(FilesTest, BulletinFoldersAreLockedOnceEachInTheOrderOfTheirIdentity) {
     return a.device != b.device ? a.device < b.device : a.inode < b.inode;
   });
   EXPECT_EQ(locked, expected);
+}
+
+// Pieces of any size, small ones through the buffer and large ones straight on, and a file read
+// whole at any size: the bytes are those written, whichever way they go.
+TEST_F(FilesTest, PiecesOfAnySizeAreWrittenAndReadWholeAsTheyWere) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::string expected;
+    std::vector<std::string> pieces;
+    for (int i = 0, n = 1 + static_cast<int>(random() % 8); i < n; ++i) {
+      // Up to about three times the streams' buffer of 256 KiB, empty pieces too.
+      std::size_t size = random() % 4 == 0 ? random() % 800000 : random() % 300;
+      std::string piece(size, '\0');
+      for (char& c : piece) c = static_cast<char>(random());
+      expected += piece;
+      pieces.push_back(std::move(piece));
+    }
+    bool whole = round % 2 == 0;
+    files.openForWriting(
+        1, "out.dat", whole ? sys::Files::Writing::kReplaceWhole : sys::Files::Writing::kMadeAnew);
+    if (round % 4 == 0) files.writer(1).reserve(expected.size());
+    for (const std::string& piece : pieces) files.writeText(1, piece);
+    files.closeFile(1);
+    if (whole) fx.outputs.putInPlace();
+    ASSERT_EQ(readFile(fx.path("out.dat")), expected);
+    EXPECT_EQ(files.readWhole("out.dat", "file", expected.size()), expected);
+    if (!expected.empty()) {
+      EXPECT_EQ(
+          failureOf([&] { files.readWhole("out.dat", "file", expected.size() - 1); }),
+          "the file \"out.dat\" holds more than " + std::to_string(expected.size() - 1) + " bytes");
+      files.closeAll();
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+#include "period/state_file.h"
+
+#include <string>
+
+#include "period/state_lines.h"
+#include "system/failure.h"
+
+namespace period {
+namespace {
+
+// The lines of the bytes in turn, each without its LF.
+class LineWalk {
+ public:
+  explicit LineWalk(std::string_view bytes) : bytes_(bytes) {}
+
+  bool next() {
+    if (next_ >= bytes_.size()) return false;
+    offset = next_;
+    std::size_t end = bytes_.find('\n', next_);
+    if (end == std::string_view::npos) end = bytes_.size();
+    text = bytes_.substr(next_, end - next_);
+    next_ = end + 1;
+    ++number;
+    return true;
+  }
+
+  // Where the next line begins.
+  std::size_t nextOffset() const { return next_; }
+  // Passes over the next line, which ends before `next`.
+  void skipTo(std::size_t next) {
+    offset = next_;
+    next_ = next;
+    ++number;
+  }
+
+  std::string_view text;
+  std::size_t offset = 0;
+  int number = 0;
+
+ private:
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+};
+
+// A line as a message shows it: without its CR, cut to 40 bytes, in quotes.
+std::string shownLine(std::string_view text) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  constexpr std::size_t kShown = 40;
+  return sys::quoted(text.substr(0, kShown)) + (text.size() > kShown ? "..." : "");
+}
+
+// True when the last line that holds more than blanks is the end line.
+bool endsWithEndLine(std::string_view bytes) {
+  std::size_t end = bytes.find_last_not_of(" \t\r\n");
+  if (end == std::string_view::npos) return false;
+  std::size_t begin = bytes.rfind('\n', end);
+  begin = begin == std::string_view::npos ? 0 : begin + 1;
+  std::string scratch;
+  return readStateLine(bytes.substr(begin, end + 1 - begin), scratch).kind == StateLine::Kind::kEnd;
+}
+
+int lineCount(std::string_view bytes) {
+  int lines = 0;
+  for (char c : bytes) lines += c == '\n';
+  return lines + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
+}
+
+// The file of `key` as a message names it: "DOOM.ZIP" #2 of area "GAMES".
+std::string shownFile(const FileKeys& keys, const FileKeys::Key& key) {
+  std::string shown = sys::quoted(key.name);
+  if (key.copy != 1) shown += " #" + std::to_string(key.copy);
+  if (key.area != 0) shown += " of area " + sys::quoted(keys.areaName(key.area));
+  return shown;
+}
+
+}  // namespace
+
+StateFile parseState(std::string_view bytes, std::string_view shownName) {
+  StateFile state{std::string(shownName)};
+  state.bytes_ = bytes;
+  const std::string& shown = state.shownName();
+  if (bytes.empty()) sys::fail(shown + " is not a state file: it is empty");
+
+  // About the files of a state whose names are 16 bytes long.
+  std::size_t files = bytes.size() / 24;
+  state.keys_.reserve(files);
+  state.first_.reserve(files);
+  LineWalk lines(bytes);
+  std::string scratch;
+  lines.next();
+  StateLine first = readStateLine(lines.text, scratch);
+  if (first.kind != StateLine::Kind::kVersion) {
+    sys::fail(shown + " is not a state file: line 1 is " + shownLine(lines.text) +
+              ", not \"zelvorin state " + std::to_string(kStateVersion) + "\"");
+  }
+  if (first.number != kStateVersion) {
+    sys::fail("the state file " + shown + " is of version " + std::to_string(first.number) +
+              "; this program reads version " + std::to_string(kStateVersion));
+  }
+  if (!endsWithEndLine(bytes)) {
+    sys::fail("the state file " + shown + " ends at line " + std::to_string(lineCount(bytes)) +
+              " without its \"end\" line (was it cut short?)");
+  }
+
+  enum class Stage { kBeforePeriod, kBeforeSnapshot, kInSnapshot, kAfterEnd };
+  Stage stage = Stage::kBeforePeriod;
+  int endLine = 0;
+  std::uint32_t area = 0;
+  // Per slot: 1 + the index of the last snapshot that lists the file, 0 for none.
+  std::vector<std::uint32_t> listedIn;
+  listedIn.reserve(files);
+  auto at = [&] { return "line " + std::to_string(lines.number) + " of the state file " + shown; };
+  auto addFile = [&](std::uint32_t copy, std::string_view name, bool lasting, Count count) {
+    bool added = false;
+    std::uint32_t slot = state.keys_.findOrAdd(area, copy, name, lasting, added);
+    if (added) {
+      state.first_.push_back(kAbsent);
+      listedIn.push_back(0);
+    }
+    auto snapshot = static_cast<std::uint32_t>(state.snapshots_.size());
+    if (listedIn[slot] == snapshot) {
+      sys::fail(at() + ": " + shownFile(state.keys_, state.keys_.key(slot)) +
+                " is listed twice in the snapshot of line " +
+                std::to_string(state.snapshots_.back().line));
+    }
+    listedIn[slot] = snapshot;
+    if (snapshot == 1) state.first_[slot] = count;
+  };
+  PlainLine plain;
+  for (;;) {
+    if (stage == Stage::kInSnapshot && readPlainLine(bytes, lines.nextOffset(), plain)) {
+      lines.skipTo(plain.next);
+      if (plain.area) {
+        area = state.keys_.areaNumber(plain.name);
+      } else {
+        addFile(1, plain.name, true, plain.count);
+      }
+      continue;
+    }
+    if (!lines.next()) break;
+    StateLine line = readStateLine(lines.text, scratch);
+    if (line.kind == StateLine::Kind::kEmpty) continue;
+    if (stage == Stage::kAfterEnd) {
+      sys::fail(at() + ": nothing may follow the end line (line " + std::to_string(endLine) + ")");
+    }
+    if (!line.problem.empty()) sys::fail(at() + ": " + line.problem);
+    if (stage == Stage::kBeforePeriod) {
+      if (line.kind != StateLine::Kind::kLongestPeriod) {
+        sys::fail(at() + " is " + shownLine(lines.text) + " where \"longest-period DAYS\" belongs");
+      }
+      state.longestPeriod_ = line.number;
+      stage = Stage::kBeforeSnapshot;
+      continue;
+    }
+    switch (line.kind) {
+      case StateLine::Kind::kSnapshot: {
+        if (!state.snapshots_.empty()) {
+          const StateFile::Snapshot& last = state.snapshots_.back();
+          if (minuteNumber(line.when) < minuteNumber(last.when)) {
+            sys::fail(at() + ": the snapshot of " + timeText(line.when) +
+                      " is dated before the one of " + timeText(last.when) + " on line " +
+                      std::to_string(last.line));
+          }
+        }
+        state.snapshots_.push_back({line.when, lines.offset, lines.number});
+        area = 0;
+        stage = Stage::kInSnapshot;
+        break;
+      }
+      case StateLine::Kind::kArea:
+        if (stage == Stage::kBeforeSnapshot) sys::fail(at() + ": an area line before any snapshot");
+        area = state.keys_.areaNumber(line.name);
+        break;
+      case StateLine::Kind::kFile:
+        if (stage == Stage::kBeforeSnapshot) sys::fail(at() + ": a file line before any snapshot");
+        addFile(static_cast<std::uint32_t>(line.copy), line.name, !line.nameDecoded, line.count);
+        break;
+      case StateLine::Kind::kEnd:
+        state.endOffset_ = lines.offset;
+        endLine = lines.number;
+        stage = Stage::kAfterEnd;
+        break;
+      default:
+        sys::fail(at() + " is not a snapshot, area, file or end line: " + shownLine(lines.text));
+    }
+  }
+  return state;
+}
+
+}  // namespace period

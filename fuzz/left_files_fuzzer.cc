@@ -2,7 +2,7 @@
 // outputs being put in place, and the copy of a file's old bytes. Both come from files that a
 // later run reads back. The first byte picks which; the rest is the file. A record that reads
 // back is written again to bytes that read back as the same record; a copy that reads back holds
-// a path and old bytes that the file held.
+// a path, and old bytes (then the new bytes it tells of) that end the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.hold(data + 1, size - 1);
   sys::OldFile old;
   if (sys::readCopy(sys::hostFileSystem(), file.fd(), old)) {
-    fuzz::check(old.bytes.size() + old.path.size() <= bytes.size(),
+    const std::string held = old.bytes + old.newBytes.value_or("");
+    fuzz::check(held.size() + old.path.size() <= bytes.size(),
                 "a copy read back holds more than its file");
-    fuzz::check(bytes.ends_with(old.bytes), "a copy's old bytes are not the end of its file");
+    fuzz::check(bytes.ends_with(held),
+                "a copy's old bytes, and the new ones it tells, are not the end of its file");
   }
   return 0;
 }

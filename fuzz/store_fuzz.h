@@ -32,10 +32,16 @@ struct ExpectedFiles {
 };
 
 // The record of a file whose stored name (code page 437) is `name` and whose count is `count`, as
-// "file1.dat" gives it back.
+// "file1.dat" gives it back: a name of more than 17 bytes, its trailing blanks dropped, is kept as
+// its first 8 bytes, a "~" and its last 8.
 ZELVORIN_NO_COVERAGE inline Record recordOf(std::string_view name, double count) {
-  return {listing::recordName(name, listing::NameText::kCp437),
-          asRecorded(static_cast<float>(count))};
+  std::string recorded = listing::recordName(name, listing::NameText::kCp437);
+  if (recorded.size() > 17) {
+    while (recorded.size() > 17 && recorded.back() == ' ') recorded.pop_back();
+    if (recorded.size() > 17)
+      recorded = recorded.substr(0, 8) + "~" + recorded.substr(recorded.size() - 8);
+  }
+  return {recorded, asRecorded(static_cast<float>(count))};
 }
 
 // Little-endian numbers of a record, byte by byte.

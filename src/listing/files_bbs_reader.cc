@@ -646,17 +646,24 @@ class FilesBbsStore final : public BoardStore {
   std::vector<UnlistedFolder> unlisted_;
 };
 
-}  // namespace
-
-FilesBbsLine examineFilesBbsLine(std::string_view line) {
-  FilesBbsLine meaning;
-  if (line.empty()) return meaning;
+// Whether `line` is an entry, and its name, in `meaning`; where the name ends.
+std::size_t entryName(std::string_view line, FilesBbsLine& meaning) {
+  if (line.empty()) return 0;
   if (!beginsName(line[0]) && !(line[0] == '!' && line.size() > 1 && beginsName(line[1]))) {
-    return meaning;
+    return 0;
   }
   meaning.entry = true;
   std::size_t i = wordEnd(line, 0);
   meaning.name = line.substr(0, i);
+  return i;
+}
+
+}  // namespace
+
+FilesBbsLine examineFilesBbsLine(std::string_view line) {
+  FilesBbsLine meaning;
+  std::size_t i = entryName(line, meaning);
+  if (!meaning.entry) return meaning;
   for (;;) {
     i = blanksEnd(line, i);
     if (i >= line.size()) return meaning;
@@ -673,13 +680,8 @@ FilesBbsLine examineFilesBbsLine(std::string_view line) {
 
 FilesBbsLine examineFilesBbsLineQuickly(std::string_view line) {
   FilesBbsLine meaning;
-  if (line.empty()) return meaning;
-  if (!beginsName(line[0]) && !(line[0] == '!' && line.size() > 1 && beginsName(line[1]))) {
-    return meaning;
-  }
-  meaning.entry = true;
-  std::size_t i = wordEnd(line, 0);
-  meaning.name = line.substr(0, i);
+  std::size_t i = entryName(line, meaning);
+  if (!meaning.entry) return meaning;
   // Blanks and the bytes of size and date words, passed over at once: when nothing else stands
   // before the first other byte, every word before it is one that may stand before a counter.
   // (The bytes of a date word, "," to ":", are one run of ASCII.)

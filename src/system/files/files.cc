@@ -202,7 +202,9 @@ std::string Files::readWhole(std::string_view name, std::string_view role, std::
   for (;;) {
     // A read from a pipe or a terminal may wait; the break key ends the wait.
     checkBreak();
-    if (bytes.size() - filled < step) bytes.resize(filled + step);
+    // Room grows only once it is full: the byte more than a regular file's size is room enough
+    // to learn its end.
+    if (bytes.size() == filled) bytes.resize(filled + step);
     ssize_t n = fileSystem_.read(file.fd, bytes.data() + filled, bytes.size() - filled);
     if (n == -EINTR) continue;
     if (n < 0) {

@@ -74,9 +74,8 @@ std::uint32_t FileKeys::find(std::uint32_t area, std::uint32_t copy, std::string
   return table_[bucketOf(hashOf(area, copy, name), area, copy, name)].slot - 1;
 }
 
-std::uint32_t FileKeys::findOrAdd(std::uint32_t area, std::uint32_t copy, std::string_view name,
-                                  bool lasting, bool& added) {
-  std::uint64_t hash = hashOf(area, copy, name);
+std::uint32_t FileKeys::findOrAdd(std::uint64_t hash, std::uint32_t area, std::uint32_t copy,
+                                  std::string_view name, bool lasting, bool& added) {
   Bucket& entry = table_[bucketOf(hash, area, copy, name)];
   added = entry.slot == 0;
   if (!added) return entry.slot - 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "period/state_lines.h"
 #include "system/ascii_case.h"
@@ -160,13 +161,39 @@ std::vector<std::string_view> PeriodTally::nextState() {
   return {head_, folded_, kept, stamp_, changes_, gone_};
 }
 
-std::string PeriodTally::nextStateBytes() {
-  std::vector<std::string_view> parts = nextState();
+namespace {
+
+std::string joined(const std::vector<std::string_view>& parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
   std::string bytes;
   bytes.reserve(size);
   for (std::string_view part : parts) bytes += part;
+  return bytes;
+}
+
+}  // namespace
+
+std::string PeriodTally::nextStateBytes() { return joined(nextState()); }
+
+std::string PeriodTally::nextStateIn(std::string bytes) {
+  std::vector<std::string_view> parts = nextState();
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string_view kept = parts[2];
+  std::size_t before = parts[0].size() + parts[1].size();
+  if (kept.empty() || kept.data() != bytes.data() + keptFrom_ || size > bytes.capacity()) {
+    return joined(parts);
+  }
+  // The kept snapshots go to their new place first, then the lines before them are written over
+  // what was there, then those after them follow.
+  bytes.resize(std::max(bytes.size(), before + kept.size()));
+  std::memmove(bytes.data() + before, bytes.data() + keptFrom_, kept.size());
+  std::memcpy(bytes.data(), parts[0].data(), parts[0].size());
+  if (!parts[1].empty())
+    std::memcpy(bytes.data() + parts[0].size(), parts[1].data(), parts[1].size());
+  bytes.resize(before + kept.size());
+  for (std::size_t i = 3; i < parts.size(); ++i) bytes += parts[i];
   return bytes;
 }
 

@@ -107,6 +107,7 @@ class FileKeys {
 
   std::vector<Key> keys_;
   std::vector<Bucket> table_;
+  std::size_t growAt_;  // the most keys before the table grows
   std::vector<std::unique_ptr<char[]>> store_;
   char* storeNext_ = nullptr;
   std::size_t storeLeft_ = 0;

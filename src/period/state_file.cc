@@ -191,6 +191,10 @@ StateFile parseState(std::string_view bytes, std::string_view shownName) {
                       std::to_string(last.line));
           }
         }
+        if (state.snapshots_.size() == 1) {
+          // The later snapshots list a file a line, a line of some 24 bytes or more.
+          state.changes_.reserve((bytes.size() - lines.offset) / 24);
+        }
         state.snapshots_.push_back({line.when, lines.offset, lines.number, state.changes_.size()});
         area = 0;
         stage = Stage::kInSnapshot;

@@ -5,7 +5,8 @@
 
 namespace period {
 
-FileKeys::FileKeys() : table_(1024, Bucket{0, 0}), areaNames_{""} {
+FileKeys::FileKeys()
+    : table_(1024, Bucket{0, 0}), growAt_(static_cast<std::size_t>(1024 * kLoad)), areaNames_{""} {
   areas_.emplace(areaNames_[0], 0);
 }
 
@@ -74,15 +75,14 @@ std::uint32_t FileKeys::find(std::uint32_t area, std::uint32_t copy, std::string
   return table_[bucketOf(hashOf(area, copy, name), area, copy, name)].slot - 1;
 }
 
-std::uint32_t FileKeys::findOrAdd(std::uint32_t area, std::uint32_t copy, std::string_view name,
-                                  bool lasting, bool& added) {
-  std::uint64_t hash = hashOf(area, copy, name);
+std::uint32_t FileKeys::findOrAdd(std::uint64_t hash, std::uint32_t area, std::uint32_t copy,
+                                  std::string_view name, bool lasting, bool& added) {
   Bucket& entry = table_[bucketOf(hash, area, copy, name)];
   added = entry.slot == 0;
   if (!added) return entry.slot - 1;
   keys_.push_back({area, copy, lasting ? name : keep(name)});
   entry = {size(), static_cast<std::uint32_t>(hash)};
-  if (keys_.size() > table_.size() * kLoad) rehash(table_.size() * 2);
+  if (keys_.size() > growAt_) rehash(table_.size() * 2);
   return size() - 1;
 }
 
@@ -113,6 +113,7 @@ void FileKeys::rehash(std::size_t buckets) {
     table[bucket] = {slot + 1, static_cast<std::uint32_t>(hash)};
   }
   table_.swap(table);
+  growAt_ = static_cast<std::size_t>(static_cast<double>(buckets) * kLoad);
 }
 
 }  // namespace period

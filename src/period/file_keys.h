@@ -66,7 +66,20 @@ class FileKeys {
   // The slot of the file, added when it is new; `added` tells which. `name` is copied into the
   // table's own store unless `lasting`, when it must outlive the table.
   std::uint32_t findOrAdd(std::uint32_t area, std::uint32_t copy, std::string_view name,
-                          bool lasting, bool& added);
+                          bool lasting, bool& added) {
+    return findOrAdd(hashOf(area, copy, name), area, copy, name, lasting, added);
+  }
+  // The same for a key whose hashOf() is `hash`.
+  std::uint32_t findOrAdd(std::uint64_t hash, std::uint32_t area, std::uint32_t copy,
+                          std::string_view name, bool lasting, bool& added);
+
+  // What a key's place in the table follows from.
+  static std::uint64_t hashOf(std::uint32_t area, std::uint32_t copy, std::string_view name);
+  // Asks the processor to fetch the table's part where a key of `hash` is looked for, so that a
+  // reader that knows its next keys early finds them there when it looks them up.
+  void prefetch(std::uint64_t hash) const {
+    __builtin_prefetch(table_.data() + firstBucket(hash, table_.size()));
+  }
 
   const Key& key(std::uint32_t slot) const { return keys_[slot]; }
   std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
@@ -82,7 +95,6 @@ class FileKeys {
   // bucket within two or three on average.
   static constexpr double kLoad = 0.5;
 
-  static std::uint64_t hashOf(std::uint32_t area, std::uint32_t copy, std::string_view name);
   // The bucket where a key's probe begins: the upper half of its hash scaled to the table.
   static std::size_t firstBucket(std::uint64_t hash, std::size_t buckets) {
     return static_cast<std::size_t>(((hash >> 32) * buckets) >> 32);
@@ -95,6 +107,7 @@ class FileKeys {
 
   std::vector<Key> keys_;
   std::vector<Bucket> table_;
+  std::size_t growAt_;  // the most keys before the table grows
   std::vector<std::unique_ptr<char[]>> store_;
   char* storeNext_ = nullptr;
   std::size_t storeLeft_ = 0;

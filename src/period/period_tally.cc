@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "period/state_lines.h"
 #include "system/ascii_case.h"
@@ -49,10 +50,10 @@ PeriodTally::PeriodTally(StateFile state, LocalTime now, std::optional<int> peri
   replay(baseline, lastDatedBy(today - std::max(longestPeriod_, kFoldDays)));
 }
 
-// Goes through the snapshots after the first, which the state's reading only checked, for each
-// file's count in the newest one, the count its gain counts up from, and the folded first
-// snapshot. A gain counts up from the file's count at the baseline (0 when it was not on the
-// board), and from any lower count it had since: a count that fell, or a file gone.
+// Goes through the files that the snapshots after the first list, for each file's count in the
+// newest one, the count its gain counts up from, and the folded first snapshot. A gain counts up
+// from the file's count at the baseline (0 when it was not on the board), and from any lower count
+// it had since: a count that fell, or a file gone.
 void PeriodTally::replay(int baseline, int fold) {
   const std::vector<StateFile::Snapshot>& snapshots = state_.snapshots();
   auto startFrom = [&] {
@@ -62,37 +63,14 @@ void PeriodTally::replay(int baseline, int fold) {
     }
   };
   if (baseline == 0) startFrom();
-  std::string scratch;
-  std::string_view bytes = state_.bytes();
+  const std::vector<StateFile::Change>& changes = state_.changes();
   for (std::size_t s = 1; s < snapshots.size(); ++s) {
-    std::size_t end = s + 1 < snapshots.size() ? snapshots[s + 1].offset : state_.endOffset();
-    std::size_t at = bytes.find('\n', snapshots[s].offset) + 1;
-    std::uint32_t area = 0;
+    std::size_t end = s + 1 < snapshots.size() ? snapshots[s + 1].changes : changes.size();
     bool counting = baseline >= 0 && static_cast<int>(s) > baseline;
-    auto change = [&](std::uint32_t copy, std::string_view name, Count count) {
-      std::uint32_t slot = state_.keys().find(area, copy, name);
+    for (std::size_t i = snapshots[s].changes; i < end; ++i) {
+      auto [slot, count] = changes[i];
       latest_[slot] = count;
       if (counting) from_[slot] = std::min<Count>(from_[slot], std::max<Count>(count, 0));
-    };
-    PlainLine plain;
-    while (at < end) {
-      if (readPlainLine(bytes, at, plain)) {
-        if (plain.area) {
-          area = state_.keys().areaNumber(plain.name);
-        } else {
-          change(1, plain.name, plain.count);
-        }
-        at = plain.next;
-        continue;
-      }
-      std::size_t lineEnd = std::min(bytes.find('\n', at), end);
-      StateLine line = readStateLine(bytes.substr(at, lineEnd - at), scratch);
-      at = lineEnd + 1;
-      if (line.kind == StateLine::Kind::kArea) {
-        area = state_.keys().areaNumber(line.name);
-      } else if (line.kind == StateLine::Kind::kFile) {
-        change(static_cast<std::uint32_t>(line.copy), line.name, line.count);
-      }
     }
     if (static_cast<int>(s) == baseline) startFrom();
     if (static_cast<int>(s) == fold) writeFolded(snapshots[s]);
@@ -183,13 +161,39 @@ std::vector<std::string_view> PeriodTally::nextState() {
   return {head_, folded_, kept, stamp_, changes_, gone_};
 }
 
-std::string PeriodTally::nextStateBytes() {
-  std::vector<std::string_view> parts = nextState();
+namespace {
+
+std::string joined(const std::vector<std::string_view>& parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
   std::string bytes;
   bytes.reserve(size);
   for (std::string_view part : parts) bytes += part;
+  return bytes;
+}
+
+}  // namespace
+
+std::string PeriodTally::nextStateBytes() { return joined(nextState()); }
+
+std::string PeriodTally::nextStateIn(std::string bytes) {
+  std::vector<std::string_view> parts = nextState();
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string_view kept = parts[2];
+  std::size_t before = parts[0].size() + parts[1].size();
+  if (kept.empty() || kept.data() != bytes.data() + keptFrom_ || size > bytes.capacity()) {
+    return joined(parts);
+  }
+  // The kept snapshots go to their new place first, then the lines before them are written over
+  // what was there, then those after them follow.
+  bytes.resize(std::max(bytes.size(), before + kept.size()));
+  std::memmove(bytes.data() + before, bytes.data() + keptFrom_, kept.size());
+  std::memcpy(bytes.data(), parts[0].data(), parts[0].size());
+  if (!parts[1].empty())
+    std::memcpy(bytes.data() + parts[0].size(), parts[1].data(), parts[1].size());
+  bytes.resize(before + kept.size());
+  for (std::size_t i = 3; i < parts.size(); ++i) bytes += parts[i];
   return bytes;
 }
 

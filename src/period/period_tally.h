@@ -47,6 +47,13 @@ class PeriodTally {
   std::vector<std::string_view> nextState();
   // The same pieces joined.
   std::string nextStateBytes();
+  // The same bytes made in `bytes`, the state's own (those the tally reads, moved in): the kept
+  // snapshots stay where they are or move within the string, and the rest is written around them,
+  // so that a state of some MB is not copied whole where the string has room for what the run
+  // adds. Where it is not the state's own, or lacks the room, the pieces are joined anew. The
+  // tally then reads those bytes no more: nothing but starts(), startedMessage() and warning()
+  // may be asked of it after.
+  std::string nextStateIn(std::string bytes);
 
  private:
   std::uint32_t slotOf(std::uint32_t area, std::uint32_t copy, std::string_view name);

@@ -1,5 +1,6 @@
 #include "period/state_file.h"
 
+#include <array>
 #include <string>
 
 #include "period/state_lines.h"
@@ -110,9 +111,10 @@ StateFile parseState(std::string_view bytes, std::string_view shownName) {
   std::vector<std::uint32_t> listedIn;
   listedIn.reserve(files);
   auto at = [&] { return "line " + std::to_string(lines.number) + " of the state file " + shown; };
-  auto addFile = [&](std::uint32_t copy, std::string_view name, bool lasting, Count count) {
+  auto addFile = [&](std::uint64_t hash, std::uint32_t fileArea, std::uint32_t copy,
+                     std::string_view name, bool lasting, Count count) {
     bool added = false;
-    std::uint32_t slot = state.keys_.findOrAdd(area, copy, name, lasting, added);
+    std::uint32_t slot = state.keys_.findOrAdd(hash, fileArea, copy, name, lasting, added);
     if (added) {
       state.first_.push_back(kAbsent);
       listedIn.push_back(0);
@@ -124,18 +126,45 @@ StateFile parseState(std::string_view bytes, std::string_view shownName) {
                 std::to_string(state.snapshots_.back().line));
     }
     listedIn[slot] = snapshot;
-    if (snapshot == 1) state.first_[slot] = count;
+    if (snapshot == 1) {
+      state.first_[slot] = count;
+    } else {
+      state.changes_.push_back({slot, count});
+    }
   };
+  // Lines as this program writes most of them are read some ahead of their keys' lookups, each
+  // key's part of the table asked for as its line is read, so that the lookups seldom wait for
+  // memory. Each is then taken in turn, as it comes in the file.
+  struct Ahead {
+    std::uint64_t hash;
+    std::uint32_t area;
+    int line;
+    std::string_view name;
+    Count count;
+  };
+  constexpr std::size_t kAhead = 16;
+  std::array<Ahead, kAhead> ahead;
   PlainLine plain;
   for (;;) {
-    if (stage == Stage::kInSnapshot && readPlainLine(bytes, lines.nextOffset(), plain)) {
-      lines.skipTo(plain.next);
-      if (plain.area) {
-        area = state.keys_.areaNumber(plain.name);
-      } else {
-        addFile(1, plain.name, true, plain.count);
+    if (stage == Stage::kInSnapshot) {
+      std::size_t read = 0;
+      while (read < kAhead && readPlainLine(bytes, lines.nextOffset(), plain)) {
+        lines.skipTo(plain.next);
+        if (plain.area) {
+          area = state.keys_.areaNumber(plain.name);
+          continue;
+        }
+        std::uint64_t hash = FileKeys::hashOf(area, 1, plain.name);
+        state.keys_.prefetch(hash);
+        ahead[read++] = {hash, area, lines.number, plain.name, plain.count};
       }
-      continue;
+      int last = lines.number;
+      for (std::size_t i = 0; i < read; ++i) {
+        lines.number = ahead[i].line;
+        addFile(ahead[i].hash, ahead[i].area, 1, ahead[i].name, true, ahead[i].count);
+      }
+      lines.number = last;
+      if (read == kAhead) continue;
     }
     if (!lines.next()) break;
     StateLine line = readStateLine(lines.text, scratch);
@@ -162,7 +191,11 @@ StateFile parseState(std::string_view bytes, std::string_view shownName) {
                       std::to_string(last.line));
           }
         }
-        state.snapshots_.push_back({line.when, lines.offset, lines.number});
+        if (state.snapshots_.size() == 1) {
+          // The later snapshots list a file a line, a line of some 24 bytes or more.
+          state.changes_.reserve((bytes.size() - lines.offset) / 24);
+        }
+        state.snapshots_.push_back({line.when, lines.offset, lines.number, state.changes_.size()});
         area = 0;
         stage = Stage::kInSnapshot;
         break;
@@ -173,7 +206,8 @@ StateFile parseState(std::string_view bytes, std::string_view shownName) {
         break;
       case StateLine::Kind::kFile:
         if (stage == Stage::kBeforeSnapshot) sys::fail(at() + ": a file line before any snapshot");
-        addFile(static_cast<std::uint32_t>(line.copy), line.name, !line.nameDecoded, line.count);
+        addFile(FileKeys::hashOf(area, static_cast<std::uint32_t>(line.copy), line.name), area,
+                static_cast<std::uint32_t>(line.copy), line.name, !line.nameDecoded, line.count);
         break;
       case StateLine::Kind::kEnd:
         state.endOffset_ = lines.offset;

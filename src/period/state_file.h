@@ -1,9 +1,10 @@
 // A state file read: what the runs so far recorded of the board's counts. Reading checks the
-// whole file and keeps, per file of the board, only its count in the first snapshot; the later
-// snapshots stay in the file's bytes, which a PeriodTally reads again.
+// whole file and keeps, per file of the board, its count in the first snapshot, and of the later
+// snapshots the files each lists, by slot, for a PeriodTally to go through.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,14 @@ class StateFile {
  public:
   struct Snapshot {
     LocalTime when;
-    std::size_t offset;  // where its line begins in the bytes
-    int line;            // its line number
+    std::size_t offset;   // where its line begins in the bytes
+    int line;             // its line number
+    std::size_t changes;  // where its files begin in changes() (none for the first snapshot)
+  };
+  // A file that a snapshot after the first lists: its slot of keys() and its count, or kAbsent.
+  struct Change {
+    std::uint32_t slot;
+    Count count;
   };
 
   // A state that holds nothing yet (no state file): messages call it `shownName`.
@@ -33,6 +40,9 @@ class StateFile {
   const std::vector<Snapshot>& snapshots() const { return snapshots_; }
   // Where the end line begins.
   std::size_t endOffset() const { return endOffset_; }
+  // The files that the snapshots after the first list, in the file's order: a snapshot's run
+  // from its `changes` to the next one's (the last one's to the end).
+  const std::vector<Change>& changes() const { return changes_; }
   // The files named anywhere in the state.
   FileKeys& keys() { return keys_; }
   const FileKeys& keys() const { return keys_; }
@@ -48,6 +58,7 @@ class StateFile {
   int longestPeriod_ = 0;
   std::vector<Snapshot> snapshots_;
   std::size_t endOffset_ = 0;
+  std::vector<Change> changes_;
   FileKeys keys_;
   std::vector<Count> first_;
 };

@@ -305,9 +305,13 @@ void appendEndLine(std::string& out) { out += "end\n"; }
 
 bool readPlainLine(std::string_view bytes, std::size_t at, PlainLine& line) {
   constexpr std::string_view kArea = "area \"";
-  bool area = bytes.substr(at, kArea.size()) == kArea;
+  if (at >= bytes.size()) return false;
+  // Most lines are file lines, told by their first byte.
+  bool area = bytes[at] != '"';
+  if (area && (bytes.size() - at < kArea.size() || bytes.compare(at, kArea.size(), kArea) != 0)) {
+    return false;
+  }
   std::size_t open = area ? at + kArea.size() - 1 : at;
-  if (open >= bytes.size() || bytes[open] != '"') return false;
   std::size_t close = nameEnd(bytes, open + 1);
   if (close + 1 >= bytes.size() || bytes[close] != '"') return false;
   line.area = area;

@@ -14,6 +14,10 @@ namespace {
 // A state file is a text of some 30 bytes per file of the board: this is more than any board's.
 constexpr std::size_t kMostStateBytes = std::size_t{1} << 31;
 
+// The room kept after the state's bytes as read, where the next state is made: more than a
+// night's runs add (a line per file whose count changed), so that the state is rarely copied.
+constexpr std::size_t kRoomForARun = std::size_t{1} << 20;
+
 period::LocalTime periodTimeOf(const sys::LocalTime& time) {
   return {time.date.year, time.date.month, time.date.day, time.hour, time.minute};
 }
@@ -35,7 +39,8 @@ void KeptState::read(sys::Services& services) {
   // Only a file that is not there starts the state; one that cannot be looked at is read, and
   // the reading says why it fails.
   if (services.files.fileSystem().status(resolved_.hostPath, status) != 0 || status.exists) {
-    bytes_ = services.files.readWhole(name_, kStateFileRole, kMostStateBytes, sys::NameText::kHost);
+    bytes_ = services.files.readWhole(name_, kStateFileRole, kMostStateBytes, sys::NameText::kHost,
+                                      kRoomForARun);
     state = period::parseState(bytes_, shown);
   }
   tally_.emplace(std::move(state), periodTimeOf(services.clock.now()), period_);
@@ -45,14 +50,8 @@ void KeptState::write(sys::Services& services) {
   sys::Files& files = services.files;
   files.openForWriting(1, name_, sys::Files::Writing::kReplaceWhole, kStateFileRole,
                        sys::NameText::kHost);
-  std::vector<std::string_view> pieces = tally_->nextState();
-  std::size_t size = 0;
-  for (std::string_view piece : pieces) size += piece.size();
-  files.writer(1).reserve(size);
-  for (std::string_view piece : pieces) {
-    // An empty piece may view no bytes at all.
-    if (!piece.empty()) files.writeText(1, piece);
-  }
+  // Made where the state was read, and handed over as it is.
+  files.writeWhole(1, tally_->nextStateIn(std::move(bytes_)));
   files.closeFile(1);
 }
 

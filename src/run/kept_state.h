@@ -42,7 +42,8 @@ class KeptState {
   std::string startedMessage() const { return tally_->startedMessage(); }
 
   // Once every file of the board was taken: the state with this run's snapshot, written whole,
-  // for the output set to put in place with the bulletins.
+  // for the output set to put in place with the bulletins. Once only: the new state is made in
+  // the bytes the tally read.
   void write(sys::Services& services);
 
  private:

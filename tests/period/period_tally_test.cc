@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -375,6 +376,61 @@ TEST(PeriodTallyTest, GainsAgreeWithTheRunsKeptWhole) {
     }
     EXPECT_GT(runs.back().day - dayNumber({2027, 1, 1, 0, 0}), 500) << "no fold came";
   }
+}
+
+TEST(PeriodTallyTest, TheNextStateMadeInTheOldOnesBytesIsTheOneJoined) {
+  // Boards that change at random over runs that reach past the fold, each run's next state made
+  // both ways: joined from its pieces, and in the bytes read, with and without room to spare.
+  struct File {
+    std::string area;
+    std::string name;
+    Count count;
+  };
+  const char* const names[] = {"A.ZIP", "B.ZIP", "SAY \"HI\".ZIP", "TAB\tNAME", "README.TXT"};
+  const char* const areas[] = {"", "GAMES", "UTILS"};
+  const std::optional<int> periods[] = {std::nullopt, 1, 7, 30, 450, 9999};
+  std::mt19937 random(2801);
+  auto anyFile = [&] {
+    return File{areas[random() % 3], names[random() % 5], static_cast<Count>(random() % 50)};
+  };
+  int madeInPlace = 0;
+  for (int board = 0; board < 10; ++board) {
+    std::vector<File> files;
+    for (int i = 0; i < 10; ++i) files.push_back(anyFile());
+    std::string state;
+    auto date = std::chrono::sys_days{std::chrono::year{2027} / 1 / 1};
+    for (int run = 0; run < 80; ++run) {
+      date += std::chrono::days{random() % 4 == 0 ? 30 + random() % 30 : random() % 3};
+      std::chrono::year_month_day ymd{date};
+      LocalTime now{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                    static_cast<int>(unsigned(ymd.day())), 3, 30};
+      for (File& file : files) {
+        if (random() % 2) file.count += random() % 5;
+        if (random() % 20 == 0) file.count = random() % (file.count + 1);
+      }
+      if (random() % 6 == 0 && !files.empty()) files.erase(files.begin() + random() % files.size());
+      if (random() % 3 == 0) files.insert(files.begin() + random() % (files.size() + 1), anyFile());
+      std::optional<int> days = periods[random() % std::size(periods)];
+      for (std::size_t room : {std::size_t{0}, std::size_t{1} << 12}) {
+        std::string own = state;
+        own.reserve(own.size() + room);
+        const char* read = own.data();
+        PeriodTally joined(state.empty() ? StateFile(kShown) : parseState(state, kShown), now,
+                           days);
+        PeriodTally inPlace(own.empty() ? StateFile(kShown) : parseState(own, kShown), now, days);
+        for (const File& file : files) {
+          ASSERT_EQ(joined.take(file.area, file.name, file.count),
+                    inPlace.take(file.area, file.name, file.count));
+        }
+        std::string expected = joined.nextStateBytes();
+        std::string made = inPlace.nextStateIn(std::move(own));
+        ASSERT_EQ(made, expected) << "board " << board << ", run " << run << ", room " << room;
+        madeInPlace += made.data() == read;
+        if (room != 0) state = expected;
+      }
+    }
+  }
+  EXPECT_GT(madeInPlace, 500) << "the bytes read were seldom the ones made";
 }
 
 TEST(PeriodTallyTest, PeriodValues) {

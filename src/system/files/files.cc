@@ -187,7 +187,7 @@ void Files::openForReading(int number, std::string_view name, std::string_view r
 }
 
 std::string Files::readWhole(std::string_view name, std::string_view role, std::size_t most,
-                             NameText text) {
+                             NameText text, std::size_t spare) {
   openForReading(1, name, role, text);
   const OpenFile& file = *open_[1];
   std::string bytes;
@@ -198,11 +198,14 @@ std::string Files::readWhole(std::string_view name, std::string_view role, std::
   if (fileSystem_.fileStatus(file.fd, status) == 0 && status.regular && status.size < most) {
     step = std::max<std::size_t>(step, static_cast<std::size_t>(status.size) + 1);
   }
+  bytes.reserve(step + spare);
   std::size_t filled = 0;
   for (;;) {
     // A read from a pipe or a terminal may wait; the break key ends the wait.
     checkBreak();
-    if (bytes.size() - filled < step) bytes.resize(filled + step);
+    // Room grows only once it is full: the byte more than a regular file's size is room enough
+    // to learn its end.
+    if (bytes.size() == filled) bytes.resize(filled + step);
     ssize_t n = fileSystem_.read(file.fd, bytes.data() + filled, bytes.size() - filled);
     if (n == -EINTR) continue;
     if (n < 0) {
@@ -352,6 +355,21 @@ std::string Files::readLine(int number) {
 void Files::writeText(int number, std::string_view text) {
   checkBreak();
   writer(number).append(text);
+}
+
+void Files::writeWhole(int number, std::string bytes) {
+  checkBreak();
+  WriteStream& stream = writer(number);
+  OpenFile& file = *open_[number];
+  if (file.replacement) {
+    // What the stream holds goes to the file's bytes first.
+    stream.flush();
+    if (file.bytes.empty()) {
+      file.bytes = std::move(bytes);
+      return;
+    }
+  }
+  stream.append(bytes);
 }
 
 void Files::writeLine(int number, std::string_view text) {

@@ -70,9 +70,10 @@ class Files {
 
   // The bytes of the file `name`, every one of them (a Ctrl-Z and zero bytes too), read through
   // file number 1 and closed again; `role` names it in messages. A file that cannot be read, or
-  // holds more than `most` bytes, is a Failure.
+  // holds more than `most` bytes, is a Failure. The string has room for `spare` bytes more, for a
+  // caller that adds to them.
   std::string readWhole(std::string_view name, std::string_view role, std::size_t most,
-                        NameText text = NameText::kCp437);
+                        NameText text = NameText::kCp437, std::size_t spare = 0);
 
   bool atEnd(int number);
   // True when the file open for reading under `number` is a regular file (not a device, a pipe
@@ -80,6 +81,9 @@ class Files {
   bool readsRegularFile(int number);
   std::string readLine(int number);
   void writeText(int number, std::string_view text);
+  // Writes `bytes`: into a file written whole that holds nothing yet, they become its bytes as
+  // they are, without a copy.
+  void writeWhole(int number, std::string bytes);
   void writeLine(int number, std::string_view text);
 
   // Deletes every ordinary file matching `pattern` ("*" and "?" in its last part); at least one

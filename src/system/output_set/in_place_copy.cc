@@ -112,14 +112,21 @@ bool isRewriteOf(const OldFile& old, std::string_view now) {
   return from <= same;
 }
 
-int readRest(FileSystem& fileSystem, int fd, std::string& bytes) {
-  bytes.clear();
-  char buffer[1 << 14];
-  ssize_t n;
-  while ((n = fileSystem.read(fd, buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
+int readRest(FileSystem& fileSystem, int fd, std::string& bytes, std::uint64_t expected) {
+  // Read straight into the string, with room for the bytes expected and one more, which tells
+  // the end; room grows by half once it is full.
+  constexpr std::size_t kStep = 1 << 14;
+  std::size_t filled = 0;
+  bytes.resize(std::max<std::size_t>(kStep, static_cast<std::size_t>(expected) + 1));
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(filled + std::max(kStep, filled / 2));
+    ssize_t n = fileSystem.read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (n <= 0) {
+      bytes.resize(filled);
+      return n < 0 ? static_cast<int>(n) : 0;
+    }
+    filled += static_cast<std::size_t>(n);
   }
-  return n < 0 ? static_cast<int>(n) : 0;
 }
 
 int readFromStart(FileSystem& fileSystem, int fd, std::string& bytes) {

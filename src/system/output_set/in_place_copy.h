@@ -34,9 +34,9 @@ struct OldFile {
 // Without new bytes known, any bytes but the old ones count.
 bool isRewriteOf(const OldFile& old, std::string_view now);
 
-// What is left of the open file `fd`, from where its reads stand, into `bytes`. Gives 0 or minus
-// an errno value.
-int readRest(FileSystem& fileSystem, int fd, std::string& bytes);
+// What is left of the open file `fd`, from where its reads stand, into `bytes`; `expected`, the
+// size it likely has, saves growing the string on the way. Gives 0 or minus an errno value.
+int readRest(FileSystem& fileSystem, int fd, std::string& bytes, std::uint64_t expected = 0);
 // The whole of the open file `fd`, from its first byte wherever its reads stand, into `bytes`.
 // Gives 0 or minus an errno value.
 int readFromStart(FileSystem& fileSystem, int fd, std::string& bytes);

@@ -118,7 +118,7 @@ void Replacement::readOld() {
   if (fd < 0) failWith("cannot read", fd, targetPath_, false);
   int error = fileSystem_.fileStatus(fd, targetStatus_);
   if (error == 0 && !targetStatus_.regular) error = -EINVAL;
-  if (error == 0) error = readRest(fileSystem_, fd, oldBytes_);
+  if (error == 0) error = readRest(fileSystem_, fd, oldBytes_, targetStatus_.size);
   if (error == 0) error = fileSystem_.attributes(fd, oldAttributes_);
   if (error < 0) {
     fileSystem_.close(fd);

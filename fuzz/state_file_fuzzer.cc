@@ -20,7 +20,7 @@ constexpr std::string_view kShown = "\"TOPDL.STA\"";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  period::LocalTime now{2027, 1, 1, 0, 0};
+  period::LocalTime now{{2027, 1, 1}, 0, 0, 0};
   std::string next;
   try {
     period::StateFile state = period::parseState(bytes, kShown);
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const sys::Failure& failure) {
     fuzz::check(false, failure.message());
   }
-  std::string expected = next.substr(0, next.size() - 4) + "snapshot " + period::timeText(now) +
-                         "\nend\n";
+  std::string expected =
+      next.substr(0, next.size() - 4) + "snapshot " + period::timeText(now) + "\nend\n";
   fuzz::check(again == expected, "a second run changed more than its own snapshot");
   return 0;
 }

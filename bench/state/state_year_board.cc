@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   write(folder / "board.tsv", table);
   write(folder / "cfg.txt", "board\r\nThis week's top\r\nTOPDL.ANS\r\nTOPDL.ASC\r\n");
   const period::LocalTime& t = after.lastRun;
-  std::printf("%04d-%02d-%02dT%02d:%02d\n", t.year, t.month, t.day, t.hour, t.minute);
+  std::printf("%04d-%02d-%02dT%02d:%02d\n", t.date.year, t.date.month, t.date.day, t.hour,
+              t.minute);
   return 0;
 }

@@ -17,8 +17,9 @@ int digitsAt(std::string_view text, std::size_t at, std::size_t count) {
 }
 
 std::chrono::year_month_day dateOf(const LocalTime& time) {
-  return std::chrono::year{time.year} / std::chrono::month{static_cast<unsigned>(time.month)} /
-         std::chrono::day{static_cast<unsigned>(time.day)};
+  return std::chrono::year{time.date.year} /
+         std::chrono::month{static_cast<unsigned>(time.date.month)} /
+         std::chrono::day{static_cast<unsigned>(time.date.day)};
 }
 
 }  // namespace
@@ -33,8 +34,8 @@ long long minuteNumber(const LocalTime& time) {
 
 std::string timeText(const LocalTime& time) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", time.year, time.month, time.day,
-                time.hour, time.minute);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d", time.date.year, time.date.month,
+                time.date.day, time.hour, time.minute);
   return buffer;
 }
 
@@ -42,10 +43,12 @@ std::optional<LocalTime> readTimeText(std::string_view text) {
   if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':') {
     return std::nullopt;
   }
-  LocalTime time{digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2),
-                 digitsAt(text, 11, 2), digitsAt(text, 14, 2)};
-  if (time.year < 0 || time.month < 1 || time.day < 1 || time.hour < 0 || time.hour > 23 ||
-      time.minute < 0 || time.minute > 59 || !dateOf(time).ok()) {
+  LocalTime time{{digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2)},
+                 digitsAt(text, 11, 2),
+                 digitsAt(text, 14, 2),
+                 0};
+  if (time.date.year < 0 || time.date.month < 1 || time.date.day < 1 || time.hour < 0 ||
+      time.hour > 23 || time.minute < 0 || time.minute > 59 || !dateOf(time).ok()) {
     return std::nullopt;
   }
   return time;

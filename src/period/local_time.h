@@ -6,15 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "system/date/local_date.h"
+
 namespace period {
 
-struct LocalTime {
-  int year;
-  int month;   // 1 to 12
-  int day;     // 1 to 31
-  int hour;    // 0 to 23
-  int minute;  // 0 to 59
-};
+// The clock's local time; its seconds play no part in a period.
+using LocalTime = sys::LocalTime;
 
 // The number of the day of `time`'s date, counted from 1970-01-01 (negative before), so that
 // calendar days between two dates are a difference.

@@ -18,10 +18,6 @@ constexpr std::size_t kMostStateBytes = std::size_t{1} << 31;
 // night's runs add (a line per file whose count changed), so that the state is rarely copied.
 constexpr std::size_t kRoomForARun = std::size_t{1} << 20;
 
-period::LocalTime periodTimeOf(const sys::LocalTime& time) {
-  return {time.date.year, time.date.month, time.date.day, time.hour, time.minute};
-}
-
 }  // namespace
 
 KeptState::KeptState(sys::Files& files, std::string name, std::optional<int> periodDays)
@@ -43,7 +39,7 @@ void KeptState::read(sys::Services& services) {
                                       kRoomForARun);
     state = period::parseState(bytes_, shown);
   }
-  tally_.emplace(std::move(state), periodTimeOf(services.clock.now()), period_);
+  tally_.emplace(std::move(state), services.clock.now(), period_);
 }
 
 void KeptState::write(sys::Services& services) {

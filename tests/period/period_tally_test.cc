@@ -27,20 +27,20 @@ constexpr Count kNo = kAbsent;  // not on the board at that run
 // another minute (the 5th at 03:41) and a second run on the 7th at 22:10. DOOM rises; KEEN's
 // count is reset on the 8th; QUAKE.ZIP is renamed QUAKE1.ZIP on the 6th; DUKE3D is added on
 // the 5th; OLD.ARJ is deleted on the 9th; both areas have a README.TXT.
-const std::array<LocalTime, 14> kRuns = {{{2027, 1, 1, 3, 30},
-                                          {2027, 1, 2, 3, 30},
-                                          {2027, 1, 3, 3, 30},
-                                          {2027, 1, 5, 3, 41},
-                                          {2027, 1, 6, 3, 30},
-                                          {2027, 1, 7, 3, 30},
-                                          {2027, 1, 7, 22, 10},
-                                          {2027, 1, 8, 3, 30},
-                                          {2027, 1, 9, 3, 30},
-                                          {2027, 1, 10, 3, 30},
-                                          {2027, 1, 11, 3, 30},
-                                          {2027, 1, 12, 3, 30},
-                                          {2027, 1, 13, 3, 30},
-                                          {2027, 1, 14, 3, 30}}};
+const std::array<LocalTime, 14> kRuns = {{{{2027, 1, 1}, 3, 30, 0},
+                                          {{2027, 1, 2}, 3, 30, 0},
+                                          {{2027, 1, 3}, 3, 30, 0},
+                                          {{2027, 1, 5}, 3, 41, 0},
+                                          {{2027, 1, 6}, 3, 30, 0},
+                                          {{2027, 1, 7}, 3, 30, 0},
+                                          {{2027, 1, 7}, 22, 10, 0},
+                                          {{2027, 1, 8}, 3, 30, 0},
+                                          {{2027, 1, 9}, 3, 30, 0},
+                                          {{2027, 1, 10}, 3, 30, 0},
+                                          {{2027, 1, 11}, 3, 30, 0},
+                                          {{2027, 1, 12}, 3, 30, 0},
+                                          {{2027, 1, 13}, 3, 30, 0},
+                                          {{2027, 1, 14}, 3, 30, 0}}};
 
 struct BoardFile {
   const char* area;
@@ -210,13 +210,13 @@ TEST_F(FortnightTest, EachRunRecordsOnlyWhatChangedSinceTheRunBefore) {
 
 TEST_F(FortnightTest, ARunDatedBeforeTheNewestSnapshotIsRefused) {
   const std::string& state = weekly_[8].next;  // newest snapshot: 2027-01-09 03:30
-  for (LocalTime now : {LocalTime{2027, 1, 8, 3, 30}, LocalTime{2027, 1, 9, 3, 29}}) {
+  for (LocalTime now : {LocalTime{{2027, 1, 8}, 3, 30, 0}, LocalTime{{2027, 1, 9}, 3, 29, 0}}) {
     EXPECT_EQ(failureOf([&] { PeriodTally(parseState(state, kShown), now, 7); }),
               "the state file \"TOPDL.STA\" holds a snapshot of 2027-01-09 03:30, after this "
               "run's time");
   }
   EXPECT_EQ(failureOf([&] {
-              PeriodTally(parseState(state, kShown), {2027, 1, 9, 3, 30}, 7);
+              PeriodTally(parseState(state, kShown), {{2027, 1, 9}, 3, 30, 0}, 7);
             }),
             "(no failure)");
 }
@@ -240,7 +240,7 @@ const std::string kLongState =
     "end\n";
 
 std::string afterLongState(const std::string& state, std::vector<Count>& gains) {
-  PeriodTally tally(parseState(state, kShown), {2026, 4, 15, 3, 30}, 7);
+  PeriodTally tally(parseState(state, kShown), {{2026, 4, 15}, 3, 30, 0}, 7);
   gains = {tally.take("GAMES", "DOOM.ZIP", 35), tally.take("GAMES", "NEW.ZIP", 2)};
   return tally.nextStateBytes();
 }
@@ -312,8 +312,11 @@ TEST(PeriodTallyTest, GainsAgreeWithTheRunsKeptWhole) {
           gap == 0 ? minute + static_cast<int>(random() % 60) : static_cast<int>(random() % 1440);
       minute = std::min(minute, 1439);
       std::chrono::year_month_day ymd{date};
-      LocalTime now{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
-                    static_cast<int>(unsigned(ymd.day())), minute / 60, minute % 60};
+      LocalTime now{{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                     static_cast<int>(unsigned(ymd.day()))},
+                    minute / 60,
+                    minute % 60,
+                    0};
       int today = dayNumber(now);
       for (File& file : files) {
         if (random() % 2) file.count += random() % 5;
@@ -374,7 +377,7 @@ TEST(PeriodTallyTest, GainsAgreeWithTheRunsKeptWhole) {
       if (fold > 0) runs.erase(runs.begin(), runs.begin() + fold);
       runs.push_back({today, counts});
     }
-    EXPECT_GT(runs.back().day - dayNumber({2027, 1, 1, 0, 0}), 500) << "no fold came";
+    EXPECT_GT(runs.back().day - dayNumber({{2027, 1, 1}, 0, 0, 0}), 500) << "no fold came";
   }
 }
 
@@ -402,8 +405,11 @@ TEST(PeriodTallyTest, TheNextStateMadeInTheOldOnesBytesIsTheOneJoined) {
     for (int run = 0; run < 80; ++run) {
       date += std::chrono::days{random() % 4 == 0 ? 30 + random() % 30 : random() % 3};
       std::chrono::year_month_day ymd{date};
-      LocalTime now{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
-                    static_cast<int>(unsigned(ymd.day())), 3, 30};
+      LocalTime now{{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                     static_cast<int>(unsigned(ymd.day()))},
+                    3,
+                    30,
+                    0};
       for (File& file : files) {
         if (random() % 2) file.count += random() % 5;
         if (random() % 20 == 0) file.count = random() % (file.count + 1);

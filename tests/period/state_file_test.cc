@@ -44,7 +44,7 @@ TEST(StateFileTest, WritesTheFirstSnapshotWholeAndThenOnlyWhatChanged) {
                              {"", "README.TXT", 7},  {"", "SAY \"HI\".ZIP", 1},
                              {"", "TAB\tNAME", 0},   {"", "A\\B.ZIP", 3},
                              {"", "CAF\x90.ZIP", 4}, {"", "BAD\rNAME", 0}};
-  std::string first = afterRun("", {2027, 1, 3, 3, 30}, std::nullopt, board);
+  std::string first = afterRun("", {{2027, 1, 3}, 3, 30, 0}, std::nullopt, board);
   std::string firstSnapshot =
       "snapshot 2027-01-03 03:30\n"
       "\"DOOM.ZIP\" 5\n"
@@ -62,7 +62,7 @@ TEST(StateFileTest, WritesTheFirstSnapshotWholeAndThenOnlyWhatChanged) {
   board.erase(board.begin() + 5);
   board.push_back({"", "NEW.ZIP", 1});
   std::vector<Count> gains;
-  std::string second = afterRun(first, {2027, 1, 4, 3, 30}, 7, board, &gains);
+  std::string second = afterRun(first, {{2027, 1, 4}, 3, 30, 0}, 7, board, &gains);
   EXPECT_EQ(second, "zelvorin state 1\nlongest-period 7\n" + firstSnapshot +
                         "snapshot 2027-01-04 03:30\n"
                         "\"DOOM.ZIP\" 6\n"
@@ -82,7 +82,7 @@ TEST(StateFileTest, TheExampleOfTheFormatsPageHoldsTheBoardItSays) {
        at = page.find('\n', at + 1)) {
     example += page.substr(at + 5, page.find('\n', at + 1) - at - 4);
   }
-  std::string next = afterRun(example, {2027, 1, 6, 3, 30}, 7,
+  std::string next = afterRun(example, {{2027, 1, 6}, 3, 30, 0}, 7,
                               {{"GAMES", "DOOM.ZIP", 123},
                                {"GAMES", "KEEN.ZIP", 0},
                                {"GAMES", "DUKE3D.ZIP", 5},
@@ -99,8 +99,8 @@ TEST(StateFileTest, EveryByteOfANameReadsBackAsItself) {
   std::string all;
   for (int byte = 255; byte >= 0; --byte) all += static_cast<char>(byte);
   board.push_back({all, all, 2});
-  std::string first = afterRun("", {2027, 1, 3, 3, 30}, std::nullopt, board);
-  std::string second = afterRun(first, {2027, 1, 4, 3, 30}, std::nullopt, board);
+  std::string first = afterRun("", {{2027, 1, 3}, 3, 30, 0}, std::nullopt, board);
+  std::string second = afterRun(first, {{2027, 1, 4}, 3, 30, 0}, std::nullopt, board);
   EXPECT_EQ(second.substr(second.size() - 31), "\nsnapshot 2027-01-04 03:30\nend\n");
 }
 
@@ -114,7 +114,7 @@ TEST(StateFileTest, ReadsWhatAnEditorMayLeave) {
       "\"DOOM.ZIP\"  #1\t5  \r\n"
       "\"\\x41\\x62c.ZIP\" 7\r\n"
       "\r\nend";
-  std::string next = afterRun(edited, {2027, 1, 4, 3, 30}, std::nullopt,
+  std::string next = afterRun(edited, {{2027, 1, 4}, 3, 30, 0}, std::nullopt,
                               {{"GAMES", "DOOM.ZIP", 5}, {"GAMES", "Abc.ZIP", 7}});
   EXPECT_EQ(next.substr(next.find("snapshot 2027-01-04")), "snapshot 2027-01-04 03:30\nend\n");
   EXPECT_NE(next.find("longest-period 30\n"), std::string::npos);

@@ -14,8 +14,8 @@ namespace {
 
 std::string randomName(std::mt19937& random) {
   static const char* const kExtensions[] = {".ZIP", ".ARJ", ".LZH", ".EXE", ".TXT"};
-  static const char* const kWords[] = {"linux", "kernel", "doom", "editor", "sound", "driver",
-                                       "demo", "tools", "source", "manual"};
+  static const char* const kWords[] = {"linux",  "kernel", "doom",  "editor", "sound",
+                                       "driver", "demo",   "tools", "source", "manual"};
   std::string name;
   if (random() % 10 < 7) {
     for (unsigned i = 0, n = 4 + random() % 5; i < n; ++i) name += 'A' + random() % 26;
@@ -31,12 +31,12 @@ std::string randomName(std::mt19937& random) {
 }
 
 period::LocalTime night(int run) {
-  period::LocalTime january{2027, 1, 1, 3, 30};
+  period::LocalTime january{{2027, 1, 1}, 3, 30, 0};
   auto day = std::chrono::sys_days{std::chrono::year{2027} / 1 / 1} + std::chrono::days{run};
   std::chrono::year_month_day date{day};
-  january.year = static_cast<int>(date.year());
-  january.month = static_cast<int>(static_cast<unsigned>(date.month()));
-  january.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  january.date.year = static_cast<int>(date.year());
+  january.date.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  january.date.day = static_cast<int>(static_cast<unsigned>(date.day()));
   return january;
 }
 

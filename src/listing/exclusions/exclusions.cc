@@ -33,28 +33,6 @@ std::string folded(std::string_view pattern) {
   return text;
 }
 
-// Whether the folded `name` matches the folded `pattern` whole: "*" any run of bytes, "?" one.
-bool matchesWhole(std::string_view pattern, std::string_view name) {
-  // Iterative, backtracking to the last "*".
-  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 std::string_view trimmed(std::string_view line) {
   std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -174,7 +152,8 @@ bool Exclusions::excludesName(std::string_view name) const {
   for (std::size_t i = 0; i < wildcards_.size(); ++i) {
     // Once the file is left out, only the patterns that have matched nothing yet are tried.
     if (excluded && wildcardMatched_[i]) continue;
-    if (matchesWhole(wildcards_[i].folded, folded_)) {
+    // Both are in upper case, so the wildcard match's folding of ASCII changes nothing.
+    if (sys::matchesWildcard(wildcards_[i].folded, folded_)) {
       wildcardMatched_[i] = true;
       excluded = true;
     }

@@ -11,6 +11,7 @@
 
 #include "listing/board_formats.h"
 #include "listing/board_readers.h"
+#include "listing/stores/read_only_database.h"
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
 #include "system/file_system/file_name.h"
@@ -57,25 +58,6 @@ constexpr std::int64_t kMostIds = std::int64_t{1} << 27;
 constexpr const char* kTablesQuery =
     "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('file', 'file_meta')";
 
-// `path` as a file URI: every byte that could end the path or start its parameters ("?", "#",
-// "%") escaped, so that no path changes how the database is opened.
-std::string fileUri(const std::string& path, bool immutable) {
-  std::string uri = "file:";
-  for (unsigned char c : path) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '/' || c == '.' || c == '_' || c == '-' || c == '~';
-    if (plain) {
-      uri += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      uri += hex;
-    }
-  }
-  uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
-  return uri;
-}
-
 bool exists(sys::FileSystem& fileSystem, const std::string& path) {
   sys::FileStatus status;
   return fileSystem.status(path, status) == 0 && status.exists;
@@ -111,7 +93,7 @@ struct EnigmaDatabase::Connection {
     sqlite3_close(db);
     db = nullptr;
     int code =
-        sqlite3_open_v2(fileUri(path, immutable).c_str(), &db,
+        sqlite3_open_v2(readOnlyFileUri(path, immutable).c_str(), &db,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) failWith(code);
     // A larger page cache than SQLite's 2 MB keeps more of the index the reading walks.

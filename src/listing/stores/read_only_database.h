@@ -19,6 +19,11 @@ class Files;
 
 namespace listing {
 
+// `path` as the URI that opens it read-only (and `immutable`, as it stands): every byte that could
+// end the path or start its parameters ("?", "#", "%") escaped, so that no path changes how the
+// database is opened.
+std::string readOnlyFileUri(const std::string& path, bool immutable);
+
 class ReadOnlyDatabase {
  public:
   // Opens the database `name` (a name of the program's) at `hostPath`; `role` names it in

@@ -14,9 +14,22 @@
 namespace listing {
 namespace {
 
-// `path` as a file URI: every byte that could end the path or start its parameters ("?", "#",
-// "%") escaped, so that no path changes how the database is opened.
-std::string fileUri(const std::string& path, bool immutable) {
+bool exists(sys::FileSystem& fileSystem, const std::string& path) {
+  sys::FileStatus status;
+  return fileSystem.status(path, status) == 0 && status.exists;
+}
+
+bool cannotOpen(int code) { return code == SQLITE_CANTOPEN || code == SQLITE_READONLY; }
+
+// Finalizes a statement at the end of its scope.
+struct Finalizer {
+  sqlite3_stmt* statement;
+  ~Finalizer() { sqlite3_finalize(statement); }
+};
+
+}  // namespace
+
+std::string readOnlyFileUri(const std::string& path, bool immutable) {
   std::string uri = "file:";
   for (unsigned char c : path) {
     bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -32,21 +45,6 @@ std::string fileUri(const std::string& path, bool immutable) {
   uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
   return uri;
 }
-
-bool exists(sys::FileSystem& fileSystem, const std::string& path) {
-  sys::FileStatus status;
-  return fileSystem.status(path, status) == 0 && status.exists;
-}
-
-bool cannotOpen(int code) { return code == SQLITE_CANTOPEN || code == SQLITE_READONLY; }
-
-// Finalizes a statement at the end of its scope.
-struct Finalizer {
-  sqlite3_stmt* statement;
-  ~Finalizer() { sqlite3_finalize(statement); }
-};
-
-}  // namespace
 
 ReadOnlyDatabase::ReadOnlyDatabase(sys::Files& files, std::string_view name,
                                    const std::string& hostPath, std::string_view role,
@@ -90,7 +88,7 @@ void ReadOnlyDatabase::open(bool immutable) {
   (void)configured;
   sqlite3_close(handle_.db);
   handle_.db = nullptr;
-  int code = sqlite3_open_v2(fileUri(hostPath_, immutable).c_str(), &handle_.db,
+  int code = sqlite3_open_v2(readOnlyFileUri(hostPath_, immutable).c_str(), &handle_.db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) failWith(code);
   sqlite3_busy_handler(

@@ -9,6 +9,7 @@
 
 #include "listing/board_formats.h"
 #include "listing/board_readers.h"
+#include "listing/record_areas.h"
 #include "listing/stores/store_file.h"
 #include "listing/stores/store_names.h"
 #include "system/failure.h"
@@ -65,36 +66,26 @@ class MysticStore final : public BoardStore {
         bufferSize_(bufferSize) {}
 
   void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
-    sink.begin(source_);
-    for (const StoreArea& area : areas_) {
-      if (!sink.takesArea(area.area)) continue;
-      sink.catchUp();
-      StoreFile file(files, area.file, area.hostPath, kFileBaseRole);
-      file.checkWholeRecords(kFileRecord, kind_);
-      file.forEachRecord(
-          kFileRecord, 0, bufferSize_,
-          [&](std::string_view record, std::uint64_t number) {
-            if ((record[kFlags] & (kDeleted | kFailed)) != 0) return;
-            std::optional<std::string_view> name = pascalAt(record, kFileName, kFileNameSize);
-            std::int32_t downloads = longIntAt(record, kDownloads);
-            if (!name) {
-              sink.catchUp();
-              file.failLength(kind_, number, "FileName",
-                              static_cast<unsigned char>(record[kFileName]), kFileNameSize);
-            }
-            if (downloads < 0) {
-              sink.catchUp();
-              file.failKind(kind_, "record " + grouped(number) + "'s Downloads is " +
-                                       std::to_string(downloads) +
-                                       ", not a whole number of 0 or more");
-            }
-            sink.take(recordName(*name, NameText::kCp437), static_cast<float>(downloads),
-                      area.area);
-          },
-          [&] { sink.catchUp(); });
-    }
-    sink.catchUp();
-    sink.finish();
+    readRecordAreas(
+        files, sink, source_, areas_, kFileBaseRole, kFileRecord, 0, bufferSize_,
+        [&](StoreFile& file) { file.checkWholeRecords(kFileRecord, kind_); },
+        [&](StoreFile& file, const StoreArea& area, std::string_view record, std::uint64_t number) {
+          if ((record[kFlags] & (kDeleted | kFailed)) != 0) return;
+          std::optional<std::string_view> name = pascalAt(record, kFileName, kFileNameSize);
+          std::int32_t downloads = longIntAt(record, kDownloads);
+          if (!name) {
+            sink.catchUp();
+            file.failLength(kind_, number, "FileName",
+                            static_cast<unsigned char>(record[kFileName]), kFileNameSize);
+          }
+          if (downloads < 0) {
+            sink.catchUp();
+            file.failKind(kind_, "record " + grouped(number) + "'s Downloads is " +
+                                     std::to_string(downloads) +
+                                     ", not a whole number of 0 or more");
+          }
+          sink.take(recordName(*name, NameText::kCp437), static_cast<float>(downloads), area.area);
+        });
   }
 
  private:

@@ -7,6 +7,7 @@
 
 #include "listing/board_formats.h"
 #include "listing/board_readers.h"
+#include "listing/record_areas.h"
 #include "listing/stores/store_file.h"
 #include "listing/stores/store_names.h"
 #include "system/ascii_case.h"
@@ -57,29 +58,20 @@ class Ra2Store final : public BoardStore {
       : source_(std::move(source)), areas_(std::move(areas)), bufferSize_(bufferSize) {}
 
   void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
-    sink.begin(source_);
-    for (const StoreArea& area : areas_) {
-      if (!sink.takesArea(area.area)) continue;
-      sink.catchUp();
-      StoreFile file(files, area.file, area.hostPath, kAreaRole);
-      file.checkWholeRecords(kFileRecord, kKind);
-      file.forEachRecord(
-          kFileRecord, 0, bufferSize_,
-          [&](std::string_view record, std::uint64_t number) {
-            if ((record[kAttributes] & kDeleted) != 0) return;
-            std::optional<std::string_view> name = pascalAt(record, kName, kNameSize);
-            if (!name) {
-              sink.catchUp();
-              file.failLength(kKind, number, "Name", static_cast<unsigned char>(record[kName]),
-                              kNameSize);
-            }
-            sink.take(recordName(*name, NameText::kCp437), word16At(record, kTimesDownloaded),
-                      area.area);
-          },
-          [&] { sink.catchUp(); });
-    }
-    sink.catchUp();
-    sink.finish();
+    readRecordAreas(
+        files, sink, source_, areas_, kAreaRole, kFileRecord, 0, bufferSize_,
+        [](StoreFile& file) { file.checkWholeRecords(kFileRecord, kKind); },
+        [&](StoreFile& file, const StoreArea& area, std::string_view record, std::uint64_t number) {
+          if ((record[kAttributes] & kDeleted) != 0) return;
+          std::optional<std::string_view> name = pascalAt(record, kName, kNameSize);
+          if (!name) {
+            sink.catchUp();
+            file.failLength(kKind, number, "Name", static_cast<unsigned char>(record[kName]),
+                            kNameSize);
+          }
+          sink.take(recordName(*name, NameText::kCp437), word16At(record, kTimesDownloaded),
+                    area.area);
+        });
   }
 
  private:

@@ -8,6 +8,7 @@
 
 #include "listing/board_formats.h"
 #include "listing/board_readers.h"
+#include "listing/record_areas.h"
 #include "listing/stores/store_file.h"
 #include "listing/stores/store_names.h"
 #include "system/failure.h"
@@ -127,29 +128,20 @@ class WwivStore final : public BoardStore {
       : source_(std::move(source)), areas_(std::move(areas)), bufferSize_(bufferSize) {}
 
   void read(sys::Files& files, RecordSink& sink, std::vector<std::string>*) override {
-    sink.begin(source_);
     std::string name;
-    for (const StoreArea& area : areas_) {
-      if (!sink.takesArea(area.area)) continue;
-      sink.catchUp();
-      StoreFile file(files, area.file, area.hostPath, kAreaRole);
-      checkHeader(file);
-      file.forEachRecord(
-          kFileRecord, 1, bufferSize_,
-          [&](std::string_view record, std::uint64_t number) {
-            auto padded = cStringAt(record, kFileName, kFileNameSize);
-            if (!padded) {
-              sink.catchUp();
-              file.failKind(kKind,
-                            "record " + grouped(number) + "'s filename has no end in its 13 bytes");
-            }
-            unpadded(*padded, name);
-            sink.take(recordName(name, NameText::kCp437), word16At(record, kDownloads), area.area);
-          },
-          [&] { sink.catchUp(); });
-    }
-    sink.catchUp();
-    sink.finish();
+    readRecordAreas(
+        files, sink, source_, areas_, kAreaRole, kFileRecord, 1, bufferSize_,
+        [](StoreFile& file) { checkHeader(file); },
+        [&](StoreFile& file, const StoreArea& area, std::string_view record, std::uint64_t number) {
+          auto padded = cStringAt(record, kFileName, kFileNameSize);
+          if (!padded) {
+            sink.catchUp();
+            file.failKind(kKind,
+                          "record " + grouped(number) + "'s filename has no end in its 13 bytes");
+          }
+          unpadded(*padded, name);
+          sink.take(recordName(name, NameText::kCp437), word16At(record, kDownloads), area.area);
+        });
   }
 
  private:

@@ -1,7 +1,6 @@
 #include "period/period_tally.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "period/state_lines.h"
@@ -201,11 +200,9 @@ std::optional<int> periodDays(std::string_view value) {
   if (sys::equalIgnoringCase(value, "week")) return 7;
   if (sys::equalIgnoringCase(value, "month")) return 30;
   int days = 0;
-  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) {
+  if (readWhole(value, kLongestPeriodDays, days) != WholeNumber::kFine || days < 1) {
     return std::nullopt;
   }
-  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), days);
-  if (error != std::errc() || days < 1 || days > kLongestPeriodDays) return std::nullopt;
   return days;
 }
 

@@ -33,28 +33,6 @@ std::string_view takeWord(std::string_view& text) {
   return word;
 }
 
-// The value of `word` when it is a whole number of 0 to `largest` written in decimal digits.
-enum class WholeNumber { kFine, kNotOne, kTooLarge };
-template <typename Number>
-WholeNumber readWhole(std::string_view word, Number largest, Number& value) {
-  if (word.empty()) return WholeNumber::kNotOne;
-  Number whole = 0;
-  bool tooLarge = false;
-  // Fewer digits than the largest number has cannot go beyond it.
-  std::size_t digits = 1;
-  for (Number rest = largest; rest >= 10; rest /= 10) ++digits;
-  bool mayBeTooLarge = word.size() >= digits;
-  for (char c : word) {
-    if (c < '0' || c > '9') return WholeNumber::kNotOne;
-    Number digit = c - '0';
-    if (mayBeTooLarge && whole > (largest - digit) / 10) tooLarge = true;
-    whole = tooLarge ? whole : whole * 10 + digit;
-  }
-  if (tooLarge) return WholeNumber::kTooLarge;
-  value = whole;
-  return WholeNumber::kFine;
-}
-
 // The first double quote, backslash or LF at or after `at`, or the end of `text`: where the
 // plain part of a name ends. Names are read eight bytes at a time: a byte equal to one of the
 // three becomes zero in one of the words XORed below, and the lowest zero byte of a word is

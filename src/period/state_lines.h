@@ -2,6 +2,7 @@
 // back. docs/state-file.md describes them for the sysop.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,29 @@ inline constexpr int kStateVersion = 1;
 
 // The longest period a state file may record, in days (a hundred years).
 inline constexpr int kLongestPeriodDays = 36525;
+
+// Reading a whole number of 0 to `largest` in decimal digits, as the file's lines and the
+// --period option write one: its value goes to `value` only when it is one.
+enum class WholeNumber { kFine, kNotOne, kTooLarge };
+template <typename Number>
+WholeNumber readWhole(std::string_view word, Number largest, Number& value) {
+  if (word.empty()) return WholeNumber::kNotOne;
+  Number whole = 0;
+  bool tooLarge = false;
+  // Fewer digits than the largest number has cannot go beyond it.
+  std::size_t digits = 1;
+  for (Number rest = largest; rest >= 10; rest /= 10) ++digits;
+  bool mayBeTooLarge = word.size() >= digits;
+  for (char c : word) {
+    if (c < '0' || c > '9') return WholeNumber::kNotOne;
+    Number digit = c - '0';
+    if (mayBeTooLarge && whole > (largest - digit) / 10) tooLarge = true;
+    whole = tooLarge ? whole : whole * 10 + digit;
+  }
+  if (tooLarge) return WholeNumber::kTooLarge;
+  value = whole;
+  return WholeNumber::kFine;
+}
 
 // ---- Writing: each appends one line with its LF to `out`.
 

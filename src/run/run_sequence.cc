@@ -123,8 +123,6 @@ RunReport runSequence(sys::Services& services, const CommandLine& commandLine,
   auto areas =
       options.topOutputs.jsonFile.empty() ? nullptr : std::make_unique<rank::RankedAreas>();
   if (state && !state->warning().empty()) report.warnings.push_back(state->warning());
-  // The state takes every file of the board by its name.
-  if (state) board.wantEveryName();
   float files = board.read(services, progress, &forecast, &report.warnings, preload.get(),
                            areas.get(), state ? &state->tally() : nullptr);
   auto count = static_cast<std::uint64_t>(files);

@@ -25,7 +25,6 @@ float BoardReading::read(sys::Services& services, progress::Progress& progress,
   progress.readingBoard();
   RecordFileSink sink(services.files, progress, &exclusions_, forecast, areas, preload,
                       services.interpreter.builtIn(), tally);
-  if (everyName_) sink.wantEveryName();
   store_->read(services.files, sink, warnings);
   if (sink.count() == 0) sys::fail("no " + std::string(format_.label) + " in " + sink.source());
   if (warnings != nullptr) {

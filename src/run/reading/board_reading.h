@@ -38,15 +38,10 @@ class BoardReading {
              rank::RankTablePreload* preload = nullptr, rank::RankedAreas* areas = nullptr,
              period::PeriodTally* tally = nullptr);
 
-  // Every file of the board is to reach the reading's sink by name, also where the thinning's
-  // last pass is known from the counts: for whatever keeps each file beside the work files.
-  void wantEveryName() { everyName_ = true; }
-
  private:
   const listing::BoardFormat& format_;
   listing::Exclusions exclusions_;
   std::unique_ptr<listing::BoardStore> store_;
-  bool everyName_ = false;
 };
 
 }  // namespace run

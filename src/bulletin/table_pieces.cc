@@ -35,9 +35,7 @@ std::string tableCell(const rank::TopList& topList, int place) {
     cell.resize(kCellWidth - std::min(count.size(), kCellWidth), ' ');
   }
   // A name comes from text a caller may have uploaded: no control code of it reaches a terminal.
-  for (char& c : cell) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
+  cell = text::blankControlBytes(cell);
   cell += count;
   if (count.size() < kCountColumns) cell.append(kCountColumns - count.size(), ' ');
   return cell;

@@ -10,6 +10,7 @@
 #include "rank/thinning.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
+#include "text/record_line.h"
 
 namespace rank {
 namespace {
@@ -20,15 +21,6 @@ constexpr auto kBest = static_cast<std::size_t>(kThinLimit);
 // of fractional counts rising in small steps could keep adding them).
 constexpr std::size_t kPruneLeading = 4 * kPlaces;
 constexpr std::size_t kMostLeading = 100000;
-
-// The count as the ranking reads it back from its record form: whole numbers below 10,000,000
-// as they are, other values as their seven digits give them.
-float storedCount(float count) {
-  if (std::fabs(count) < 1e7f && std::trunc(count) == count) return count;
-  char form[text::kMaxNumberFormLength];
-  char* end = text::putRecordForm(form, count);
-  return text::parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));
-}
 
 // The ranking's sort, run again, reports nothing.
 class Unseen final : public progress::Progress {
@@ -47,7 +39,7 @@ class Unseen final : public progress::Progress {
 
 void RankedAreas::add(std::string_view name, float count, std::string_view area) {
   const std::uint64_t index = records_++;
-  const float stored = storedCount(count);
+  const float stored = text::numberReadBack(count);
   // Of two equal counts the earlier comes first: a record comes after every one held.
   auto before = [](const Kept& a, const Kept& b) {
     return a.count > b.count || (a.count == b.count && a.index < b.index);

@@ -1,7 +1,6 @@
 #include "rank/ranking.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "rank/record_set_reader.h"
 #include "rank/thinning.h"
@@ -143,9 +142,8 @@ bool RankTablePreload::addSlow(std::string_view name, float count) {
       below_ = std::numeric_limits<float>::infinity();
       return false;
     }
-    below_ = least - std::fabs(least) * 1e-6f;
-    bool whole = std::fabs(least) < 1e7f && std::trunc(least) == least;
-    wholeLeast_ = whole ? least : std::numeric_limits<float>::quiet_NaN();
+    below_ = text::justBelowReadBack(least);
+    wholeLeast_ = text::readsBackAsItIs(least) ? least : std::numeric_limits<float>::quiet_NaN();
   }
   return true;
 }

@@ -1,23 +1,12 @@
 #include "rank/thinning_forecast.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "text/record_line.h"
 
 namespace rank {
 
 namespace {
-
-// The loop reads counts back from their record form. Whole numbers below 10,000,000 come back as
-// they are; other values may not keep every bit in seven digits.
-bool keptAsItIs(float count) { return std::fabs(count) < 1e7f && std::trunc(count) == count; }
-
-// The count as the loop reads it back from its record form.
-float storedForm(float count) { return text::numberReadBack(count); }
-
-// Just below `count`, allowing for the record form's rounding.
-float below(float count) { return count - std::fabs(count) * 1e-6f; }
 
 // The `place`-th largest of `counts` (1 for the largest); `counts` holds at least that many.
 float largestAt(std::priority_queue<float, std::vector<float>, std::greater<float>> counts,
@@ -34,7 +23,7 @@ float largestAt(std::priority_queue<float, std::vector<float>, std::greater<floa
 }  // namespace
 
 void ThinningForecast::addSlow(std::string_view name, float count) {
-  float stored = storedForm(count);
+  float stored = text::numberReadBack(count);
 
   if (heap_.size() < kHeld) {
     heap_.push(stored);
@@ -46,8 +35,8 @@ void ThinningForecast::addSlow(std::string_view name, float count) {
   }
   if (heap_.size() == kHeld) {
     float least = heap_.top();
-    prefilter_ = below(least);
-    wholeLeast_ = keptAsItIs(least) ? least : std::numeric_limits<float>::quiet_NaN();
+    prefilter_ = text::justBelowReadBack(least);
+    wholeLeast_ = text::readsBackAsItIs(least) ? least : std::numeric_limits<float>::quiet_NaN();
   }
   candidates_.push_back(Record{std::string(name), stored});
   if (candidates_.size() >= 4 * kHeld) prune();
@@ -77,7 +66,7 @@ float ThinningForecast::firstThresholdKeepingFewerThan(float fewest, float start
 }
 
 void ThinningForecast::addReaching(std::string_view name, float count) {
-  float stored = storedForm(count);
+  float stored = text::numberReadBack(count);
   if (!(stored >= reachFrom_)) return;
   reaching_.push_back(Record{std::string(name), stored});
   if (reaching_.size() >= pruneAt_) pruneReaching();
@@ -96,7 +85,7 @@ void ThinningForecast::pruneReaching() {
     reachPrefilter_ = std::numeric_limits<float>::infinity();
     return;
   }
-  reachPrefilter_ = below(reachFrom_);
+  reachPrefilter_ = text::justBelowReadBack(reachFrom_);
   pruneAt_ = std::max(std::min(most_, kFirstPrune), 2 * reaching_.size());
 }
 

@@ -324,7 +324,7 @@ bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count) 
 }
 
 float numberReadBack(float number) {
-  if (std::fabs(number) < 1e7f && std::trunc(number) == number) return number;
+  if (readsBackAsItIs(number)) return number;
   char form[kMaxNumberFormLength];
   char* end = putRecordForm(form, number);
   return parseSingle(std::string_view(form, static_cast<std::size_t>(end - form)));

@@ -3,6 +3,7 @@
 // field at a time.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -67,8 +68,18 @@ float readNumberField(sys::ReadStream& in);
 // nothing, for any other line.
 bool readPlainRecord(sys::ReadStream& in, std::string_view& name, float& count);
 
+// Whether reading a record line gives back `number` written in it as it is: a whole number below
+// 10,000,000 (other values may not keep every bit in seven digits).
+inline bool readsBackAsItIs(float number) {
+  return std::fabs(number) < 1e7f && std::trunc(number) == number;
+}
+
 // The number that reading a record line gives back for `number` written in it (its record form
 // read as a number): `number` itself for a whole number below 10,000,000.
 float numberReadBack(float number);
+
+// Just below `number`, allowing for the rounding of its record form: a count read back from a
+// record line at or above `number` is at or above this.
+inline float justBelowReadBack(float number) { return number - std::fabs(number) * 1e-6f; }
 
 }  // namespace text

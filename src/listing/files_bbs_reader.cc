@@ -10,7 +10,6 @@
 
 #include "listing/board_formats.h"
 #include "listing/board_readers.h"
-#include "listing/lines/word_at_a_time.h"
 #include "system/ascii_case.h"
 #include "system/break_key/break_key.h"
 #include "system/failure.h"
@@ -19,6 +18,7 @@
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
 #include "system/files/read_stream.h"
+#include "system/word_at_a_time.h"
 
 namespace listing {
 namespace {
@@ -79,7 +79,7 @@ bool isSkippedWord(std::string_view word) {
 // byte before the first one below 0x21 (a blank, a tab or another control byte) can be one.
 std::size_t wordEnd(std::string_view line, std::size_t i) {
   const char* end = line.data() + line.size();
-  i = static_cast<std::size_t>(firstBelow(line.data() + i, end, 0x21) - line.data());
+  i = static_cast<std::size_t>(sys::firstBelow(line.data() + i, end, 0x21) - line.data());
   while (i < line.size() && !isBlank(line[i])) ++i;
   return i;
 }
@@ -87,7 +87,7 @@ std::size_t wordEnd(std::string_view line, std::size_t i) {
 // The first byte from `i` on that is neither a blank nor a tab, or the end of the line.
 std::size_t blanksEnd(std::string_view line, std::size_t i) {
   const char* end = line.data() + line.size();
-  i = static_cast<std::size_t>(firstOtherThan(line.data() + i, end, ' ') - line.data());
+  i = static_cast<std::size_t>(sys::firstOtherThan(line.data() + i, end, ' ') - line.data());
   while (i < line.size() && isBlank(line[i])) ++i;
   return i;
 }
@@ -688,7 +688,7 @@ FilesBbsLine examineFilesBbsLineQuickly(std::string_view line) {
   static_assert(',' + 1 == '-' && '-' + 1 == '.' && '.' + 1 == '/' && '9' + 1 == ':');
   const char* end = line.data() + line.size();
   std::size_t next = static_cast<std::size_t>(
-      firstOutside<',', ':'>(line.data() + i, end, ' ', '\t') - line.data());
+      sys::firstOutside<',', ':'>(line.data() + i, end, ' ', '\t') - line.data());
   if (next == line.size()) return meaning;
   // Another word (a size in K, a flag, a description) is taken apart.
   if (closingBracket(line[next]) == 0) return examineFilesBbsLine(line);

@@ -7,7 +7,6 @@
 #include "listing/board_formats.h"
 #include "listing/board_readers.h"
 #include "listing/lines/line_scan.h"
-#include "listing/lines/word_at_a_time.h"
 #include "system/break_key/break_key.h"
 #include "system/cp437.h"
 #include "system/failure.h"
@@ -15,6 +14,7 @@
 #include "system/file_system/file_system.h"
 #include "system/files/files.h"
 #include "system/files/line_reader.h"
+#include "system/word_at_a_time.h"
 #include "text/parse_number.h"
 #include "text/thousands.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 std::size_t leadingBlanks(std::string_view line) {
   const char* end = line.data() + line.size();
-  return static_cast<std::size_t>(firstOtherThan(line.data(), end, ' ') - line.data());
+  return static_cast<std::size_t>(sys::firstOtherThan(line.data(), end, ' ') - line.data());
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

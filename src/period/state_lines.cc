@@ -3,11 +3,11 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "system/failure.h"
+#include "system/word_at_a_time.h"
 
 namespace period {
 namespace {
@@ -33,25 +33,21 @@ std::string_view takeWord(std::string_view& text) {
   return word;
 }
 
-// The first double quote, backslash or LF at or after `at`, or the end of `text`: where the
+// The first double quote, backslash or LF at or after `at`, or the end of `line`: where the
 // plain part of a name ends. Names are read eight bytes at a time: a byte equal to one of the
-// three becomes zero in one of the words XORed below, and the lowest zero byte of a word is
-// found as in "Bit Twiddling Hacks".
-std::size_t nameEnd(std::string_view text, std::size_t at) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    auto zeroBytes = [](std::uint64_t word) { return (word - kOnes) & ~word; };
-    for (; at + 8 <= text.size(); at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + at, 8);
-      std::uint64_t found = (zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\')) |
-                             zeroBytes(word ^ (kOnes * '\n'))) &
-                            kHighs;
+// three becomes zero in one of the words XORed below.
+std::size_t nameEnd(std::string_view line, std::size_t at) {
+  if constexpr (sys::kWordAtATime) {
+    using sys::kOnes;
+    for (; at + 8 <= line.size(); at += 8) {
+      std::uint64_t word = sys::loadWord(line.data() + at);
+      std::uint64_t found = sys::zeroBytes(word ^ (kOnes * '"')) |
+                            sys::zeroBytes(word ^ (kOnes * '\\')) |
+                            sys::zeroBytes(word ^ (kOnes * '\n'));
       if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
     }
   }
-  while (at < text.size() && text[at] != '"' && text[at] != '\\' && text[at] != '\n') ++at;
+  while (at < line.size() && line[at] != '"' && line[at] != '\\' && line[at] != '\n') ++at;
   return at;
 }
 

@@ -7,6 +7,7 @@
 
 #include "system/failure.h"
 #include "system/files/line_reader.h"
+#include "system/word_at_a_time.h"
 #include "text/number_form.h"
 #include "text/parse_number.h"
 
@@ -279,12 +280,11 @@ namespace {
 // below 0x0E; the word that has one is looked at byte by byte.
 std::size_t closingQuote(const char* data, std::size_t last) {
   std::size_t i = 1;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  if constexpr (sys::kWordAtATime) {
+    using sys::kHighBits;
+    using sys::kOnes;
     for (; i + 8 <= last; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, sizeof word);
+      std::uint64_t word = sys::loadWord(data + i);
       std::uint64_t quotes = word ^ ('"' * kOnes);
       // A flag only where a byte below the bound is, or above one.
       std::uint64_t flags = ((quotes - kOnes) & ~quotes) | ((word - 0x0E * kOnes) & ~word);

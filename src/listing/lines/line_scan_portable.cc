@@ -5,7 +5,7 @@
 
 #include "listing/lines/line_finders.h"
 #include "listing/lines/line_scan.h"
-#include "listing/lines/word_at_a_time.h"
+#include "system/word_at_a_time.h"
 
 namespace listing {
 namespace {
@@ -14,7 +14,9 @@ constexpr std::size_t kLongestLine = 4095;
 
 // The first byte below 0x0E (CR, LF, zero bytes and a few other controls) in [from, end), or
 // `end`.
-const char* findControl(const char* from, const char* end) { return firstBelow(from, end, 0x0E); }
+const char* findControl(const char* from, const char* end) {
+  return sys::firstBelow(from, end, 0x0E);
+}
 
 const char* find(const char* from, const char* end, char byte) {
   const void* at = std::memchr(from, byte, static_cast<std::size_t>(end - from));

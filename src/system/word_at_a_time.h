@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace listing {
+namespace sys {
 
 inline constexpr bool kWordAtATime = std::endian::native == std::endian::little;
 inline constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -85,4 +85,4 @@ inline const char* firstOutside(const char* from, const char* end, char a, char 
   return p;
 }
 
-}  // namespace listing
+}  // namespace sys
